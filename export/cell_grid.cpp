@@ -1,0 +1,375 @@
+#include "export/cell_grid.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+namespace kalo::gridexport {
+
+namespace {
+
+const std::u16string kEmptyText;
+
+void CheckIndex(int index, const char* what) {
+    if (index < 0) throw std::out_of_range(std::string("grid ") + what + " index " + std::to_string(index));
+}
+
+void CheckCount(int count, const char* what) {
+    if (count < 0) throw std::out_of_range(std::string("grid ") + what + " count " + std::to_string(count));
+}
+
+// Malformed sequences become U+FFFD, one per offending byte.
+void AppendUtf8AsUtf16(std::u16string& out, std::string_view text) {
+    out.reserve(out.size() + text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
+            out.push_back(static_cast<char16_t>(lead));
+            ++i;
+            continue;
+        }
+        int extra = 0;
+        char32_t cp = 0;
+        if ((lead & 0xE0) == 0xC0) {
+            extra = 1;
+            cp = lead & 0x1F;
+        } else if ((lead & 0xF0) == 0xE0) {
+            extra = 2;
+            cp = lead & 0x0F;
+        } else if ((lead & 0xF8) == 0xF0) {
+            extra = 3;
+            cp = lead & 0x07;
+        } else {
+            out.push_back(u'\uFFFD');
+            ++i;
+            continue;
+        }
+        bool ok = i + static_cast<std::size_t>(extra) < text.size();
+        for (int k = 1; ok && k <= extra; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
+            if ((next & 0xC0) != 0x80) ok = false;
+            else cp = (cp << 6) | (next & 0x3F);
+        }
+        static constexpr char32_t kMinimum[] = {0, 0x80, 0x800, 0x10000};
+        if (!ok || cp < kMinimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            out.push_back(u'\uFFFD');
+            ++i;
+            continue;
+        }
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(cp));
+        }
+        i += static_cast<std::size_t>(extra) + 1;
+    }
+}
+
+std::string Utf16ToUtf8(std::u16string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t cp = text[i];
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+            cp = 0xFFFD;
+        }
+        if (cp < 0x80) {
+            out.push_back(static_cast<char>(cp));
+        } else if (cp < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else if (cp < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        }
+    }
+    return out;
+}
+
+bool Contains(const std::vector<int>& sorted, int value) {
+    return std::binary_search(sorted.begin(), sorted.end(), value);
+}
+
+}  // namespace
+
+TCellGrid::TCellGrid() = default;
+
+void TCellGrid::SetColCount(int count) {
+    CheckCount(count, "column");
+    FColCount = count;
+    DropHiddenBeyond(FHiddenCols, FColCount);
+}
+
+void TCellGrid::SetRowCount(int count) {
+    CheckCount(count, "row");
+    FRowCount = count;
+    DropHiddenBeyond(FHiddenRows, FRowCount);
+}
+
+// A hidden index must stay inside the real range (shown + hidden); shrinking the shown count can
+// leave some beyond it, and those are simply no longer hidden (nor counted).
+void TCellGrid::DropHiddenBeyond(std::vector<int>& hidden, int shownCount) {
+    while (!hidden.empty() && hidden.back() >= shownCount + static_cast<int>(hidden.size())) hidden.pop_back();
+}
+
+void TCellGrid::SetFixedCols(int count) {
+    CheckCount(count, "fixed column");
+    FFixedCols = count;
+}
+
+void TCellGrid::SetFixedRows(int count) {
+    CheckCount(count, "fixed row");
+    FFixedRows = count;
+}
+
+const std::u16string& TCellGrid::GetCellText(int col, int row) const {
+    if (col < 0 || row < 0 || col >= FStoreCols || row >= FStoreRows) return kEmptyText;
+    return FCells[CellIndex(col, row)];
+}
+
+void TCellGrid::SetCellText(int col, int row, std::u16string_view text) {
+    CheckIndex(col, "column");
+    CheckIndex(row, "row");
+    if (col >= FStoreCols || row >= FStoreRows) {
+        if (text.empty()) return;
+        GrowStore(col, row);
+    }
+    FCells[CellIndex(col, row)].assign(text);
+}
+
+void TCellGrid::SetCellText(int col, int row, std::string_view utf8Text) {
+    CheckIndex(col, "column");
+    CheckIndex(row, "row");
+    if (col >= FStoreCols || row >= FStoreRows) {
+        if (utf8Text.empty()) return;
+        GrowStore(col, row);
+    }
+    auto& cell = FCells[CellIndex(col, row)];
+    cell.clear();
+    AppendUtf8AsUtf16(cell, utf8Text);
+}
+
+std::string TCellGrid::GetCellTextUtf8(int col, int row) const { return Utf16ToUtf8(GetCellText(col, row)); }
+
+void TCellGrid::ClearCells() {
+    for (auto& cell : FCells) cell.clear();
+}
+
+void TCellGrid::GrowStore(int col, int row) {
+    const int newCols = std::max(FStoreCols, col + 1);
+    const int newRows = std::max(FStoreRows, row + 1);
+    if (newCols == FStoreCols) {
+        FCells.resize(static_cast<std::size_t>(newCols) * static_cast<std::size_t>(newRows));
+    } else {
+        std::vector<std::u16string> cells(static_cast<std::size_t>(newCols) * static_cast<std::size_t>(newRows));
+        for (int r = 0; r < FStoreRows; ++r)
+            for (int c = 0; c < FStoreCols; ++c)
+                cells[static_cast<std::size_t>(r) * static_cast<std::size_t>(newCols) + static_cast<std::size_t>(c)] =
+                    std::move(FCells[CellIndex(c, r)]);
+        FCells = std::move(cells);
+    }
+    FStoreCols = newCols;
+    FStoreRows = newRows;
+}
+
+void TCellGrid::SetDefaultColWidth(int width) {
+    FDefaultColWidth = width;
+    FColWidths.clear();
+}
+
+void TCellGrid::SetDefaultRowHeight(int height) {
+    FDefaultRowHeight = height;
+    FRowHeights.clear();
+}
+
+int TCellGrid::GetColWidth(int col) const {
+    CheckIndex(col, "column");
+    return static_cast<std::size_t>(col) < FColWidths.size() ? FColWidths[static_cast<std::size_t>(col)]
+                                                              : FDefaultColWidth;
+}
+
+void TCellGrid::SetColWidth(int col, int width) {
+    CheckIndex(col, "column");
+    if (static_cast<std::size_t>(col) >= FColWidths.size())
+        FColWidths.resize(static_cast<std::size_t>(col) + 1, FDefaultColWidth);
+    FColWidths[static_cast<std::size_t>(col)] = width;
+}
+
+int TCellGrid::GetRowHeight(int row) const {
+    CheckIndex(row, "row");
+    return static_cast<std::size_t>(row) < FRowHeights.size() ? FRowHeights[static_cast<std::size_t>(row)]
+                                                               : FDefaultRowHeight;
+}
+
+void TCellGrid::SetRowHeight(int row, int height) {
+    CheckIndex(row, "row");
+    if (static_cast<std::size_t>(row) >= FRowHeights.size())
+        FRowHeights.resize(static_cast<std::size_t>(row) + 1, FDefaultRowHeight);
+    FRowHeights[static_cast<std::size_t>(row)] = height;
+}
+
+// --- Hidden columns and rows ---
+
+namespace {
+
+// Hides a real index of the range [0, shown + hidden); the shown count gives up one.
+bool HideIndex(std::vector<int>& hidden, int& shownCount, int index) {
+    if (index < 0 || index >= shownCount + static_cast<int>(hidden.size()) || shownCount == 0) return false;
+    const auto at = std::lower_bound(hidden.begin(), hidden.end(), index);
+    if (at != hidden.end() && *at == index) return false;
+    hidden.insert(at, index);
+    --shownCount;
+    return true;
+}
+
+bool UnHideIndex(std::vector<int>& hidden, int& shownCount, int index) {
+    const auto at = std::lower_bound(hidden.begin(), hidden.end(), index);
+    if (at == hidden.end() || *at != index) return false;
+    hidden.erase(at);
+    ++shownCount;
+    return true;
+}
+
+// The real index of the shown position: walk the sorted hidden list, stepping over each hidden
+// index at or below the candidate.
+int RealIndex(const std::vector<int>& hidden, int display) {
+    int real = display;
+    for (const int h : hidden) {
+        if (h <= real) ++real;
+        else break;
+    }
+    return real;
+}
+
+int DisplayIndex(const std::vector<int>& hidden, int real) {
+    if (Contains(hidden, real)) return -1;
+    return real - static_cast<int>(std::lower_bound(hidden.begin(), hidden.end(), real) - hidden.begin());
+}
+
+}  // namespace
+
+void TCellGrid::HideColumn(int col) { HideIndex(FHiddenCols, FColCount, col); }
+void TCellGrid::UnHideColumn(int col) { UnHideIndex(FHiddenCols, FColCount, col); }
+bool TCellGrid::IsHiddenColumn(int col) const { return Contains(FHiddenCols, col); }
+int TCellGrid::RealColumnIndex(int displayCol) const { return RealIndex(FHiddenCols, displayCol); }
+int TCellGrid::DisplayColumnIndex(int realCol) const { return DisplayIndex(FHiddenCols, realCol); }
+void TCellGrid::HideRow(int row) { HideIndex(FHiddenRows, FRowCount, row); }
+void TCellGrid::UnHideRow(int row) { UnHideIndex(FHiddenRows, FRowCount, row); }
+bool TCellGrid::IsHiddenRow(int row) const { return Contains(FHiddenRows, row); }
+int TCellGrid::RealRowIndex(int displayRow) const { return RealIndex(FHiddenRows, displayRow); }
+int TCellGrid::DisplayRowIndex(int realRow) const { return DisplayIndex(FHiddenRows, realRow); }
+
+// --- Property objects ---
+
+const TCellProperties* TCellGrid::GetCellProperties(int col, int row) const {
+    if (FProperties.empty()) return nullptr;
+    const auto it = FProperties.find(Key(col, row));
+    return it == FProperties.end() ? nullptr : it->second.get();
+}
+
+TCellProperties& TCellGrid::CellProperties(int col, int row) {
+    CheckIndex(col, "column");
+    CheckIndex(row, "row");
+    auto& slot = FProperties[Key(col, row)];
+    if (!slot) slot = std::make_unique<TCellProperties>();
+    return *slot;
+}
+
+void TCellGrid::MergeCells(int col, int row, int colCount, int rowCount) {
+    CheckIndex(col, "column");
+    CheckIndex(row, "row");
+    if (colCount < 1 || rowCount < 1) throw std::out_of_range("grid merge of an empty area");
+    for (int r = row; r < row + rowCount; ++r)
+        for (int c = col; c < col + colCount; ++c) {
+            auto& properties = CellProperties(c, r);
+            properties.IsBaseCell = c == col && r == row;
+            properties.ColSpan = properties.IsBaseCell ? colCount - 1 : 0;
+            properties.RowSpan = properties.IsBaseCell ? rowCount - 1 : 0;
+        }
+}
+
+// --- Visual properties ---
+
+TCellVisuals TCellGrid::GetCellVisuals(int col, int row, bool fixed) const {
+    TCellVisuals visuals;
+    visuals.Brush = fixed ? FFixedColor : FColor;
+    visuals.Font = fixed ? FFixedFont : FFont;
+    visuals.HAlignment = FDefaultAlignment;
+    visuals.VAlignment = FVAlignment;
+    visuals.WordWrap = FWordWrap;
+    if (const auto* properties = GetCellProperties(col, row)) {
+        if (properties->HasColor) visuals.Brush = properties->Color;
+        if (properties->HasFont) visuals.Font = properties->Font;
+        if (properties->HasAlignment) visuals.HAlignment = properties->HAlignment;
+        if (properties->HasVAlignment) visuals.VAlignment = properties->VAlignment;
+    }
+    return visuals;
+}
+
+void TCellGrid::GetCellBorder(int col, int row, TCellBorderSides& sides, TGridPen& pen) const {
+    if (const auto* properties = GetCellProperties(col, row)) {
+        sides = properties->Borders;
+        pen = properties->BorderPen;
+    } else {
+        sides = {};
+        pen = {};
+    }
+}
+
+bool TCellGrid::IsReadOnly(int col, int row) const {
+    const auto* properties = GetCellProperties(col, row);
+    return properties && properties->ReadOnly;
+}
+
+bool TCellGrid::IsRotated(int col, int row, int& angle) const {
+    const auto* properties = GetCellProperties(col, row);
+    if (!properties || !properties->Rotated) return false;
+    angle = properties->Angle;
+    return true;
+}
+
+bool TCellGrid::IsComment(int col, int row, std::u16string& comment) const {
+    const auto* properties = GetCellProperties(col, row);
+    if (!properties || properties->Comment.empty()) return false;
+    comment = properties->Comment;
+    return true;
+}
+
+// --- Tree nodes ---
+
+void TCellGrid::SetNode(int row, int level, int span) {
+    CheckIndex(row, "row");
+    FNodes[row] = TNode{level, span};
+}
+
+void TCellGrid::RemoveNode(int row) { FNodes.erase(row); }
+
+int TCellGrid::NodeLevel(int row) const {
+    if (FNodes.empty()) return -1;
+    const auto it = FNodes.find(row);
+    return it == FNodes.end() ? -1 : it->second.Level;
+}
+
+int TCellGrid::NodeSpan(int row) const {
+    if (FNodes.empty()) return 0;
+    const auto it = FNodes.find(row);
+    return it == FNodes.end() ? 0 : it->second.Span;
+}
+
+void TCellGrid::ExportNotification(TExportState state, int row) {
+    if (OnExportNotify) OnExportNotify(*this, state, row);
+}
+
+}  // namespace kalo::gridexport
