@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "cli/order_list.h"
 #include "cli/order_text.h"
 #include "support/run_process.h"
 
@@ -41,6 +42,18 @@ TEST(ParseOrder, AcceptsWholeNumbersInRangeOnly) {
     EXPECT_EQ(ParseOrder("99999999999999999999"), std::nullopt);
     EXPECT_EQ(ParseOrder("0x10"), std::nullopt);
     EXPECT_EQ(ParseOrder("1e2"), std::nullopt);
+}
+
+TEST(ParseOrderList, OrdersAndRisingRangesInTheOrderWrittenEachOnce) {
+    EXPECT_EQ(ParseOrderList("7"), (std::vector<int>{7}));
+    EXPECT_EQ(ParseOrderList("3-6"), (std::vector<int>{3, 4, 5, 6}));
+    EXPECT_EQ(ParseOrderList(" 10 , 4 - 5,9,4"), (std::vector<int>{10, 4, 5, 9}));
+    EXPECT_EQ(ParseOrderList("250-250"), (std::vector<int>{250}));
+    const auto all = ParseOrderList("3-250");
+    ASSERT_TRUE(all);
+    EXPECT_EQ(all->size(), 248u);
+    for (const char* bad : {"", ",", "3,", "6-4", "2-9", "3-251", "-5", "3--5", "3-", "a-b", "3;4", "1e2"})
+        EXPECT_EQ(ParseOrderList(bad), std::nullopt) << bad;
 }
 
 }  // namespace
