@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "base/engine_error.h"
+#include "export/file_replace.h"
+
+namespace kalo::gridexport {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ReplaceFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FFolder = fs::temp_directory_path() /
+                  ("kalo_replace_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(FFolder);
+        fs::create_directories(FFolder);
+    }
+    void TearDown() override { fs::remove_all(FFolder); }
+
+    static std::string Read(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    std::vector<fs::path> Entries() const {
+        std::vector<fs::path> entries;
+        for (const auto& entry : fs::directory_iterator(FFolder)) entries.push_back(entry.path().filename());
+        return entries;
+    }
+
+    fs::path FFolder;
+};
+
+TEST_F(ReplaceFileTest, WritesANewFileAndReplacesAnOlderOne) {
+    const auto path = FFolder / "Kalo_003.XLS";
+    ReplaceFile(path, {'a', 'b', 'c'});
+    EXPECT_EQ(Read(path), "abc");
+    ReplaceFile(path, {'x'});
+    EXPECT_EQ(Read(path), "x");
+    EXPECT_EQ(Entries(), std::vector<fs::path>{"Kalo_003.XLS"});
+}
+
+TEST_F(ReplaceFileTest, FailureLeavesTheOlderFileAndNothingElse) {
+    const auto missingFolder = FFolder / "missing" / "Kalo_003.XLS";
+    try {
+        ReplaceFile(missingFolder, {'a'});
+        FAIL() << "no error";
+    } catch (const EEngineError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "Cannot create file \"" + missingFolder.string() + "\". No such file or directory");
+    }
+
+    const auto folderInTheWay = FFolder / "Kalo_004.XLS";
+    fs::create_directory(folderInTheWay);
+    EXPECT_THROW(ReplaceFile(folderInTheWay, {'a'}), EEngineError);
+    EXPECT_TRUE(fs::is_directory(folderInTheWay));
+    EXPECT_EQ(Entries(), std::vector<fs::path>{"Kalo_004.XLS"});
+}
+
+}  // namespace
+}  // namespace kalo::gridexport
