@@ -27,6 +27,26 @@ const TLocaleSettings& GetLocaleSettings();
 // Replaces the cached settings (tests, or a caller that wants fixed conventions).
 void SetLocaleSettings(const TLocaleSettings& settings);
 
+// What a POSIX locale says, as nl_langinfo gives it (UTF-8 texts, the monetary fields as numbers;
+// a field the locale leaves unset is CHAR_MAX, as the C library has it).
+struct TPosixLocaleConventions {
+    std::string DecimalPoint;
+    std::string ThousandsSeparator;
+    std::string CurrencySymbol;
+    int FracDigits = 127;
+    int PositiveSymbolPrecedes = 127;
+    int PositiveSeparatedBySpace = 127;
+    int NegativeSymbolPrecedes = 127;
+    int NegativeSeparatedBySpace = 127;
+    int NegativeSignPosition = 127;
+    std::string DateFormat;  // D_FMT, "%d/%m/%Y"
+    std::string TimeFormat;  // T_FMT, "%H:%M:%S"
+};
+
+// Maps a POSIX locale's conventions onto ours: "%d/%m/%Y" becomes "dd/MM/yyyy", the sign and symbol
+// positions become one of the 16 negative placements, and so on.
+TLocaleSettings LocaleSettingsFromPosix(const TPosixLocaleConventions& conventions);
+
 // Reads the conventions of the named locale ("" for the environment's); the defaults above stand in
 // for whatever the locale does not define, and for the "C" and "POSIX" locales as a whole.
 TLocaleSettings ReadLocaleSettings(const char* localeName = "");

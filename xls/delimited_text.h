@@ -1,0 +1,35 @@
+#pragma once
+// Writing a sheet's values as delimited text (comma- or semicolon-separated values, tab-delimited
+// text): UTF-8, one line per row ended by CR LF, numbers in the C locale in their shortest form that
+// reads back to the same double, texts quoted as RFC 4180 does when they hold the separator, a
+// double quote, a line break, or blanks at either end.
+
+#include <string>
+
+namespace kalo::xls {
+
+enum class TSheetValueKind { Empty, Number, Boolean, Text };
+
+struct TSheetValue {
+    TSheetValueKind Kind = TSheetValueKind::Empty;
+    double Number = 0;
+    bool Boolean = false;
+    std::u16string Text;  // Text: the text; also the error texts ("#N/A", ...) of error cells
+};
+
+// The values of one sheet, 0-based, inside the rectangle the sheet uses.
+class TSheetValueSource {
+public:
+    virtual ~TSheetValueSource() = default;
+    // False for a sheet without values; otherwise the used rectangle, last row and column included.
+    virtual bool UsedRange(int& firstRow, int& firstCol, int& lastRow, int& lastCol) const = 0;
+    virtual TSheetValue Value(int row, int col) const = 0;
+};
+
+// The text of the used rectangle; cells before it are not written (the file starts at its corner).
+std::string WriteDelimitedText(const TSheetValueSource& source, char16_t separator);
+
+// One field as written between separators.
+void AppendDelimitedField(std::string& out, const TSheetValue& value, char16_t separator);
+
+}  // namespace kalo::xls
