@@ -1,0 +1,39 @@
+#include "ole2/memory_stream.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "base/engine_error.h"
+
+namespace kalo::ole2 {
+
+std::size_t TMemoryStream::Read(void* buffer, std::size_t count) {
+    const auto size = static_cast<std::int64_t>(FData.size());
+    if (FPosition >= size || count == 0) return 0;
+    const auto available = static_cast<std::size_t>(size - FPosition);
+    const std::size_t n = std::min(count, available);
+    std::memcpy(buffer, FData.data() + FPosition, n);
+    FPosition += static_cast<std::int64_t>(n);
+    return n;
+}
+
+void TMemoryStream::Write(const void* buffer, std::size_t count) {
+    if (count == 0) return;
+    const auto end = static_cast<std::size_t>(FPosition) + count;
+    if (end > FData.size()) FData.resize(end);  // resize zero-fills any gap left by a seek
+    std::memcpy(FData.data() + FPosition, buffer, count);
+    FPosition = static_cast<std::int64_t>(end);
+}
+
+void TMemoryStream::Seek(std::int64_t position) {
+    if (position < 0) throw EEngineError("Stream seek error");
+    FPosition = position;
+}
+
+std::vector<std::uint8_t> TMemoryStream::TakeData() {
+    FPosition = 0;
+    return std::exchange(FData, {});
+}
+
+}  // namespace kalo::ole2

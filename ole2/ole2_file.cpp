@@ -1,0 +1,558 @@
+#include "ole2/ole2_file.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "base/engine_error.h"
+
+namespace kalo::ole2 {
+
+namespace {
+
+constexpr std::uint32_t kSectorSize = 1u << kSectorShift;
+constexpr std::uint32_t kMiniSectorSize = 1u << kMiniSectorShift;
+constexpr std::uint32_t kEntriesPerSector = kSectorSize / 4;
+constexpr std::size_t kEntriesPerDirSector = kSectorSize / kDirEntrySize;
+
+const char* const kFileInvalid = "The file \"\" is invalid";
+const char* const kRecordsInvalid = "Error reading Excel records. File invalid";
+
+std::string ToUtf8(std::u16string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        std::uint32_t c = text[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        }
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+[[noreturn]] void ThrowInvalidOperation(std::u16string_view streamName) {
+    throw EEngineError("Invalid OLE Stream operation on stream: \"" + ToUtf8(streamName) + "\"");
+}
+
+std::uint64_t CeilDiv(std::uint64_t a, std::uint64_t b) { return (a + b - 1) / b; }
+
+// Marks sectors as met during one walk, so that a chain that loops, or two structures that share a
+// sector, are caught instead of followed.
+class TSectorSet {
+public:
+    explicit TSectorSet(std::uint64_t count) : FSeen(count, false) {}
+    void Add(std::uint32_t sect) {
+        if (sect >= FSeen.size() || FSeen[sect]) throw EEngineError(kRecordsInvalid);
+        FSeen[sect] = true;
+    }
+
+private:
+    std::vector<bool> FSeen;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Opening
+
+TOle2File::TOle2File(TStream& stream, bool avoidExceptions) : FStream(&stream) {
+    const std::int64_t start = stream.Position();
+    const std::int64_t size = stream.Size();
+    Header.StartOfs = start;
+    bool isCompoundFile = size - start >= static_cast<std::int64_t>(kHeaderDataSize);
+    if (isCompoundFile) {
+        isCompoundFile = stream.Read(Header.Data.data(), kHeaderDataSize) == kHeaderDataSize &&
+                         std::equal(kSignature.begin(), kSignature.end(), Header.Data.begin());
+    }
+    if (!isCompoundFile) {
+        if (!avoidExceptions) throw EEngineError(kFileInvalid);
+        FNotXls97 = true;
+        stream.Seek(start);
+        return;
+    }
+    // Only the version 3 geometry is read; anything else would put sectors elsewhere than computed.
+    if (Header.GetSectorShiftField() != kSectorShift || Header.GetMiniSectorShift() != kMiniSectorShift ||
+        Header.GetMiniSectorCutoffField() != kMiniSectorCutoff) {
+        throw EEngineError(kRecordsInvalid);
+    }
+    const std::int64_t dataBytes = size - start - static_cast<std::int64_t>(kHeaderSize);
+    FFileSectors = dataBytes > 0 ? CeilDiv(static_cast<std::uint64_t>(dataBytes), kSectorSize) : 0;
+    FSectorData.resize(kSectorSize);
+
+    LoadFAT();
+    LoadMiniFAT();
+    LoadDirectoryChain();
+    ROOT = FindRoot();
+}
+
+TOle2File::~TOle2File() {
+    if (PreparedForWrite && !FClosed) {
+        try {
+            Close();
+        } catch (...) {
+            // A destructor must not throw; Close() reports the same failure to callers that ask.
+        }
+    }
+}
+
+void TOle2File::CheckSectorInFile(std::uint32_t sect) const {
+    if (sect > MAXREGSECT || sect >= FFileSectors) throw EEngineError(kRecordsInvalid);
+}
+
+void TOle2File::ReadSector(std::uint32_t sect, std::uint8_t* buffer) const {
+    CheckSectorInFile(sect);
+    FStream->Seek(Header.SectToStPos(sect));
+    const std::size_t got = FStream->Read(buffer, kSectorSize);
+    // A file cut short inside its last sector reads as if padded with zeros.
+    std::memset(buffer + got, 0, kSectorSize - got);
+}
+
+const std::uint8_t* TOle2File::LoadSector(std::uint32_t sect) {
+    if (FSectorId != static_cast<std::int64_t>(sect)) {
+        FSectorId = -1;
+        ReadSector(sect, FSectorData.data());
+        FSectorId = sect;
+    }
+    return FSectorData.data();
+}
+
+void TOle2File::AppendFatSector(std::uint32_t sect) {
+    std::uint8_t buffer[kSectorSize];
+    ReadSector(sect, buffer);
+    for (std::uint32_t i = 0; i < kEntriesPerSector; ++i) FAT.Entries.push_back(get_u32(buffer, 4 * i));
+}
+
+void TOle2File::LoadFAT() {
+    // FAT entries past the last sector of the file can never be followed (such a sector is refused),
+    // so they are not kept: a header full of free slots costs no memory.
+    const std::uint64_t limit = CeilDiv(FFileSectors, kEntriesPerSector) * kEntriesPerSector;
+    FAT.Entries.reserve(static_cast<std::size_t>(
+        std::min<std::uint64_t>(std::uint64_t{Header.GetCsectFat()} * kEntriesPerSector + kHeaderDifatEntries + 16,
+                                limit + 16)));
+
+    const auto walkSlots = [&](const std::uint8_t* slots, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint32_t value = get_u32(slots, 4 * i);
+            if (value == ENDOFCHAIN || FAT.Entries.size() >= limit) return;
+            if (value == FREESECT) {
+                // A free slot still stands for one FAT sector's worth of entries, so that the slots
+                // after it describe the sectors their position says.
+                FAT.Entries.insert(FAT.Entries.end(), kEntriesPerSector, FREESECT);
+            } else {
+                AppendFatSector(value);
+            }
+        }
+    };
+
+    std::uint8_t headerDifat[kHeaderSize - kHeaderDataSize] = {};
+    FStream->Seek(Header.StartOfs + static_cast<std::int64_t>(kHeaderDataSize));
+    FStream->Read(headerDifat, sizeof headerDifat);
+    walkSlots(headerDifat, kHeaderDifatEntries);
+
+    const std::uint32_t difCount = Header.GetCsectDif();
+    if (difCount > FFileSectors) throw EEngineError(kRecordsInvalid);
+    TSectorSet seen(FFileSectors);
+    std::uint32_t sect = Header.GetSectDifStart();
+    std::uint8_t buffer[kSectorSize];
+    for (std::uint32_t i = 0; i < difCount; ++i) {
+        if (sect == ENDOFCHAIN) throw EEngineError(kRecordsInvalid);
+        seen.Add(sect);
+        ReadSector(sect, buffer);
+        walkSlots(buffer, kEntriesPerSector - 1);
+        sect = get_u32(buffer, kSectorSize - 4);
+    }
+}
+
+void TOle2File::LoadMiniFAT() {
+    const std::uint32_t count = Header.GetCsectMiniFat();
+    if (count > FFileSectors) throw EEngineError(kRecordsInvalid);
+    MiniFAT.Entries.reserve(std::size_t{count} * kEntriesPerSector + 16);
+    TSectorSet seen(FFileSectors);
+    std::uint32_t sect = Header.GetSectMiniFatStart();
+    std::uint8_t buffer[kSectorSize];
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (sect == ENDOFCHAIN) throw EEngineError(kRecordsInvalid);
+        seen.Add(sect);
+        ReadSector(sect, buffer);
+        for (std::uint32_t k = 0; k < kEntriesPerSector; ++k) MiniFAT.Entries.push_back(get_u32(buffer, 4 * k));
+        FMiniFatSectors.push_back(sect);
+        sect = FAT.GetNextSector(sect);
+    }
+}
+
+void TOle2File::LoadDirectoryChain() {
+    TSectorSet seen(FFileSectors);
+    std::uint32_t sect = Header.GetSectDirStart();
+    do {
+        CheckSectorInFile(sect);
+        seen.Add(sect);
+        FDirSectors.push_back(sect);
+        sect = FAT.GetNextSector(sect);
+    } while (sect != ENDOFCHAIN);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Directory lookup and reading
+
+std::unique_ptr<TOle2Directory> TOle2File::FindRoot() {
+    if (FDirSectors.empty()) throw EEngineError(kFileInvalid);
+    return std::make_unique<TOle2Directory>(LoadSector(FDirSectors.front()));
+}
+
+std::unique_ptr<TOle2Directory> TOle2File::FindDir(std::u16string_view dirName) {
+    for (const std::uint32_t sect : FDirSectors) {
+        const std::uint8_t* data = LoadSector(sect);
+        for (std::size_t e = 0; e < kEntriesPerDirSector; ++e) {
+            if (SameEntryName(TOle2Directory::GetName(data, e * kDirEntrySize), dirName)) {
+                return std::make_unique<TOle2Directory>(data + e * kDirEntrySize);
+            }
+        }
+    }
+    return nullptr;
+}
+
+// Checks that count sectors (or mini sectors) from start form a chain of distinct sectors inside the
+// file (or inside the mini stream), so that reading them later can neither loop nor leave the data.
+void TOle2File::ValidateChain(std::uint32_t start, std::uint64_t count, bool mini) {
+    if (count == 0) return;
+    if (mini) {
+        const std::uint64_t miniSectors = CeilDiv(static_cast<std::uint64_t>(ROOT->ulSize), kMiniSectorSize);
+        if (count > miniSectors) throw EEngineError(kRecordsInvalid);
+        if (!FRootChainChecked) {
+            ValidateChain(ROOT->GetSectStart(), CeilDiv(static_cast<std::uint64_t>(ROOT->ulSize), kSectorSize), false);
+            FRootChainChecked = true;
+        }
+        TSectorSet seen(miniSectors);
+        std::uint32_t sect = start;
+        for (std::uint64_t i = 0;; ++i) {
+            if (sect >= MiniFAT.Entries.size()) throw EEngineError("Argument out of range");
+            seen.Add(sect);
+            if (i + 1 == count) return;
+            sect = MiniFAT.Entries[sect];
+        }
+    }
+    if (count > FFileSectors) throw EEngineError(kRecordsInvalid);
+    TSectorSet seen(FFileSectors);
+    std::uint32_t sect = start;
+    for (std::uint64_t i = 0;; ++i) {
+        if (sect >= FAT.Entries.size()) throw EEngineError("Argument out of range");
+        seen.Add(sect);
+        if (i + 1 == count) return;
+        sect = FAT.Entries[sect];
+    }
+}
+
+void TOle2File::CheckNotWriting(std::u16string_view streamName) const {
+    if (PreparedForWrite || FClosed) ThrowInvalidOperation(streamName);
+}
+
+void TOle2File::SelectStream(std::u16string_view streamName) {
+    CheckNotWriting(streamName);
+    DIR.reset();
+    auto entry = FindDir(streamName);
+    if (!entry) throw EEngineError(kFileInvalid);
+    const auto size = static_cast<std::uint64_t>(entry->ulSize);
+    if (size < Header.ulMiniSectorCutoff) {
+        ValidateChain(entry->GetSectStart(), CeilDiv(size, kMiniSectorSize), true);
+    } else {
+        ValidateChain(entry->GetSectStart(), CeilDiv(size, kSectorSize), false);
+    }
+    DIR = std::move(entry);
+    StreamPos = 0;
+}
+
+void TOle2File::ReadMem(void* buffer, std::size_t count) {
+    if (FClosed) ThrowInvalidOperation(u"");
+    if (!DIR) return;
+    if (PreparedForWrite) ThrowInvalidOperation(u"");
+    const auto size = static_cast<std::uint64_t>(DIR->ulSize);
+    const auto pos = static_cast<std::uint64_t>(StreamPos);
+    if (count > size - pos) {
+        throw EEngineError("End of stream reached with " + std::to_string(pos + count - size) +
+                           " bytes left to read");
+    }
+    auto* out = static_cast<std::uint8_t*>(buffer);
+    std::size_t copied = 0;
+    if (size >= Header.ulMiniSectorCutoff) {
+        while (copied < count) {
+            // The memo makes each call after the first a single step along the chain.
+            const std::uint32_t sect = FAT.FindSector(DIR->GetSectStart(), static_cast<std::uint64_t>(StreamPos) >> kSectorShift);
+            const std::uint8_t* data = LoadSector(sect);
+            const std::size_t ofs = static_cast<std::size_t>(StreamPos) & (kSectorSize - 1);
+            const std::size_t n = std::min<std::size_t>(count - copied, kSectorSize - ofs);
+            std::memcpy(out + copied, data + ofs, n);
+            copied += n;
+            StreamPos += static_cast<std::int64_t>(n);
+        }
+        return;
+    }
+    constexpr std::uint32_t shift = kSectorShift - kMiniSectorShift;
+    std::uint32_t mini = MiniFAT.FindSector(DIR->GetSectStart(), static_cast<std::uint64_t>(StreamPos) >> kMiniSectorShift);
+    while (copied < count) {
+        const std::uint32_t sect = FAT.FindSector(ROOT->GetSectStart(), mini >> shift);
+        const std::uint8_t* data = LoadSector(sect);
+        const std::size_t base = static_cast<std::size_t>(mini & ((1u << shift) - 1)) << kMiniSectorShift;
+        const std::size_t ofs = static_cast<std::size_t>(StreamPos) & (kMiniSectorSize - 1);
+        const std::size_t n = std::min<std::size_t>(count - copied, kMiniSectorSize - ofs);
+        std::memcpy(out + copied, data + base + ofs, n);
+        copied += n;
+        StreamPos += static_cast<std::int64_t>(n);
+        if (copied < count) mini = MiniFAT.GetNextSector(mini);
+    }
+}
+
+bool TOle2File::NextEof(std::int64_t count) const {
+    CheckNotWriting(u"");
+    return Position() + count >= Length();
+}
+
+bool TOle2File::Eof() const { return NextEof(0); }
+
+std::int64_t TOle2File::Length() const { return DIR ? DIR->ulSize : 0; }
+
+std::int64_t TOle2File::Position() const {
+    if (PreparedForWrite) return DIR->ulSize;
+    return StreamPos;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writing
+
+void TOle2File::PrepareForWrite(TStream& out, std::u16string_view streamName) {
+    CheckNotWriting(u"");
+    DIRStartPos = -1;
+    DIR.reset();
+    const std::int64_t outStart = out.Position();
+
+    // First the whole copy is planned and every chain checked, so that a malformed source fails here
+    // before a byte reaches the output. Each planned sector is a source sector number, or the index
+    // of a (patched) directory sector as -(index + 1).
+    std::vector<std::int64_t> plan;
+    std::vector<std::uint32_t> newFat;
+    std::vector<std::vector<std::uint8_t>> dirSectors;
+    TSectorSet used(FFileSectors);
+    for (const std::uint32_t sect : FDirSectors) used.Add(sect);
+    for (const std::uint32_t sect : FMiniFatSectors) used.Add(sect);
+
+    std::int64_t prevDir = -1;
+    std::uint32_t newDirStart = ENDOFCHAIN;
+    for (const std::uint32_t dirSect : FDirSectors) {
+        std::vector<std::uint8_t> sector(kSectorSize);
+        ReadSector(dirSect, sector.data());
+        std::uint8_t* buf = sector.data();
+        std::int64_t targetHere = -1;
+        for (std::size_t e = 0; e < kEntriesPerDirSector; ++e) {
+            const std::size_t ofs = e * kDirEntrySize;
+            const std::uint8_t type = TOle2Directory::GetType(buf, ofs);
+            const std::uint32_t size = TOle2Directory::GetSize(buf, ofs);
+            // Only the first entry of that name is replaced: it is the one reading would select.
+            const bool isTarget = !DIR && type == STGTY_STREAM &&
+                                  SameEntryName(TOle2Directory::GetName(buf, ofs), streamName);
+            const bool copied = type == STGTY_ROOT ||
+                                (type == STGTY_STREAM && (size >= Header.ulMiniSectorCutoff || isTarget));
+            if (!copied) continue;
+            if (isTarget) {
+                DIR = std::make_unique<TOle2Directory>(buf + ofs);
+                TOle2Directory::SetSectStart(buf, ofs, ENDOFCHAIN);
+                TOle2Directory::SetSize(buf, ofs, 0);
+                targetHere = static_cast<std::int64_t>(ofs);
+                continue;
+            }
+            std::uint32_t sect = TOle2Directory::GetSectStart(buf, ofs);
+            if (sect == ENDOFCHAIN) continue;
+            if (CeilDiv(size, kSectorSize) > FFileSectors) throw EEngineError(kRecordsInvalid);
+            const std::size_t first = plan.size();
+            std::uint64_t copiedBytes = 0;
+            // A chain longer than the size needs stops at the size; one that ends early stops there.
+            while (sect != ENDOFCHAIN && copiedBytes < size) {
+                if (sect >= FAT.Entries.size()) throw EEngineError("Argument out of range");
+                used.Add(sect);
+                plan.push_back(sect);
+                copiedBytes += kSectorSize;
+                const std::uint32_t next = FAT.Entries[sect];
+                newFat.push_back(next == ENDOFCHAIN || copiedBytes >= size ? ENDOFCHAIN
+                                                                           : static_cast<std::uint32_t>(plan.size()));
+                sect = next;
+            }
+            // An entry with no data left must not point at a sector of somebody else.
+            TOle2Directory::SetSectStart(buf, ofs, plan.size() > first ? static_cast<std::uint32_t>(first) : ENDOFCHAIN);
+        }
+        const auto here = static_cast<std::uint32_t>(plan.size());
+        if (targetHere >= 0) {
+            DIRStartPos = outStart + static_cast<std::int64_t>(kHeaderSize) +
+                          static_cast<std::int64_t>(here) * kSectorSize + targetHere;
+        }
+        plan.push_back(-static_cast<std::int64_t>(dirSectors.size()) - 1);
+        dirSectors.push_back(std::move(sector));
+        newFat.push_back(ENDOFCHAIN);
+        if (prevDir < 0) {
+            newDirStart = here;
+        } else {
+            newFat[static_cast<std::size_t>(prevDir)] = here;
+        }
+        prevDir = here;
+    }
+    if (!DIR) ThrowInvalidOperation(u"");
+
+    std::uint32_t newMiniFatStart = ENDOFCHAIN;
+    for (std::size_t i = 0; i < FMiniFatSectors.size(); ++i) {
+        const auto here = static_cast<std::uint32_t>(plan.size());
+        if (i == 0) {
+            newMiniFatStart = here;
+        } else {
+            newFat.back() = here;
+        }
+        plan.push_back(FMiniFatSectors[i]);
+        newFat.push_back(ENDOFCHAIN);
+    }
+
+    out.Seek(outStart + static_cast<std::int64_t>(kHeaderSize));
+    std::vector<std::uint8_t> sector(kSectorSize);
+    for (std::size_t i = 0; i < plan.size(); ++i) {
+        if (plan[i] >= 0) {
+            ReadSector(static_cast<std::uint32_t>(plan[i]), sector.data());
+            out.Write(sector.data(), kSectorSize);
+        } else {
+            out.Write(dirSectors[static_cast<std::size_t>(-plan[i] - 1)].data(), kSectorSize);
+        }
+        if (out.Position() != outStart + static_cast<std::int64_t>(kHeaderSize + (i + 1) * kSectorSize)) {
+            throw EEngineError("New Stream IO Error");
+        }
+    }
+
+    FAT.Entries = std::move(newFat);
+    FAT.ClearMemo();
+    MiniFAT.Entries.clear();
+    FStream = &out;
+    Header.StartOfs = outStart;
+    Header.SetSectDirStart(newDirStart);
+    if (!FMiniFatSectors.empty()) Header.SetSectMiniFatStart(newMiniFatStart);
+    ROOT.reset();
+    FSectorId = -1;
+    PreparedForWrite = true;
+    FFirstNewSector = static_cast<std::uint32_t>(plan.size());
+    DIR->SetSectStart(FFirstNewSector);
+    DIR->ulSize = 0;
+}
+
+void TOle2File::WriteMem(const void* buffer, std::size_t count) {
+    if (FClosed) ThrowInvalidOperation(u"");
+    if (!PreparedForWrite) {
+        if (DIR) ThrowInvalidOperation(u"");
+        return;
+    }
+    FStream->Write(buffer, count);
+    DIR->ulSize += static_cast<std::int64_t>(count);
+}
+
+void TOle2File::Write16(std::uint16_t value) {
+    std::uint8_t bytes[2];
+    put_u16(bytes, 0, value);
+    WriteMem(bytes, sizeof bytes);
+}
+
+void TOle2File::Write32(std::uint32_t value) {
+    std::uint8_t bytes[4];
+    put_u32(bytes, 0, value);
+    WriteMem(bytes, sizeof bytes);
+}
+
+void TOle2File::Close() {
+    if (FClosed) return;
+    FClosed = true;
+    if (PreparedForWrite) FinishWrite();
+}
+
+void TOle2File::FinishWrite() {
+    const std::vector<std::uint8_t> zeros(Header.ulMiniSectorCutoff, 0);
+    // The rewritten stream is never left to the mini stream: it is stored at least cutoff bytes long.
+    if (static_cast<std::uint64_t>(DIR->ulSize) < Header.ulMiniSectorCutoff) {
+        const std::size_t fill = Header.ulMiniSectorCutoff - static_cast<std::size_t>(DIR->ulSize);
+        FStream->Write(zeros.data(), fill);
+        DIR->ulSize += static_cast<std::int64_t>(fill);
+    }
+    const auto size = static_cast<std::uint64_t>(DIR->ulSize);
+    const std::size_t tail = static_cast<std::size_t>(size % kSectorSize);
+    if (tail != 0) FStream->Write(zeros.data(), kSectorSize - tail);
+
+    const std::uint64_t F0 = FFirstNewSector;
+    const std::uint64_t n = ((size - 1) >> kSectorShift) + 1;
+    const std::uint64_t E = kEntriesPerSector;
+    std::uint64_t D = 0;
+    std::uint64_t F = 0;
+    for (;;) {
+        const std::uint64_t X = F0 + 1 + n + D;
+        F = CeilDiv(X, E);
+        while (CeilDiv(X + F, E) != F) F = CeilDiv(X + F, E);
+        const std::uint64_t newD = F > kHeaderDifatEntries ? CeilDiv(F - kHeaderDifatEntries, E - 1) : D;
+        if (newD == D) break;
+        D = newD;
+    }
+    const std::uint64_t W = F0 + 1 + n + D;  // first FAT sector
+    if (W + F > MAXREGSECT) throw EEngineError("New Stream IO Error");
+    const auto sectorPos = [&](std::uint64_t sect) {
+        return Header.StartOfs + static_cast<std::int64_t>(kHeaderSize + sect * kSectorSize);
+    };
+
+    // Sector F0 + n is not part of any chain; its zeros are written so that every stream, not only
+    // one that fills gaps with zeros, gets the same bytes.
+    FStream->Seek(sectorPos(F0 + n));
+    FStream->Write(zeros.data(), kSectorSize);
+
+    std::vector<std::uint8_t> block(static_cast<std::size_t>(D * kSectorSize), 0xFF);
+    for (std::uint64_t l = 0; l < D; ++l) {
+        std::uint8_t* difat = block.data() + l * kSectorSize;
+        for (std::uint64_t k = 0; k + 1 < E; ++k) {
+            const std::uint64_t index = kHeaderDifatEntries + l * (E - 1) + k;
+            if (index < F) put_u32(difat, static_cast<std::size_t>(4 * k), static_cast<std::uint32_t>(W + index));
+        }
+        put_u32(difat, kSectorSize - 4, l + 1 < D ? static_cast<std::uint32_t>(F0 + 1 + n + l + 1) : FREESECT);
+    }
+    FStream->Write(block.data(), block.size());
+
+    std::vector<std::uint32_t> fat = FAT.Entries;
+    fat.reserve(static_cast<std::size_t>(F * E));
+    for (std::uint64_t i = 0; i + 1 < n; ++i) fat.push_back(static_cast<std::uint32_t>(F0 + i + 1));
+    fat.push_back(ENDOFCHAIN);
+    fat.push_back(FREESECT);
+    fat.insert(fat.end(), static_cast<std::size_t>(D), DIFSECT);
+    fat.insert(fat.end(), static_cast<std::size_t>(F), FATSECT);
+    fat.resize(static_cast<std::size_t>(CeilDiv(fat.size(), E) * E), FREESECT);
+    block.assign(fat.size() * 4, 0);
+    for (std::size_t i = 0; i < fat.size(); ++i) put_u32(block.data(), 4 * i, fat[i]);
+    FStream->Write(block.data(), block.size());
+    const std::int64_t end = FStream->Position();
+
+    Header.SetCsectFat(static_cast<std::uint32_t>(F));
+    Header.SetCsectDif(static_cast<std::uint32_t>(D));
+    Header.SetSectDifStart(D > 0 ? static_cast<std::uint32_t>(F0 + 1 + n) : ENDOFCHAIN);
+
+    FStream->Seek(DIRStartPos);
+    const auto entry = DIR->Bytes();
+    FStream->Write(entry.data(), entry.size());
+
+    std::uint8_t header[kHeaderSize];
+    std::copy(Header.Data.begin(), Header.Data.end(), header);
+    std::memset(header + kHeaderDataSize, 0xFF, kHeaderSize - kHeaderDataSize);
+    for (std::uint64_t i = 0; i < std::min<std::uint64_t>(kHeaderDifatEntries, F); ++i) {
+        put_u32(header, static_cast<std::size_t>(kHeaderDataSize + 4 * i), static_cast<std::uint32_t>(W + i));
+    }
+    FStream->Seek(Header.StartOfs);
+    FStream->Write(header, kHeaderSize);
+    FStream->Seek(end);
+}
+
+}  // namespace kalo::ole2

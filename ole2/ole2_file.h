@@ -1,0 +1,112 @@
+#pragma once
+// A compound file opened from a byte stream: one stream of it is found by name and read sequentially;
+// after PrepareForWrite the same object writes a copy of the container into another stream, with that
+// one stream's data replaced by what is written through it, and Close completes the copy.
+//
+// Layout of the container: ole2/ole2_header.h (header, FAT, DIFAT, mini FAT) and
+// ole2/ole2_directory.h (directory entries).
+//
+// Layout of a rewritten container, in sector order (F0 = sectors copied, n = sectors of the new data):
+//   SECTORS              CONTENT
+//   (header)             512 bytes at the output's start position, written last
+//   0 ...                per source directory sector in chain order: the data of the streams it lists
+//                        that are copied (each in chain order), then the directory sector itself
+//   ...                  the source's mini FAT sectors
+//   F0 ... F0+n-1        the new stream's data, zero-padded to the sector; its chain ends at F0+n-1
+//   F0+n                 one zero sector, free in the FAT
+//   F0+n+1 ...           DIFAT sectors, when the FAT needs more than 109 sectors
+//   W ...                FAT sectors (W = F0+n+1+DIFAT sectors), the last one filled with 0xFF bytes
+//
+// Every stream below the mini stream cutoff lives on in the copied mini stream; the rewritten stream is
+// never shorter than the cutoff, so it never becomes a mini stream.
+//
+// Input is never trusted: sector numbers, counts and chains read from the file are checked before use,
+// and a malformed file raises kalo::EEngineError without reading or writing out of bounds. A failure in
+// PrepareForWrite leaves the output stream untouched.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ole2/ole2_directory.h"
+#include "ole2/ole2_fat.h"
+#include "ole2/ole2_header.h"
+#include "ole2/stream.h"
+
+namespace kalo::ole2 {
+
+class TOle2File {
+public:
+    // Opens the compound file that starts at the stream's current position. Raises
+    // "The file \"\" is invalid" for a stream that is not one.
+    explicit TOle2File(TStream& stream) : TOle2File(stream, false) {}
+    // With avoidExceptions a stream that is not a compound file (too short, wrong signature) is not an
+    // error: NotXls97() is then true, the stream is back at its position and nothing else may be used.
+    TOle2File(TStream& stream, bool avoidExceptions);
+    // Completes the file when in write mode and not yet closed; errors are swallowed here, so call
+    // Close() to see them.
+    ~TOle2File();
+    TOle2File(const TOle2File&) = delete;
+    TOle2File& operator=(const TOle2File&) = delete;
+
+    bool NotXls97() const { return FNotXls97; }
+
+    // Reading. The first entry whose name matches (ASCII letters compared without case) is taken.
+    void SelectStream(std::u16string_view streamName);
+    void ReadMem(void* buffer, std::size_t count);
+    bool NextEof(std::int64_t count) const;  // Position + count >= Length
+    bool Eof() const;
+    std::int64_t Length() const;    // size of the selected entry, 0 when none is selected
+    std::int64_t Position() const;  // read position; in write mode the bytes written so far
+    std::unique_ptr<TOle2Directory> FindDir(std::u16string_view dirName);
+    std::unique_ptr<TOle2Directory> FindRoot();
+
+    // Writing. Copies the container into out (from out's current position) without the data of the
+    // stream named streamName, then switches to write mode: the writes below append to that stream.
+    void PrepareForWrite(TStream& out, std::u16string_view streamName);
+    void WriteMem(const void* buffer, std::size_t count);
+    void Write16(std::uint16_t value);
+    void Write32(std::uint32_t value);
+    // Completes the file in write mode: pads the new stream, writes DIFAT, FAT, the stream's directory
+    // entry and the header. Afterwards the object accepts no further operation.
+    void Close();
+
+private:
+    void LoadFAT();
+    void LoadMiniFAT();
+    void LoadDirectoryChain();
+    void AppendFatSector(std::uint32_t sect);
+    void ReadSector(std::uint32_t sect, std::uint8_t* buffer) const;
+    const std::uint8_t* LoadSector(std::uint32_t sect);
+    void CheckSectorInFile(std::uint32_t sect) const;
+    void ValidateChain(std::uint32_t start, std::uint64_t count, bool mini);
+    void CheckNotWriting(std::u16string_view streamName) const;
+    void FinishWrite();
+
+    TStream* FStream;
+    TOle2Header Header;
+    TOle2FAT FAT;
+    TOle2MiniFAT MiniFAT;
+    std::vector<std::uint32_t> FMiniFatSectors;   // mini FAT sectors in chain order
+    std::vector<std::uint32_t> FDirSectors;       // directory sectors in chain order
+    std::uint64_t FFileSectors = 0;               // sectors that begin inside the source stream
+    std::unique_ptr<TOle2Directory> ROOT;
+    std::unique_ptr<TOle2Directory> DIR;
+    bool FRootChainChecked = false;
+    std::int64_t StreamPos = 0;
+
+    // The one-sector cache of reading.
+    std::vector<std::uint8_t> FSectorData;
+    std::int64_t FSectorId = -1;
+
+    bool FNotXls97 = false;
+    bool PreparedForWrite = false;
+    bool FClosed = false;
+    std::int64_t DIRStartPos = -1;
+    std::uint32_t FFirstNewSector = 0;  // F0
+};
+
+}  // namespace kalo::ole2

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "base/engine_error.h"
+#include "ole2/memory_stream.h"
+#include "ole2/ole2_file.h"
+#include "ole2/compound_builder.h"
+#include "resources/resources.h"
+
+namespace kalo::ole2 {
+namespace {
+
+using testing::BuildCompoundFile;
+
+std::vector<std::uint8_t> Pattern(std::size_t size, std::uint8_t seed) {
+    std::vector<std::uint8_t> data(size);
+    for (std::size_t i = 0; i < size; ++i) data[i] = static_cast<std::uint8_t>(seed + i * 7 + (i >> 8));
+    return data;
+}
+
+std::vector<std::uint8_t> ReadAll(TOle2File& file, std::u16string_view name) {
+    file.SelectStream(name);
+    std::vector<std::uint8_t> data(static_cast<std::size_t>(file.Length()));
+    file.ReadMem(data.data(), data.size());
+    return data;
+}
+
+#define EXPECT_ENGINE_ERROR(statement, text)                       \
+    try {                                                          \
+        statement;                                                 \
+        ADD_FAILURE() << "no error, expected: " << (text);         \
+    } catch (const EEngineError& error) {                          \
+        EXPECT_STREQ(error.what(), text);                          \
+    }
+
+TEST(Ole2Read, TemplateStreamsReadBackWithTheirContentsAndSizes) {
+    const auto resource = resources::FindResource("EMPTYWORKBOOK");
+    TMemoryStream stream(resource);
+    TOle2File file(stream);
+    // The streams are stored in consecutive sectors, so their bytes are slices of the file.
+    const struct { std::u16string Name; std::size_t FileOffset; } streams[] = {
+        {u"Workbook", 512}, {u"\u0005SummaryInformation", 4608}, {u"\u0005DocumentSummaryInformation", 8704}};
+    for (const auto& s : streams) {
+        const auto data = ReadAll(file, s.Name);
+        EXPECT_EQ(data.size(), 4096u);
+        EXPECT_TRUE(std::equal(data.begin(), data.end(), resource.begin() + static_cast<std::ptrdiff_t>(s.FileOffset)));
+        EXPECT_TRUE(file.Eof());
+    }
+    const auto root = file.FindRoot();
+    EXPECT_EQ(root->GetName(), u"Root Entry");
+    EXPECT_EQ(root->GetObjType(), STGTY_ROOT);
+}
+
+TEST(Ole2Read, NamesMatchWithoutAsciiCaseOnly) {
+    auto built = BuildCompoundFile({{u"Workbook", Pattern(5000, 1)}, {u"\u00DCber", Pattern(10, 2)}});
+    TMemoryStream stream(built.Bytes);
+    TOle2File file(stream);
+    const struct { std::u16string Name; bool Found; } cases[] = {
+        {u"Workbook", true}, {u"workbook", true}, {u"WORKBOOK", true}, {u"Workbook2", false}, {u"Workboo", false},
+        {u"\u00DCBER", true}, {u"\u00FCber", false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(file.FindDir(c.Name) != nullptr, c.Found) << std::string(c.Name.begin(), c.Name.end());
+    }
+    EXPECT_ENGINE_ERROR(file.SelectStream(u"Nothing"), "The file \"\" is invalid");
+    EXPECT_EQ(file.Length(), 0);
+    file.SelectStream(u"workbook");
+    EXPECT_EQ(file.Length(), 5000);
+}
+
+TEST(Ole2Read, StreamsBelowTheCutoffComeFromTheMiniStream) {
+    // Sizes on both sides of the cutoff and of sector and mini sector boundaries; two small streams
+    // share the mini stream so that one of them starts in the middle of a sector.
+    const std::vector<std::size_t> sizes = {100, 4095, 4096, 4097, 64, 0, 1000};
+    std::vector<testing::TTestStream> streams;
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        streams.push_back({u"S" + std::u16string(1, static_cast<char16_t>(u'0' + i)), Pattern(sizes[i], static_cast<std::uint8_t>(i))});
+    }
+    auto built = BuildCompoundFile(streams);
+    TMemoryStream stream(built.Bytes);
+    TOle2File file(stream);
+    for (const auto& s : streams) EXPECT_EQ(ReadAll(file, s.Name), s.Data) << s.Data.size();
+
+    // Reading in pieces that cross mini sector and sector boundaries gives the same bytes.
+    file.SelectStream(u"S1");
+    std::vector<std::uint8_t> pieces;
+    for (std::size_t piece = 1; !file.Eof(); piece = piece % 97 + 13) {
+        const std::size_t n = std::min<std::size_t>(piece, static_cast<std::size_t>(file.Length() - file.Position()));
+        std::vector<std::uint8_t> part(n);
+        file.ReadMem(part.data(), n);
+        pieces.insert(pieces.end(), part.begin(), part.end());
+    }
+    EXPECT_EQ(pieces, streams[1].Data);
+}
+
+TEST(Ole2Read, PositionEndTestsAndReadingPastTheEnd) {
+    auto built = BuildCompoundFile({{u"Workbook", Pattern(4100, 3)}});
+    TMemoryStream stream(built.Bytes);
+    TOle2File file(stream);
+    file.SelectStream(u"Workbook");
+    std::vector<std::uint8_t> buffer(4100);
+    file.ReadMem(buffer.data(), 4096);
+    EXPECT_EQ(file.Position(), 4096);
+    EXPECT_FALSE(file.NextEof(3)) << "4 bytes left";
+    file.ReadMem(buffer.data(), 1);
+    EXPECT_TRUE(file.NextEof(3)) << "3 bytes left";
+    EXPECT_FALSE(file.Eof());
+    EXPECT_ENGINE_ERROR(file.ReadMem(buffer.data(), 8), "End of stream reached with 5 bytes left to read");
+    EXPECT_EQ(file.Position(), 4097);
+    file.ReadMem(buffer.data(), 3);
+    EXPECT_TRUE(file.Eof());
+    file.ReadMem(buffer.data(), 0);
+    EXPECT_EQ(file.Position(), 4100);
+    // Selecting again rewinds.
+    file.SelectStream(u"Workbook");
+    EXPECT_EQ(file.Position(), 0);
+    file.ReadMem(buffer.data(), 4100);
+    EXPECT_EQ(buffer, Pattern(4100, 3));
+}
+
+TEST(Ole2Read, NothingHappensWithoutASelectedStream) {
+    auto built = BuildCompoundFile({{u"Workbook", Pattern(4096, 3)}});
+    TMemoryStream stream(built.Bytes);
+    TOle2File file(stream);
+    std::uint8_t byte = 42;
+    file.ReadMem(&byte, 1);
+    EXPECT_EQ(byte, 42);
+    EXPECT_EQ(file.Length(), 0);
+    EXPECT_TRUE(file.Eof());
+    file.WriteMem(&byte, 1);  // not in write mode and nothing selected: ignored
+    file.SelectStream(u"Workbook");
+    EXPECT_ENGINE_ERROR(file.WriteMem(&byte, 1), "Invalid OLE Stream operation on stream: \"\"");
+}
+
+TEST(Ole2Read, FileCutShortInsideItsLastSectorReadsAsZeros) {
+    auto built = BuildCompoundFile({{u"Workbook", Pattern(4600, 5)}});
+    auto bytes = built.Bytes;
+    bytes.resize(bytes.size() - 300);  // the stream's last sector keeps 212 of its 512 bytes
+    TMemoryStream stream(bytes);
+    TOle2File file(stream);
+    auto expected = Pattern(4600, 5);
+    std::fill(expected.begin() + 4096 + 212, expected.end(), 0);
+    EXPECT_EQ(ReadAll(file, u"Workbook"), expected);
+}
+
+TEST(Ole2Read, FreeHeaderSlotStillCountsForTheFatSectorsAfterIt) {
+    // FAT sector in header slot 1, slot 0 free: it describes sectors 128..255.
+    auto built = BuildCompoundFile({{u"Workbook", Pattern(6000, 9)}, {u"Small", Pattern(200, 4)}}, 128);
+    TMemoryStream stream(built.Bytes);
+    TOle2File file(stream);
+    EXPECT_EQ(ReadAll(file, u"Workbook"), Pattern(6000, 9));
+    EXPECT_EQ(ReadAll(file, u"Small"), Pattern(200, 4));
+}
+
+TEST(Ole2Read, CompoundFileMayStartInsideTheStream) {
+    auto built = BuildCompoundFile({{u"Workbook", Pattern(4096, 6)}});
+    std::vector<std::uint8_t> bytes(1000, 0xAA);
+    bytes.insert(bytes.end(), built.Bytes.begin(), built.Bytes.end());
+    TMemoryStream stream(bytes);
+    stream.Seek(1000);
+    TOle2File file(stream);
+    EXPECT_EQ(ReadAll(file, u"Workbook"), Pattern(4096, 6));
+}
+
+TEST(Ole2Read, AvoidingExceptionsMarksAStreamThatIsNoCompoundFile) {
+    TMemoryStream stream(std::vector<std::uint8_t>(600, 0x41));
+    stream.Seek(10);
+    TOle2File file(stream, true);
+    EXPECT_TRUE(file.NotXls97());
+    EXPECT_EQ(stream.Position(), 10);
+    EXPECT_ENGINE_ERROR(file.SelectStream(u"Workbook"), "The file \"\" is invalid");
+    EXPECT_ENGINE_ERROR(TOle2File{stream}, "The file \"\" is invalid");
+}
+
+}  // namespace
+}  // namespace kalo::ole2

@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+#include "base/engine_error.h"
+#include "ole2/file_stream.h"
+#include "ole2/memory_stream.h"
+
+namespace kalo::ole2 {
+namespace {
+
+// Both kinds of stream behave alike: short reads at the end, zeros in a gap left by a seek.
+void ExerciseStream(TStream& stream) {
+    const std::uint8_t abc[3] = {1, 2, 3};
+    stream.Write(abc, 3);
+    stream.Seek(6);
+    stream.Write(abc, 2);
+    EXPECT_EQ(stream.Size(), 8);
+    EXPECT_EQ(stream.Position(), 8);
+    stream.Seek(1);
+    std::uint8_t buffer[16] = {};
+    EXPECT_EQ(stream.Read(buffer, 16), 7u);
+    EXPECT_EQ(std::vector<std::uint8_t>(buffer, buffer + 7), (std::vector<std::uint8_t>{2, 3, 0, 0, 0, 1, 2}));
+    EXPECT_EQ(stream.Read(buffer, 16), 0u);
+    stream.Seek(100);
+    EXPECT_EQ(stream.Read(buffer, 1), 0u);
+}
+
+TEST(Streams, MemoryAndFileStreamsAgree) {
+    TMemoryStream memory;
+    ExerciseStream(memory);
+    EXPECT_EQ(memory.Data(), (std::vector<std::uint8_t>{1, 2, 3, 0, 0, 0, 1, 2}));
+
+    const auto path = std::filesystem::temp_directory_path() / ("kalo_stream_test_" + std::to_string(getpid()));
+    {
+        TFileStream file(path, TFileMode::Create);
+        ExerciseStream(file);
+    }
+    TFileStream reread(path, TFileMode::OpenRead);
+    std::uint8_t buffer[8] = {};
+    EXPECT_EQ(reread.Read(buffer, 8), 8u);
+    EXPECT_EQ(std::vector<std::uint8_t>(buffer, buffer + 8), memory.Data());
+    EXPECT_THROW(reread.Write(buffer, 1), EEngineError);
+    std::filesystem::remove(path);
+}
+
+TEST(Streams, OpeningAMissingFileNamesIt) {
+    try {
+        TFileStream file("/nonexistent-dir/x.xls", TFileMode::OpenRead);
+        ADD_FAILURE() << "opened";
+    } catch (const EEngineError& error) {
+        EXPECT_STREQ(error.what(), "Cannot open file \"/nonexistent-dir/x.xls\"");
+    }
+}
+
+}  // namespace
+}  // namespace kalo::ole2
