@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <utility>
 
 #include "base/engine_error.h"
 
@@ -24,11 +26,38 @@ TFileStream::TFileStream(const std::filesystem::path& path, TFileMode mode) {
     }
 }
 
+namespace {
+constexpr std::size_t kBufferSize = 64 * 1024;
+}  // namespace
+
 TFileStream::~TFileStream() {
-    if (FHandle >= 0) ::close(FHandle);
+    try {
+        Flush();
+    } catch (const EEngineError&) {
+        // Destructors must not throw; callers that care have flushed.
+    }
+    ::close(FHandle);
+}
+
+void TFileStream::Flush() {
+    if (FBuffer.empty()) return;
+    const auto pending = std::exchange(FBuffer, {});
+    WriteThrough(pending.data(), pending.size(), FBufferPos);
+}
+
+void TFileStream::WriteThrough(const std::uint8_t* data, std::size_t count, std::int64_t position) {
+    std::size_t done = 0;
+    while (done < count) {
+        // Writing past the end leaves a hole, which the file system reads back as zero bytes.
+        const ssize_t n = ::pwrite(FHandle, data + done, count - done, position + static_cast<std::int64_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) throw EEngineError("Stream write error");
+        done += static_cast<std::size_t>(n);
+    }
 }
 
 std::size_t TFileStream::Read(void* buffer, std::size_t count) {
+    Flush();
     auto* out = static_cast<char*>(buffer);
     std::size_t done = 0;
     while (done < count) {
@@ -43,16 +72,22 @@ std::size_t TFileStream::Read(void* buffer, std::size_t count) {
 }
 
 void TFileStream::Write(const void* buffer, std::size_t count) {
-    const auto* in = static_cast<const char*>(buffer);
-    std::size_t done = 0;
-    while (done < count) {
-        // Writing past the end leaves a hole, which the file system reads back as zero bytes.
-        const ssize_t n = ::pwrite(FHandle, in + done, count - done, FPosition);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) throw EEngineError("Stream write error");
-        done += static_cast<std::size_t>(n);
-        FPosition += n;
+    const auto* in = static_cast<const std::uint8_t*>(buffer);
+    if (!FBuffer.empty() && FBufferPos + static_cast<std::int64_t>(FBuffer.size()) != FPosition) Flush();
+    if (FBuffer.size() + count > kBufferSize) {
+        Flush();
+        if (count >= kBufferSize) {
+            WriteThrough(in, count, FPosition);
+            FPosition += static_cast<std::int64_t>(count);
+            return;
+        }
     }
+    if (FBuffer.empty()) {
+        FBuffer.reserve(kBufferSize);
+        FBufferPos = FPosition;
+    }
+    FBuffer.insert(FBuffer.end(), in, in + count);
+    FPosition += static_cast<std::int64_t>(count);
 }
 
 void TFileStream::Seek(std::int64_t position) {
@@ -63,7 +98,7 @@ void TFileStream::Seek(std::int64_t position) {
 std::int64_t TFileStream::Size() const {
     struct stat info {};
     if (::fstat(FHandle, &info) != 0) throw EEngineError("Stream read error");
-    return static_cast<std::int64_t>(info.st_size);
+    return std::max(static_cast<std::int64_t>(info.st_size), FBufferPos + static_cast<std::int64_t>(FBuffer.size()));
 }
 
 }  // namespace kalo::ole2

@@ -1,7 +1,10 @@
 #pragma once
 // A stream over a file of the file system (positioned reads and writes on one descriptor).
+// Consecutive small writes are gathered in a buffer: the record writer produces many of them.
 
+#include <cstdint>
 #include <filesystem>
+#include <vector>
 
 #include "ole2/stream.h"
 
@@ -16,6 +19,7 @@ enum class TFileMode {
 class TFileStream : public TStream {
 public:
     TFileStream(const std::filesystem::path& path, TFileMode mode);
+    // Writes what is still buffered; a failure here is lost, so call Flush() to see it.
     ~TFileStream() override;
     TFileStream(const TFileStream&) = delete;
     TFileStream& operator=(const TFileStream&) = delete;
@@ -25,10 +29,16 @@ public:
     void Seek(std::int64_t position) override;
     std::int64_t Position() const override { return FPosition; }
     std::int64_t Size() const override;
+    // Writes the buffered bytes to the file; raises the stream's write error when that fails.
+    void Flush();
 
 private:
+    void WriteThrough(const std::uint8_t* data, std::size_t count, std::int64_t position);
+
     int FHandle = -1;
     std::int64_t FPosition = 0;
+    std::vector<std::uint8_t> FBuffer;  // bytes for the file from FBufferPos on
+    std::int64_t FBufferPos = 0;
 };
 
 }  // namespace kalo::ole2

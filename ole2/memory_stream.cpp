@@ -20,10 +20,15 @@ std::size_t TMemoryStream::Read(void* buffer, std::size_t count) {
 
 void TMemoryStream::Write(const void* buffer, std::size_t count) {
     if (count == 0) return;
-    const auto end = static_cast<std::size_t>(FPosition) + count;
-    if (end > FData.size()) FData.resize(end);  // resize zero-fills any gap left by a seek
-    std::memcpy(FData.data() + FPosition, buffer, count);
-    FPosition = static_cast<std::int64_t>(end);
+    const auto pos = static_cast<std::size_t>(FPosition);
+    const auto* bytes = static_cast<const std::uint8_t*>(buffer);
+    if (pos == FData.size()) {
+        FData.insert(FData.end(), bytes, bytes + count);
+    } else {
+        if (pos + count > FData.size()) FData.resize(pos + count);  // zero-fills a gap left by a seek
+        std::memcpy(FData.data() + pos, bytes, count);
+    }
+    FPosition = static_cast<std::int64_t>(pos + count);
 }
 
 void TMemoryStream::Seek(std::int64_t position) {

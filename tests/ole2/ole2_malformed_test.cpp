@@ -112,5 +112,32 @@ TEST(Ole2Malformed, EveryDamageIsReportedAndNothingIsWritten) {
     }
 }
 
+// Any single damaged byte of the header, FAT, directory or mini FAT either still reads and copies or
+// raises the engine's error; under the sanitizer build this also shows that nothing is read or
+// written out of bounds.
+TEST(Ole2Malformed, AnyDamagedStructureByteFailsCleanly) {
+    const TBuiltFile intact = Fixture();
+    std::vector<std::size_t> positions;
+    for (std::size_t i = 0; i < 512; ++i) positions.push_back(i);
+    for (const std::uint32_t sect : {intact.FatSector, intact.DirSector, intact.MiniFatSector}) {
+        for (std::size_t i = 0; i < 512; ++i) positions.push_back(intact.SectorPos(sect) + i);
+    }
+    int failures = 0;
+    for (const std::size_t pos : positions) {
+        for (const std::uint8_t value : {std::uint8_t{0x00}, std::uint8_t{0xFF}, static_cast<std::uint8_t>(intact.Bytes[pos] + 1)}) {
+            auto bytes = intact.Bytes;
+            bytes[pos] = value;
+            TMemoryStream out;
+            try {
+                ReadAndRewrite(bytes, out);
+            } catch (const EEngineError&) {
+                ++failures;
+                EXPECT_EQ(out.Size(), 0) << "byte " << pos;
+            }
+        }
+    }
+    EXPECT_GT(failures, 0);
+}
+
 }  // namespace
 }  // namespace kalo::ole2

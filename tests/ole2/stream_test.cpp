@@ -44,7 +44,9 @@ TEST(Streams, MemoryAndFileStreamsAgree) {
     std::uint8_t buffer[8] = {};
     EXPECT_EQ(reread.Read(buffer, 8), 8u);
     EXPECT_EQ(std::vector<std::uint8_t>(buffer, buffer + 8), memory.Data());
-    EXPECT_THROW(reread.Write(buffer, 1), EEngineError);
+    // Writes are gathered, so a read-only file refuses them when they are flushed.
+    reread.Write(buffer, 1);
+    EXPECT_THROW(reread.Flush(), EEngineError);
     std::filesystem::remove(path);
 }
 
