@@ -208,11 +208,13 @@ void TOle2File::LoadDirectoryChain() {
 // Directory lookup and reading
 
 std::unique_ptr<TOle2Directory> TOle2File::FindRoot() {
+    CheckNotWriting(u"");
     if (FDirSectors.empty()) throw EEngineError(kFileInvalid);
     return std::make_unique<TOle2Directory>(LoadSector(FDirSectors.front()));
 }
 
 std::unique_ptr<TOle2Directory> TOle2File::FindDir(std::u16string_view dirName) {
+    CheckNotWriting(dirName);
     for (const std::uint32_t sect : FDirSectors) {
         const std::uint8_t* data = LoadSector(sect);
         for (std::size_t e = 0; e < kEntriesPerDirSector; ++e) {

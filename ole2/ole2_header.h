@@ -48,7 +48,7 @@ inline constexpr std::uint32_t FATSECT = 0xFFFFFFFD;     // sector holds FAT ent
 inline constexpr std::uint32_t ENDOFCHAIN = 0xFFFFFFFE;  // end of a chain; also "no sector"
 inline constexpr std::uint32_t FREESECT = 0xFFFFFFFF;    // free sector, empty DIFAT slot
 
-inline constexpr std::size_t kHeaderSize = 512;        // bytes before sector 0, whatever SectorSize is
+inline constexpr std::size_t kHeaderSize = 512;        // bytes before sector 0
 inline constexpr std::size_t kHeaderDataSize = 76;     // header bytes held as fields
 inline constexpr std::size_t kHeaderDifatEntries = 109;  // FAT sector numbers held in the header
 inline constexpr std::uint32_t kSectorShift = 9;       // the only sector size read: 512 bytes
@@ -59,13 +59,11 @@ class TOle2Header {
 public:
     std::array<std::uint8_t, kHeaderDataSize> Data{};
     std::int64_t StartOfs = 0;  // stream position of the header's first byte
-    std::uint32_t uSectorShift = kSectorShift;
-    std::uint32_t SectorSize = 1u << kSectorShift;
-    std::uint32_t ulMiniSectorCutoff = kMiniSectorCutoff;
+    std::uint32_t uSectorShift = kSectorShift;        // only 9 is accepted when opening
+    std::uint32_t ulMiniSectorCutoff = kMiniSectorCutoff;  // only 4096 is accepted when opening
 
     std::uint32_t GetSectorShiftField() const { return get_u16(Data.data(), 30); }
     std::uint32_t GetMiniSectorShift() const { return get_u16(Data.data(), 32); }
-    std::uint32_t GetMiniSectorSize() const { return 1u << GetMiniSectorShift(); }
     std::uint32_t GetCsectFat() const { return get_u32(Data.data(), 44); }
     void SetCsectFat(std::uint32_t value) { put_u32(Data.data(), 44, value); }
     std::uint32_t GetSectDirStart() const { return get_u32(Data.data(), 48); }
@@ -84,7 +82,6 @@ public:
         return StartOfs + static_cast<std::int64_t>(kHeaderSize) +
                (static_cast<std::int64_t>(sect) << uSectorShift);
     }
-    std::uint32_t EntriesPerSector() const { return SectorSize / 4; }
 };
 
 }  // namespace kalo::ole2

@@ -9,6 +9,7 @@
 #include "ole2/compound_builder.h"
 #include "ole2/memory_stream.h"
 #include "ole2/ole2_file.h"
+#include "ole2/ole2_test_support.h"
 
 namespace kalo::ole2 {
 namespace {
@@ -102,13 +103,9 @@ TEST(Ole2Malformed, EveryDamageIsReportedAndNothingIsWritten) {
         TBuiltFile file = Fixture();
         c.Damage(file);
         TMemoryStream out;
-        try {
-            ReadAndRewrite(file.Bytes, out);
-            ADD_FAILURE() << c.What << ": no error";
-        } catch (const EEngineError& error) {
-            EXPECT_STREQ(error.what(), c.Message) << c.What;
-        }
-        EXPECT_EQ(out.Size(), 0) << c.What;
+        SCOPED_TRACE(c.What);
+        testing::ExpectEngineError([&] { ReadAndRewrite(file.Bytes, out); }, c.Message);
+        EXPECT_EQ(out.Size(), 0);
     }
 }
 

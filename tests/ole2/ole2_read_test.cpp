@@ -9,18 +9,15 @@
 #include "ole2/memory_stream.h"
 #include "ole2/ole2_file.h"
 #include "ole2/compound_builder.h"
+#include "ole2/ole2_test_support.h"
 #include "resources/resources.h"
 
 namespace kalo::ole2 {
 namespace {
 
 using testing::BuildCompoundFile;
-
-std::vector<std::uint8_t> Pattern(std::size_t size, std::uint8_t seed) {
-    std::vector<std::uint8_t> data(size);
-    for (std::size_t i = 0; i < size; ++i) data[i] = static_cast<std::uint8_t>(seed + i * 7 + (i >> 8));
-    return data;
-}
+using testing::ExpectEngineError;
+using testing::Pattern;
 
 std::vector<std::uint8_t> ReadAll(TOle2File& file, std::u16string_view name) {
     file.SelectStream(name);
@@ -28,14 +25,6 @@ std::vector<std::uint8_t> ReadAll(TOle2File& file, std::u16string_view name) {
     file.ReadMem(data.data(), data.size());
     return data;
 }
-
-#define EXPECT_ENGINE_ERROR(statement, text)                       \
-    try {                                                          \
-        statement;                                                 \
-        ADD_FAILURE() << "no error, expected: " << (text);         \
-    } catch (const EEngineError& error) {                          \
-        EXPECT_STREQ(error.what(), text);                          \
-    }
 
 TEST(Ole2Read, TemplateStreamsReadBackWithTheirContentsAndSizes) {
     const auto resource = resources::FindResource("EMPTYWORKBOOK");
@@ -65,7 +54,7 @@ TEST(Ole2Read, NamesMatchWithoutAsciiCaseOnly) {
     for (const auto& c : cases) {
         EXPECT_EQ(file.FindDir(c.Name) != nullptr, c.Found) << std::string(c.Name.begin(), c.Name.end());
     }
-    EXPECT_ENGINE_ERROR(file.SelectStream(u"Nothing"), "The file \"\" is invalid");
+    ExpectEngineError([&] { file.SelectStream(u"Nothing"); }, "The file \"\" is invalid");
     EXPECT_EQ(file.Length(), 0);
     file.SelectStream(u"workbook");
     EXPECT_EQ(file.Length(), 5000);
@@ -108,7 +97,7 @@ TEST(Ole2Read, PositionEndTestsAndReadingPastTheEnd) {
     file.ReadMem(buffer.data(), 1);
     EXPECT_TRUE(file.NextEof(3)) << "3 bytes left";
     EXPECT_FALSE(file.Eof());
-    EXPECT_ENGINE_ERROR(file.ReadMem(buffer.data(), 8), "End of stream reached with 5 bytes left to read");
+    ExpectEngineError([&] { file.ReadMem(buffer.data(), 8); }, "End of stream reached with 5 bytes left to read");
     EXPECT_EQ(file.Position(), 4097);
     file.ReadMem(buffer.data(), 3);
     EXPECT_TRUE(file.Eof());
@@ -132,7 +121,7 @@ TEST(Ole2Read, NothingHappensWithoutASelectedStream) {
     EXPECT_TRUE(file.Eof());
     file.WriteMem(&byte, 1);  // not in write mode and nothing selected: ignored
     file.SelectStream(u"Workbook");
-    EXPECT_ENGINE_ERROR(file.WriteMem(&byte, 1), "Invalid OLE Stream operation on stream: \"\"");
+    ExpectEngineError([&] { file.WriteMem(&byte, 1); }, "Invalid OLE Stream operation on stream: \"\"");
 }
 
 TEST(Ole2Read, FileCutShortInsideItsLastSectorReadsAsZeros) {
@@ -171,8 +160,8 @@ TEST(Ole2Read, AvoidingExceptionsMarksAStreamThatIsNoCompoundFile) {
     TOle2File file(stream, true);
     EXPECT_TRUE(file.NotXls97());
     EXPECT_EQ(stream.Position(), 10);
-    EXPECT_ENGINE_ERROR(file.SelectStream(u"Workbook"), "The file \"\" is invalid");
-    EXPECT_ENGINE_ERROR(TOle2File{stream}, "The file \"\" is invalid");
+    ExpectEngineError([&] { file.SelectStream(u"Workbook"); }, "The file \"\" is invalid");
+    ExpectEngineError([&] { TOle2File{stream}; }, "The file \"\" is invalid");
 }
 
 }  // namespace

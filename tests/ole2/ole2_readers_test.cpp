@@ -13,6 +13,7 @@
 #include "ole2/compound_builder.h"
 #include "ole2/memory_stream.h"
 #include "ole2/ole2_file.h"
+#include "ole2/ole2_test_support.h"
 #include "resources/resources.h"
 #include "support/run_process.h"
 
@@ -22,6 +23,9 @@ namespace {
 using kalo::testing::RunProcess;
 using kalo::testing::SourceDir;
 using kalo::testing::kSystemPython;
+using testing::Pattern;
+using testing::ReadStream;
+using testing::Rewrite;
 
 std::uint32_t Crc32(const std::vector<std::uint8_t>& data) {
     std::uint32_t crc = 0xFFFFFFFF;
@@ -46,35 +50,9 @@ protected:
     }
 };
 
-// The source container with its "Workbook" stream replaced by data.
-std::vector<std::uint8_t> Rewrite(std::span<const std::uint8_t> source, const std::vector<std::uint8_t>& data) {
-    TMemoryStream in(source);
-    TMemoryStream out;
-    TOle2File file(in);
-    file.PrepareForWrite(out, u"Workbook");
-    file.WriteMem(data.data(), data.size());
-    file.Close();
-    return out.TakeData();
-}
-
 // One line of the olefile script's report.
 std::string Line(const std::string& name, const std::vector<std::uint8_t>& data) {
     return name + "\t" + std::to_string(data.size()) + "\t" + std::to_string(Crc32(data)) + "\n";
-}
-
-std::vector<std::uint8_t> ReadStream(const std::vector<std::uint8_t>& container, std::u16string_view name) {
-    TMemoryStream in(container);
-    TOle2File file(in);
-    file.SelectStream(name);
-    std::vector<std::uint8_t> data(static_cast<std::size_t>(file.Length()));
-    file.ReadMem(data.data(), data.size());
-    return data;
-}
-
-std::vector<std::uint8_t> Pattern(std::size_t size) {
-    std::vector<std::uint8_t> data(size);
-    for (std::size_t i = 0; i < size; ++i) data[i] = static_cast<std::uint8_t>(i * 13 + (i >> 9));
-    return data;
 }
 
 TEST_F(Ole2Readers, OlefileReadsEveryStreamOfOurOutputsAtItsStrictestLevel) {

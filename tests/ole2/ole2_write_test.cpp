@@ -11,44 +11,17 @@
 #include "ole2/compound_builder.h"
 #include "ole2/memory_stream.h"
 #include "ole2/ole2_file.h"
-#include "resources/resources.h"
+#include "ole2/ole2_test_support.h"
 
 namespace kalo::ole2 {
 namespace {
 
+using testing::ExpectEngineError;
+using testing::Pattern;
+using testing::ReadStream;
+using testing::Rewrite;
+
 constexpr std::uint32_t kEnd = 0xFFFFFFFE, kFree = 0xFFFFFFFF, kFatSect = 0xFFFFFFFD, kDifSect = 0xFFFFFFFC;
-
-std::vector<std::uint8_t> Template() {
-    const auto r = resources::FindResource("EMPTYWORKBOOK");
-    return {r.begin(), r.end()};
-}
-
-std::vector<std::uint8_t> Pattern(std::size_t size) {
-    std::vector<std::uint8_t> data(size);
-    for (std::size_t i = 0; i < size; ++i) data[i] = static_cast<std::uint8_t>(1 + i % 251);
-    return data;
-}
-
-std::vector<std::uint8_t> Rewrite(const std::vector<std::uint8_t>& source, const std::vector<std::uint8_t>& data,
-                                  std::u16string_view name = u"Workbook") {
-    TMemoryStream in(source);
-    TMemoryStream out;
-    TOle2File file(in);
-    file.PrepareForWrite(out, name);
-    file.WriteMem(data.data(), data.size());
-    EXPECT_EQ(file.Position(), static_cast<std::int64_t>(data.size()));
-    file.Close();
-    return out.TakeData();
-}
-
-std::vector<std::uint8_t> ReadStream(const std::vector<std::uint8_t>& container, std::u16string_view name) {
-    TMemoryStream in(container);
-    TOle2File file(in);
-    file.SelectStream(name);
-    std::vector<std::uint8_t> data(static_cast<std::size_t>(file.Length()));
-    file.ReadMem(data.data(), data.size());
-    return data;
-}
 
 std::size_t SectorPos(std::uint64_t sect) { return static_cast<std::size_t>(512 + sect * 512); }
 
@@ -73,7 +46,7 @@ const TLayoutCase kLayouts[] = {
 };
 
 TEST(Ole2Write, TemplateRewrittenWithStreamsOfEverySize) {
-    const auto source = Template();
+    const auto source = testing::TemplateBytes();
     for (const TLayoutCase& c : kLayouts) {
         SCOPED_TRACE(c.DataSize);
         const auto data = Pattern(c.DataSize);
@@ -145,7 +118,7 @@ TEST(Ole2Write, TemplateRewrittenWithStreamsOfEverySize) {
 }
 
 TEST(Ole2Write, WorkedExampleOfASixThousandByteStream) {
-    const auto out = Rewrite(Template(), Pattern(6000));
+    const auto out = Rewrite(testing::TemplateBytes(), Pattern(6000));
     ASSERT_EQ(out.size(), 16384u);
     const std::uint8_t* fat = out.data() + SectorPos(30);
     for (std::uint32_t s = 17; s <= 27; ++s) EXPECT_EQ(get_u32(fat, 4 * s), s + 1);
@@ -158,7 +131,7 @@ TEST(Ole2Write, WorkedExampleOfASixThousandByteStream) {
 }
 
 TEST(Ole2Write, PropertySetsAndDirectoryEntriesReachTheCopyUnchanged) {
-    const auto source = Template();
+    const auto source = testing::TemplateBytes();
     const auto out = Rewrite(source, Pattern(5000));
     for (const std::u16string name : {u"\u0005SummaryInformation", u"\u0005DocumentSummaryInformation"}) {
         EXPECT_EQ(ReadStream(out, name), ReadStream(source, name));
@@ -210,7 +183,7 @@ TEST(Ole2Write, CopyingFollowsTheSizeOrTheChainWhicheverEndsFirst) {
 }
 
 TEST(Ole2Write, WriteModeRefusesReadingAndAppendsLittleEndianValues) {
-    const auto source = Template();
+    const auto source = testing::TemplateBytes();
     TMemoryStream in(source);
     TMemoryStream out;
     {
@@ -224,26 +197,15 @@ TEST(Ole2Write, WriteModeRefusesReadingAndAppendsLittleEndianValues) {
         file.Write32(0x11223344);
         EXPECT_EQ(file.Position(), 6);
         EXPECT_EQ(file.Length(), 6);
-        try {
-            file.SelectStream(u"Workbook");
-            ADD_FAILURE() << "not refused";
-        } catch (const EEngineError& e) {
-            EXPECT_STREQ(e.what(), "Invalid OLE Stream operation on stream: \"Workbook\"");
-        }
+        ExpectEngineError([&] { file.SelectStream(u"Workbook"); }, "Invalid OLE Stream operation on stream: \"Workbook\"");
         const std::function<void()> refused[] = {
             [&] { file.ReadMem(&byte, 1); },
             [&] { file.NextEof(3); },
             [&] { file.Eof(); },
             [&] { file.PrepareForWrite(out, u"Workbook"); },
+            [&] { file.FindRoot(); },
         };
-        for (const auto& operation : refused) {
-            try {
-                operation();
-                ADD_FAILURE() << "not refused";
-            } catch (const EEngineError& e) {
-                EXPECT_STREQ(e.what(), "Invalid OLE Stream operation on stream: \"\"");
-            }
-        }
+        for (const auto& operation : refused) ExpectEngineError(operation, "Invalid OLE Stream operation on stream: \"\"");
         // Leaving the scope completes the file.
     }
     ASSERT_EQ(out.Size(), 14336);
@@ -253,16 +215,11 @@ TEST(Ole2Write, WriteModeRefusesReadingAndAppendsLittleEndianValues) {
 }
 
 TEST(Ole2Write, UnknownStreamNameLeavesTheOutputUntouched) {
-    const auto source = Template();
+    const auto source = testing::TemplateBytes();
     TMemoryStream in(source);
     TMemoryStream out;
     TOle2File file(in);
-    try {
-        file.PrepareForWrite(out, u"Book");
-        ADD_FAILURE() << "accepted";
-    } catch (const EEngineError& e) {
-        EXPECT_STREQ(e.what(), "Invalid OLE Stream operation on stream: \"\"");
-    }
+    ExpectEngineError([&] { file.PrepareForWrite(out, u"Book"); }, "Invalid OLE Stream operation on stream: \"\"");
     EXPECT_EQ(out.Size(), 0);
     // The object can still read.
     file.SelectStream(u"Workbook");
