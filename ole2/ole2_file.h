@@ -54,8 +54,12 @@ public:
 
     bool NotXls97() const { return FNotXls97; }
 
-    // Reading. The first entry whose name matches (ASCII letters compared without case) is taken.
+    // Reading. The first entry whose name matches (ASCII letters compared without case) is selected
+    // and rewound; no match raises "The file \"\" is invalid". Its chain is checked here, before any
+    // byte of it is read.
     void SelectStream(std::u16string_view streamName);
+    // Copies the next count bytes of the selected stream; nothing happens when none is selected.
+    // Reading past the end raises "End of stream reached with %d bytes left to read".
     void ReadMem(void* buffer, std::size_t count);
     bool NextEof(std::int64_t count) const;  // Position + count >= Length
     bool Eof() const;

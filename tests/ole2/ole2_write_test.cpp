@@ -226,5 +226,23 @@ TEST(Ole2Write, UnknownStreamNameLeavesTheOutputUntouched) {
     EXPECT_EQ(file.Length(), 4096);
 }
 
+TEST(Ole2Write, ContainerMayStartInsideTheOutputStream) {
+    TMemoryStream in(testing::TemplateBytes());
+    TMemoryStream out(std::vector<std::uint8_t>(100, 0xAA));
+    out.Seek(100);
+    TOle2File file(in);
+    file.PrepareForWrite(out, u"Workbook");
+    file.WriteMem(Pattern(5000).data(), 5000);
+    file.Close();
+    ASSERT_EQ(out.Size(), 100 + 15360);
+    EXPECT_TRUE(std::all_of(out.Data().begin(), out.Data().begin() + 100, [](std::uint8_t b) { return b == 0xAA; }));
+    out.Seek(100);
+    TOle2File copy(out);
+    copy.SelectStream(u"Workbook");
+    std::vector<std::uint8_t> data(5000);
+    copy.ReadMem(data.data(), data.size());
+    EXPECT_EQ(data, Pattern(5000));
+}
+
 }  // namespace
 }  // namespace kalo::ole2
