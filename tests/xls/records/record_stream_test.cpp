@@ -1,0 +1,296 @@
+#include <gtest/gtest.h>
+
+#include "base/little_endian.h"
+#include "workbook_stream.h"
+#include "xls/records/base_record_list.h"
+#include "xls/records/base_section.h"
+#include "xls/records/carried_records.h"
+#include "xls/records/record_factory.h"
+#include "xls/records/record_ids.h"
+
+namespace kalo::xls {
+namespace {
+
+using namespace testing;
+
+// Reads records up to and including the first EOF, as a section's loading loop does.
+std::vector<std::unique_ptr<TBaseRecord>> ReadAll(ole2::TOle2File& aFile) {
+    std::vector<std::unique_ptr<TBaseRecord>> records;
+    TRecordHeader header = ReadRecordHeader(aFile);
+    while (header.Id != 0) {
+        records.push_back(ReadRecord(aFile, header));
+        if (records.back()->GetId() == kIdEOF) break;
+    }
+    return records;
+}
+
+TBytes SaveAll(std::vector<std::unique_ptr<TBaseRecord>>& aRecords) {
+    return WrittenBytes([&](ole2::TOle2File& f) {
+        for (auto& r : aRecords) SaveRecordChecked(*r, f);
+    });
+}
+
+const TBytes kBof8 = {0x00, 0x06, 0x10, 0x00, 0x38, 0x13, 0xcd, 0x07, 0xc1, 0xc0, 0, 0, 6, 3, 0, 0};
+
+TEST(RecordStream, RecordWithTwoContinuesIsWrittenBackAsTheSameThreeRecords) {
+    const TBytes input = Cat({Rec(0x00EB, Counting(8224)), Rec(kIdContinue, Counting(8224, 7)),
+                              Rec(kIdContinue, Counting(100, 3)), Rec(kIdEOF, {})});
+    TStreamOver stream(input);
+    auto records = ReadAll(stream.File());
+
+    ASSERT_EQ(records.size(), 2u);
+    const TBaseRecord& first = *records[0];
+    ASSERT_NE(first.GetContinue(), nullptr);
+    ASSERT_NE(first.GetContinue()->GetContinue(), nullptr);
+    EXPECT_EQ(first.GetContinue()->GetContinue()->GetContinue(), nullptr);
+    EXPECT_EQ(first.TotalSize(), 8228 + 8228 + 104);
+    EXPECT_EQ(first.TotalSizeNoHeaders(), 8224 + 8224 + 100);
+    EXPECT_BYTES_EQ(SaveAll(records), input);
+
+    // A copy carries its own chain.
+    auto copy = TBaseRecord::CopyTo(&first);
+    records[0].reset();
+    std::vector<std::unique_ptr<TBaseRecord>> copied;
+    copied.push_back(std::move(copy));
+    copied.push_back(std::move(records[1]));
+    EXPECT_BYTES_EQ(SaveAll(copied), input);
+}
+
+TEST(RecordStream, EmptyAndUnknownRecordsAreCarriedUnchanged) {
+    const TBytes input = Cat({Rec(0x01AF, {1, 2}), Rec(0x00E2, {}), Rec(0x7777, Counting(33)), Rec(kIdEOF, {})});
+    TStreamOver stream(input);
+    auto records = ReadAll(stream.File());
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(typeid(*records[0]), typeid(TBaseRecord));
+    EXPECT_EQ(records[1]->GetDataSize(), 0u);
+    EXPECT_EQ(records[1]->TotalSize(), 4);
+    EXPECT_BYTES_EQ(SaveAll(records), input);
+}
+
+TEST(RecordStream, ATailTooShortForAHeaderEndsTheStreamLikeAnEof) {
+    // Streams shorter than 4096 bytes are padded by the container, so the tail test needs a long one.
+    for (std::size_t tail = 1; tail <= 3; ++tail) {
+        TBytes input = Cat({Rec(0x1234, Counting(4096)), Rec(0x0042, {0xb0, 0x04})});
+        input.insert(input.end(), tail, 0xAB);
+        TStreamOver stream(input);
+        TRecordHeader header = ReadRecordHeader(stream.File());
+        ReadRecord(stream.File(), header);
+        auto last = ReadRecord(stream.File(), header);
+        EXPECT_EQ(last->GetId(), 0x0042);
+        EXPECT_EQ(header.Id, kIdEOF) << tail;
+        EXPECT_EQ(header.Size, 0) << tail;
+    }
+}
+
+TEST(RecordStream, FormulaAndHyperlinkKeepTheirCompanionsAndWriteThemAfterThemselves) {
+    const TBytes formula = Rec(kIdFormula, Counting(22));
+    const TBytes array = Rec(kIdArray, Counting(14, 50));
+    const TBytes link = Rec(kIdHLink, Counting(30, 9));
+    const TBytes tip = Rec(kIdHLinkTooltip, Counting(12, 1));
+    const TBytes input = Cat({formula, array, Rec(kIdString, {1, 0, 0, 'x'}), link, tip, Rec(kIdEOF, {})});
+    TStreamOver stream(input);
+    TRecordHeader header = ReadRecordHeader(stream.File());
+
+    auto f = ReadRecord(stream.File(), header);
+    auto* asFormula = dynamic_cast<TFormulaRecord*>(f.get());
+    ASSERT_NE(asFormula, nullptr);
+    ASSERT_NE(asFormula->GetArrayRecord(), nullptr);
+    EXPECT_EQ(header.Id, kIdString);  // left for the sheet, which hands it to the formula
+    auto s = ReadRecord(stream.File(), header);
+    EXPECT_EQ(s->TotalSize(), 0);  // written by its formula, not by itself
+    asFormula->SetStringRecord(std::move(s));
+
+    auto l = ReadRecord(stream.File(), header);
+    auto* asLink = dynamic_cast<THLinkRecord*>(l.get());
+    ASSERT_NE(asLink, nullptr);
+    ASSERT_NE(asLink->GetScreenTip(), nullptr);
+    EXPECT_EQ(header.Id, kIdEOF);
+
+    std::vector<std::unique_ptr<TBaseRecord>> records;
+    records.push_back(std::move(f));
+    records.push_back(std::move(l));
+    EXPECT_BYTES_EQ(SaveAll(records), Cat({formula, array, Rec(kIdString, {1, 0, 0, 'x'}), link, tip}));
+}
+
+struct TBadStream {
+    const char* Name;
+    TBytes Bytes;
+    const char* Message;
+};
+
+class BadStreams : public ::testing::TestWithParam<TBadStream> {};
+
+TEST_P(BadStreams, FailWithTheEnginesMessage) {
+    TStreamOver stream(GetParam().Bytes);
+    ExpectEngineError([&] { ReadAll(stream.File()); }, GetParam().Message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RecordStream, BadStreams,
+    ::testing::Values(
+        TBadStream{"Encrypted", Rec(kIdFilePass, Counting(54)), "File is password protected"},
+        TBadStream{"ShortCell", Rec(kIdFormula, {0, 0, 1}), "Record with ID 0x6 is invalid"},
+        TBadStream{"CellWithoutFormat", Rec(kIdFormula, {0, 0, 1, 0}), "Record with ID 0x6 is invalid"},
+        TBadStream{"Biff5", Rec(kIdBOF, {0x00, 0x05, 0x05, 0x00}), "Template file is saved with an invalid Excel version"},
+        TBadStream{"EmptyBof", Rec(kIdBOF, {}), "Template file is saved with an invalid Excel version"},
+        TBadStream{"BofWithoutType", Rec(kIdBOF, {0x00, 0x06}), "Error reading Excel records. File invalid"},
+        TBadStream{"TableAfterNumber", Cat({Rec(0x0203, Counting(14)), Rec(kIdTable, Counting(16))}),
+                   "Error reading Excel records. File invalid"},
+        TBadStream{"ArrayAfterLabel", Cat({Rec(0x00FD, Counting(10)), Rec(kIdArray, Counting(16))}),
+                   "Error reading Excel records. File invalid"},
+        TBadStream{"TooltipWithoutLink", Cat({Rec(0x0203, Counting(14)), Rec(kIdHLinkTooltip, Counting(10))}),
+                   "Error reading Excel records. File invalid"},
+        TBadStream{"StringAfterNumber", Cat({Rec(0x0203, Counting(14)), Rec(kIdString, {0, 0, 0})}),
+                   "Error reading Excel records. File invalid"},
+        TBadStream{"DataPastTheStreamEnd", Cat({Rec(0x1234, Counting(4092)), TBytes{0x42, 0, 10, 0, 1, 2, 3, 4}}),
+                   "End of stream reached with 6 bytes left to read"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(RecordStream, ContinueChainIsBuiltLinkByLink) {
+    TBaseRecord record(0x00EB, {1});
+    record.AddContinue(std::make_unique<TContinueRecord>(TBytes{2}));
+    ExpectEngineError([&] { record.AddContinue(std::make_unique<TContinueRecord>(TBytes{3})); },
+                      "Trying to add more than one CONTINUE record to the same record");
+}
+
+TEST(RecordStream, ReadAcrossFollowsTheChainAndStopsAtItsEnd) {
+    TBaseRecord record(0x00EB, {1, 2, 3});
+    record.AddContinue(std::make_unique<TContinueRecord>(TBytes{4, 5}));
+    record.GetContinue()->AddContinue(std::make_unique<TContinueRecord>(TBytes{6, 7, 8}));
+
+    const TBaseRecord* at = &record;
+    std::size_t pos = 1;
+    TBytes got(5);
+    ReadAcross(at, pos, got.size(), got.data());
+    EXPECT_EQ(got, (TBytes{2, 3, 4, 5, 6}));
+    EXPECT_EQ(at, record.GetContinue()->GetContinue());
+    EXPECT_EQ(pos, 1u);
+    EXPECT_EQ(BytesLeftAcross(at, pos), 2);
+
+    ReadAcross(at, pos, 2, nullptr);  // skipping reaches the very end
+    ExpectEngineError([&] { ReadAcross(at, pos, 1, nullptr); }, "Error reading record");
+    const TBaseRecord* start = &record;
+    std::size_t past = 4;
+    ExpectEngineError([&] { ReadAcross(start, past, 1, nullptr); }, "Error reading record");
+}
+
+TEST(RecordStream, ReadStringAcrossSwitchesWidthAtEachContinuation) {
+    // "ab" 8-bit, then a continuation announcing 16-bit for "\u0100c", then 8-bit "d" again.
+    TBaseRecord record(0x00FC, {'a', 'b'});
+    record.AddContinue(std::make_unique<TContinueRecord>(TBytes{1, 0x00, 0x01, 'c', 0}));
+    record.GetContinue()->AddContinue(std::make_unique<TContinueRecord>(TBytes{0, 'd'}));
+
+    const TBaseRecord* at = &record;
+    std::size_t pos = 0;
+    bool wide = false;
+    std::u16string text;
+    ReadStringAcross(at, pos, 5, wide, text);
+    EXPECT_EQ(text, u"ab\u0100cd");
+    EXPECT_TRUE(wide);
+
+    at = &record;
+    pos = 0;
+    wide = false;
+    ExpectEngineError([&] { ReadStringAcross(at, pos, 6, wide, text); }, "Error reading record");
+}
+
+TEST(RecordList, KeepsTheSumOfItsRecordSizes) {
+    TBaseRecordList list;
+    EXPECT_EQ(list.GetTotalSize(), 0);
+    list.Add(std::make_unique<TBaseRecord>(0x0042, Counting(10)));
+    list.Add(std::make_unique<TBaseRecord>(0x0043, Counting(16)));
+    list.Add(nullptr);
+    EXPECT_EQ(list.GetTotalSize(), 14 + 20);
+    list.Delete(0);
+    EXPECT_EQ(list.GetTotalSize(), 20);
+
+    // A resize inside the list is reported by its owner.
+    const std::int64_t before = list[0]->TotalSize();
+    list[0]->SetData(Counting(2));
+    list.AdaptSize(list[0]->TotalSize() - before);
+    EXPECT_EQ(list.GetTotalSize(), 6);
+
+    TBaseRecordList copy;
+    copy.CopyFrom(&list);
+    copy.CopyFrom(nullptr);
+    EXPECT_EQ(copy.Count(), 2u);
+    EXPECT_EQ(copy.GetTotalSize(), 6);
+    list.Clear();
+    EXPECT_EQ(list.GetTotalSize(), 0);
+}
+
+TEST(RecordList, SubListIsWrittenInPlaceAndCannotBeCopied) {
+    TBaseRecordList fonts;
+    fonts.Add(std::make_unique<TBaseRecord>(kIdFont, Counting(3)));
+    TBaseRecordList misc;
+    misc.Add(std::make_unique<TBaseRecord>(0x0042, TBytes{1, 2}));
+    misc.Add(TSubListRecord::CreateAndAssign(fonts));
+    misc.Add(std::make_unique<TBaseRecord>(0x0043, TBytes{}));
+    EXPECT_EQ(misc.GetTotalSize(), 6 + 4);
+
+    const TBytes written = WrittenBytes([&](ole2::TOle2File& f) { misc.SaveToStream(f); });
+    EXPECT_BYTES_EQ(written, Cat({Rec(0x0042, {1, 2}), Rec(kIdFont, Counting(3)), Rec(0x0043, {})}));
+    ExpectEngineError([&] { TBaseRecord::CopyTo(misc[1]); }, "Sublist record can't be copied");
+}
+
+TEST(RecordList, SizeRuleViolationNamesTheClass) {
+    // A record class that announces a size it does not write.
+    class TLyingRecord : public TBaseRecord {
+    public:
+        using TBaseRecord::TBaseRecord;
+        std::int64_t TotalSize() const override { return 99; }
+    };
+    TBaseRecordList list;
+    list.Add(std::make_unique<TLyingRecord>(0x0042, Counting(2)));
+    try {
+        WrittenBytes([&](ole2::TOle2File& f) { list.SaveToStream(f); });
+        ADD_FAILURE() << "no error";
+    } catch (const EEngineError& e) {
+        EXPECT_NE(std::string(e.what()).find("TLyingRecord"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("wrote 6 bytes but announced 99"), std::string::npos) << e.what();
+    }
+}
+
+std::unique_ptr<TBaseRowColRecord> Cell(std::uint16_t aColumn) {
+    TBytes data(6, 0);
+    put_u16(data.data(), 2, aColumn);
+    return std::make_unique<TBaseRowColRecord>(0x0201, data);
+}
+
+TEST(RowColList, FindSortsByColumnAndGivesTheInsertionPoint) {
+    TBaseRowColRecordList list;
+    list.Add(Cell(7));
+    list.Add(Cell(1));
+    list.Add(Cell(3));
+    EXPECT_FALSE(list.GetSorted());
+
+    std::size_t index = 99;
+    EXPECT_FALSE(list.Find(5, index));
+    EXPECT_EQ(index, 2u);
+    EXPECT_TRUE(list.GetSorted());
+    EXPECT_TRUE(list.Find(3, index));
+    EXPECT_EQ(index, 1u);
+    EXPECT_FALSE(list.Find(0, index));
+    EXPECT_EQ(index, 0u);
+    EXPECT_FALSE(list.Find(8, index));
+    EXPECT_EQ(index, 3u);
+
+    list.Insert(2, Cell(5));  // where Find said: the list stays sorted
+    EXPECT_TRUE(list.GetSorted());
+    list.Add(Cell(4));
+    EXPECT_FALSE(list.GetSorted());
+    EXPECT_TRUE(list.Find(4, index));
+    EXPECT_EQ(index, 2u);
+}
+
+TEST(RowColList, RangeSaveWritesOnlyTheRecordsInside) {
+    TBaseRowColRecordList list;
+    for (std::uint16_t c : {0, 2, 4}) list.Add(Cell(c));
+    const TXlsCellRange range{0, 1, 0, 3};
+    EXPECT_EQ(list.TotalRangeSize(range, false), 10);
+    const TBytes written = WrittenBytes([&](ole2::TOle2File& f) { list.SaveRangeToStream(f, range); });
+    EXPECT_BYTES_EQ(written, Rec(0x0201, {0, 0, 2, 0, 0, 0}));
+}
+
+}  // namespace
+}  // namespace kalo::xls

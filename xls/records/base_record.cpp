@@ -1,0 +1,235 @@
+#include "xls/records/base_record.h"
+
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <typeinfo>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "base/engine_error.h"
+#include "base/little_endian.h"
+#include "ole2/ole2_file.h"
+#include "xls/records/base_record_list.h"
+#include "xls/records/record_ids.h"
+
+namespace kalo::xls {
+
+TBaseRecord::TBaseRecord(std::uint16_t aId, std::vector<std::uint8_t> aData) : FId(aId), FData(std::move(aData)) {
+    if (FData.size() > 0xFFFF) throw EEngineError("Invalid record size");
+}
+
+TBaseRecord::TBaseRecord(const TBaseRecord& aOther) : FId(aOther.FId), FData(aOther.FData) {
+    // Copied link by link: a chain can be long enough that recursion would exhaust the stack.
+    std::unique_ptr<TContinueRecord>* tail = &FContinue;
+    for (const TContinueRecord* c = aOther.FContinue.get(); c; c = c->FContinue.get()) {
+        *tail = std::make_unique<TContinueRecord>(c->FData);
+        tail = &(*tail)->FContinue;
+    }
+}
+
+TBaseRecord::~TBaseRecord() {
+    // Unlinked iteratively for the same reason as the copy.
+    std::unique_ptr<TContinueRecord> next = std::move(FContinue);
+    while (next) next = std::move(next->FContinue);
+}
+
+void TBaseRecord::SetData(std::vector<std::uint8_t> aData) {
+    if (aData.size() > 0xFFFF) throw EEngineError("Invalid record size");
+    FData = std::move(aData);
+}
+
+void TBaseRecord::AddContinue(std::unique_ptr<TContinueRecord> aContinue) {
+    if (FContinue) throw EEngineError("Trying to add more than one CONTINUE record to the same record");
+    FContinue = std::move(aContinue);
+}
+
+std::unique_ptr<TBaseRecord> TBaseRecord::CopyTo(const TBaseRecord* aRecord) {
+    if (!aRecord) return nullptr;
+    return aRecord->DoCopyTo();
+}
+
+std::unique_ptr<TBaseRecord> TBaseRecord::DoCopyTo() const { return std::unique_ptr<TBaseRecord>(new TBaseRecord(*this)); }
+
+void TBaseRecord::SaveOwnData(ole2::TOle2File& aWorkbook) const { SaveDataToStream(aWorkbook, FData.data()); }
+
+void TBaseRecord::SaveDataToStream(ole2::TOle2File& aWorkbook, const std::uint8_t* aData) const {
+    std::uint8_t header[kRecordHeaderSize];
+    header[0] = static_cast<std::uint8_t>(FId);
+    header[1] = static_cast<std::uint8_t>(FId >> 8);
+    header[2] = static_cast<std::uint8_t>(FData.size());
+    header[3] = static_cast<std::uint8_t>(FData.size() >> 8);
+    aWorkbook.WriteMem(header, sizeof header);
+    if (!FData.empty()) aWorkbook.WriteMem(aData, FData.size());
+}
+
+void TBaseRecord::SaveContinues(ole2::TOle2File& aWorkbook) const {
+    for (const TContinueRecord* c = FContinue.get(); c; c = c->FContinue.get()) c->SaveOwnData(aWorkbook);
+}
+
+std::int64_t TBaseRecord::ContinuesSize() const {
+    std::int64_t size = 0;
+    for (const TContinueRecord* c = FContinue.get(); c; c = c->FContinue.get())
+        size += static_cast<std::int64_t>(c->FData.size() + kRecordHeaderSize);
+    return size;
+}
+
+void TBaseRecord::SaveRecordBytes(ole2::TOle2File& aWorkbook) const {
+    SaveOwnData(aWorkbook);
+    SaveContinues(aWorkbook);
+}
+
+std::int64_t TBaseRecord::RecordBytesSize() const {
+    return static_cast<std::int64_t>(FData.size() + kRecordHeaderSize) + ContinuesSize();
+}
+
+void TBaseRecord::SaveToStream(ole2::TOle2File& aWorkbook) { SaveRecordBytes(aWorkbook); }
+
+std::int64_t TBaseRecord::TotalSize() const { return RecordBytesSize(); }
+
+std::int64_t TBaseRecord::TotalSizeNoHeaders() const {
+    std::int64_t size = static_cast<std::int64_t>(FData.size());
+    for (const TContinueRecord* c = FContinue.get(); c; c = c->FContinue.get())
+        size += static_cast<std::int64_t>(c->FData.size());
+    return size;
+}
+
+// --- plain subclasses -------------------------------------------------------------------------
+
+TContinueRecord::TContinueRecord(std::vector<std::uint8_t> aData) : TBaseRecord(kIdContinue, std::move(aData)) {}
+
+std::unique_ptr<TBaseRecord> TContinueRecord::DoCopyTo() const { return std::make_unique<TContinueRecord>(*this); }
+
+void TIgnoreRecord::SaveToStream(ole2::TOle2File&) {}
+std::int64_t TIgnoreRecord::TotalSize() const { return 0; }
+std::int64_t TIgnoreRecord::TotalSizeNoHeaders() const { return 0; }
+std::unique_ptr<TBaseRecord> TIgnoreRecord::DoCopyTo() const {
+    return std::unique_ptr<TBaseRecord>(new TIgnoreRecord(*this));
+}
+
+TSubListRecord::TSubListRecord(TBaseRecordList& aSubList) : TBaseRecord(0, {}), FSubList(&aSubList) {}
+
+std::unique_ptr<TSubListRecord> TSubListRecord::CreateAndAssign(TBaseRecordList& aSubList) {
+    return std::make_unique<TSubListRecord>(aSubList);
+}
+
+void TSubListRecord::SaveToStream(ole2::TOle2File& aWorkbook) { FSubList->SaveToStream(aWorkbook); }
+std::int64_t TSubListRecord::TotalSize() const { return 0; }
+std::int64_t TSubListRecord::WrittenSize() const { return FSubList->GetTotalSize(); }
+std::int64_t TSubListRecord::TotalSizeNoHeaders() const { return 0; }
+std::unique_ptr<TBaseRecord> TSubListRecord::DoCopyTo() const {
+    throw EEngineError("Sublist record can't be copied");
+}
+
+void TStringRecord::SaveToStream(ole2::TOle2File&) {}
+std::int64_t TStringRecord::TotalSize() const { return 0; }
+std::int64_t TStringRecord::TotalSizeNoHeaders() const { return 0; }
+std::unique_ptr<TBaseRecord> TStringRecord::DoCopyTo() const {
+    return std::unique_ptr<TBaseRecord>(new TStringRecord(*this));
+}
+
+namespace {
+
+std::vector<std::uint8_t> CheckedRowColData(std::uint16_t aId, std::vector<std::uint8_t> aData) {
+    if (aData.size() <= 3) {
+        char text[64];
+        std::snprintf(text, sizeof text, "Record with ID 0x%x is invalid", static_cast<unsigned>(aId));
+        throw EEngineError(text);
+    }
+    return aData;
+}
+
+}  // namespace
+
+TBaseRowColRecord::TBaseRowColRecord(std::uint16_t aId, std::vector<std::uint8_t> aData)
+    : TBaseRecord(aId, CheckedRowColData(aId, std::move(aData))) {}
+
+std::uint16_t TBaseRowColRecord::GetRow() const { return get_u16(FData.data(), 0); }
+void TBaseRowColRecord::SetRow(std::uint16_t aRow) { put_u16(FData.data(), 0, aRow); }
+std::uint16_t TBaseRowColRecord::GetColumn() const { return get_u16(FData.data(), 2); }
+void TBaseRowColRecord::SetColumn(std::uint16_t aColumn) { put_u16(FData.data(), 2, aColumn); }
+std::int64_t TBaseRowColRecord::FixTotalSize(bool) const { return TotalSize(); }
+std::unique_ptr<TBaseRecord> TBaseRowColRecord::DoCopyTo() const {
+    return std::unique_ptr<TBaseRecord>(new TBaseRowColRecord(*this));
+}
+
+// --- the size rule ------------------------------------------------------------------------------
+
+void SaveRecordChecked(TBaseRecord& aRecord, ole2::TOle2File& aWorkbook) {
+    const std::int64_t before = aWorkbook.Position();
+    aRecord.SaveToStream(aWorkbook);
+    const std::int64_t written = aWorkbook.Position() - before;
+    const std::int64_t announced = aRecord.WrittenSize();
+    if (written == announced) return;
+    const char* mangled = typeid(aRecord).name();
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    char text[256];
+    std::snprintf(text, sizeof text, "Internal error: %s (record 0x%04x) wrote %lld bytes but announced %lld",
+                  status == 0 && demangled ? demangled.get() : mangled, static_cast<unsigned>(aRecord.GetId()),
+                  static_cast<long long>(written), static_cast<long long>(announced));
+    throw EEngineError(text);
+}
+
+// --- reading across continuations ---------------------------------------------------------------
+
+void ReadAcross(const TBaseRecord*& aRecord, std::size_t& aPos, std::size_t aSize, std::uint8_t* aResult) {
+    while (true) {
+        if (!aRecord || aPos > aRecord->GetDataSize()) throw EEngineError("Error reading record");
+        if (aSize == 0) return;
+        if (aPos == aRecord->GetDataSize()) {
+            aRecord = aRecord->GetContinue();
+            aPos = 0;
+            if (!aRecord) throw EEngineError("Error reading record");
+            continue;
+        }
+        const std::size_t chunk = std::min(aSize, aRecord->GetDataSize() - aPos);
+        if (aResult) {
+            std::memcpy(aResult, aRecord->GetData().data() + aPos, chunk);
+            aResult += chunk;
+        }
+        aPos += chunk;
+        aSize -= chunk;
+    }
+}
+
+std::int64_t BytesLeftAcross(const TBaseRecord* aRecord, std::size_t aPos) {
+    if (!aRecord || aPos > aRecord->GetDataSize()) return 0;
+    std::int64_t left = static_cast<std::int64_t>(aRecord->GetDataSize() - aPos);
+    for (const TBaseRecord* c = aRecord->GetContinue(); c; c = c->GetContinue())
+        left += static_cast<std::int64_t>(c->GetDataSize());
+    return left;
+}
+
+void ReadStringAcross(const TBaseRecord*& aRecord, std::size_t& aPos, std::size_t aCharCount, bool& aWide,
+                      std::u16string& aText) {
+    aText.clear();
+    bool wideNow = aWide;
+    while (aText.size() < aCharCount) {
+        if (!aRecord || aPos > aRecord->GetDataSize()) throw EEngineError("Error reading record");
+        if (aPos == aRecord->GetDataSize()) {
+            // The characters go on in the next continuation, behind an option byte of their own.
+            aRecord = aRecord->GetContinue();
+            if (!aRecord || aRecord->GetDataSize() == 0) throw EEngineError("Error reading record");
+            wideNow = (aRecord->GetData()[0] & 1) != 0;
+            aPos = 1;
+            continue;
+        }
+        const std::size_t charSize = wideNow ? 2 : 1;
+        const std::size_t available = (aRecord->GetDataSize() - aPos) / charSize;
+        if (available == 0) throw EEngineError("Error reading record");  // half a 16-bit character
+        const std::size_t count = std::min(aCharCount - aText.size(), available);
+        const std::uint8_t* p = aRecord->GetData().data() + aPos;
+        if (wideNow) {
+            for (std::size_t i = 0; i < count; ++i) aText.push_back(static_cast<char16_t>(get_u16(p, 2 * i)));
+            aWide = true;
+        } else {
+            for (std::size_t i = 0; i < count; ++i) aText.push_back(static_cast<char16_t>(p[i]));
+        }
+        aPos += count * charSize;
+    }
+}
+
+}  // namespace kalo::xls

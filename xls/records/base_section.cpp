@@ -1,0 +1,45 @@
+#include "xls/records/base_section.h"
+
+#include "base/engine_error.h"
+#include "base/little_endian.h"
+
+namespace kalo::xls {
+
+namespace {
+
+std::vector<std::uint8_t> CheckedBofData(std::vector<std::uint8_t> aData) {
+    if (aData.size() < 2 || get_u16(aData.data(), 0) != kBiff8Version)
+        throw EEngineError("Template file is saved with an invalid Excel version");
+    if (aData.size() < 4) throw EEngineError("Error reading Excel records. File invalid");
+    return aData;
+}
+
+}  // namespace
+
+TBOFRecord::TBOFRecord(std::uint16_t aId, std::vector<std::uint8_t> aData)
+    : TBaseRecord(aId, CheckedBofData(std::move(aData))) {}
+
+std::uint16_t TBOFRecord::GetVersion() const { return get_u16(FData.data(), 0); }
+std::uint16_t TBOFRecord::GetSubstreamType() const { return get_u16(FData.data(), 2); }
+std::unique_ptr<TBaseRecord> TBOFRecord::DoCopyTo() const { return std::unique_ptr<TBaseRecord>(new TBOFRecord(*this)); }
+
+std::unique_ptr<TBaseRecord> TEOFRecord::DoCopyTo() const { return std::unique_ptr<TBaseRecord>(new TEOFRecord(*this)); }
+
+TBaseSection::~TBaseSection() = default;
+
+void TBaseSection::Clear() {
+    FBOF.reset();
+    FEOF.reset();
+}
+
+std::int64_t TBaseSection::TotalSize() const {
+    return (FEOF ? FEOF->TotalSize() : 0) + (FBOF ? FBOF->TotalSize() : 0);
+}
+
+std::int64_t TBaseSection::TotalRangeSize(std::int32_t, const TXlsCellRange&) const { return TBaseSection::TotalSize(); }
+
+void TBaseSection::CheckLoaded() const {
+    if (!FBOF || !FEOF) throw EEngineError("A section of the workbook is not loaded");
+}
+
+}  // namespace kalo::xls

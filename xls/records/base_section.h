@@ -1,0 +1,83 @@
+#pragma once
+// A workbook stream is a sequence of substreams, each from a BOF record to its EOF record. A section
+// holds one substream: the workbook globals or one sheet.
+//
+// BOF record (0x0809) data:
+//   OFFSET SIZE MEANING
+//        0    2 BIFF version; 0x0600 (BIFF8) is the only one read
+//        2    2 substream type: 0x0005 globals, 0x0010 worksheet, 0x0020 chart, other: unsupported sheet
+//        4   12 build and compatibility fields, written back as read
+// EOF record (0x000A) has no data.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "xls/records/base_record.h"
+#include "xls/records/cell_range.h"
+
+namespace kalo::xls {
+
+class TSST;
+
+inline constexpr std::uint16_t kBiff8Version = 0x0600;
+inline constexpr std::uint16_t kSubstreamGlobals = 0x0005;
+inline constexpr std::uint16_t kSubstreamWorksheet = 0x0010;
+inline constexpr std::uint16_t kSubstreamChart = 0x0020;
+
+// Fails with "Template file is saved with an invalid Excel version" unless the version is BIFF8, and
+// with "Error reading Excel records. File invalid" when the substream type is missing.
+class TBOFRecord : public TBaseRecord {
+public:
+    TBOFRecord(std::uint16_t aId, std::vector<std::uint8_t> aData);
+    std::uint16_t GetVersion() const;
+    std::uint16_t GetSubstreamType() const;
+
+protected:
+    TBOFRecord(const TBOFRecord&) = default;
+    std::unique_ptr<TBaseRecord> DoCopyTo() const override;
+};
+
+class TEOFRecord : public TBaseRecord {
+public:
+    using TBaseRecord::TBaseRecord;
+    TEOFRecord() : TBaseRecord(0x000A, {}) {}
+
+protected:
+    TEOFRecord(const TEOFRecord&) = default;
+    std::unique_ptr<TBaseRecord> DoCopyTo() const override;
+};
+
+class TBaseSection {
+public:
+    TBaseSection() = default;
+    virtual ~TBaseSection();
+    TBaseSection(const TBaseSection&) = delete;
+    TBaseSection& operator=(const TBaseSection&) = delete;
+
+    // Frees BOF and EOF; sections also empty their lists.
+    virtual void Clear();
+    // BOF and EOF; sections add what they hold.
+    virtual std::int64_t TotalSize() const;
+    virtual std::int64_t TotalRangeSize(std::int32_t aSheetIndex, const TXlsCellRange& aRange) const;
+
+    // aRecordHeader holds the header of the record after aFirst (the substream's BOF), which the section
+    // keeps once its substream is read; on return it holds the header after the substream's EOF.
+    virtual void LoadFromStream(ole2::TOle2File& aDataStream, TRecordHeader& aRecordHeader,
+                                std::unique_ptr<TBOFRecord> aFirst, TSST& aSST) = 0;
+    virtual void SaveToStream(ole2::TOle2File& aDataStream) = 0;
+    virtual void SaveRangeToStream(ole2::TOle2File& aDataStream, std::int32_t aSheetIndex,
+                                   const TXlsCellRange& aRange) = 0;
+
+    TBOFRecord* GetBOF() const { return FBOF.get(); }
+    TEOFRecord* GetEOF() const { return FEOF.get(); }
+
+protected:
+    // Fails with "A section of the workbook is not loaded" when BOF or EOF is missing.
+    void CheckLoaded() const;
+
+    std::unique_ptr<TBOFRecord> FBOF;
+    std::unique_ptr<TEOFRecord> FEOF;
+};
+
+}  // namespace kalo::xls

@@ -1,0 +1,173 @@
+#include "xls/records/record_factory.h"
+
+#include "base/engine_error.h"
+#include "base/little_endian.h"
+#include "ole2/ole2_file.h"
+#include "xls/records/base_section.h"
+#include "xls/records/carried_records.h"
+#include "xls/records/record_ids.h"
+
+namespace kalo::xls {
+
+namespace {
+
+template <class T>
+std::unique_ptr<TBaseRecord> Make(std::uint16_t aId, std::vector<std::uint8_t>& aData) {
+    return std::make_unique<T>(aId, std::move(aData));
+}
+
+// ---- Rows, cells and worksheet records ---------------------------------------------------------
+// The classes of the cell store and of the worksheet options. Every id listed here is read by the
+// worksheet; until its class exists the record is carried as it is. Returns null for other ids.
+std::unique_ptr<TBaseRecord> CreateSheetRecord(std::uint16_t aId, std::vector<std::uint8_t>& aData) {
+    switch (aId) {
+        case kIdRefMode:             // TRefModeRecord
+        case kIdHeader:              // TPageHeaderRecord
+        case kIdFooter:              // TPageFooterRecord
+        case kIdLeftMargin:          // TMarginRecord
+        case kIdRightMargin:
+        case kIdTopMargin:
+        case kIdBottomMargin:
+        case kIdPrintGridLines:      // TPrintGridLinesRecord
+        case kIdPane:                // TPaneRecord
+        case kIdPls:                 // TPlsRecord
+        case kIdDefColWidth:         // TDefColWidthRecord
+        case kIdGuts:                // TGutsRecord
+        case kIdWsBool:              // TWsBoolRecord
+        case kIdHCenter:             // TPrintCenteredRecord
+        case kIdVCenter:
+        case kIdStandardWidth:       // TStandardWidthRecord
+        case kIdScl:                 // TSCLRecord
+        case kIdSetup:               // TSetupRecord
+        case kIdMulRK:               // TMulRKRecord
+        case kIdMulBlank:            // TMulBlankRecord
+        case kIdMergedCells:         // TCellMergingRecord
+        case kIdDimensions:          // TDimensionsRecord
+        case kIdBlank:               // TBlankRecord
+        case kIdNumber:              // TNumberRecord
+        case kIdBoolErr:             // TBoolErrRecord
+        case kIdRow:                 // TRowRecord
+        case kIdDefaultRowHeight:    // TDefRowHeightRecord
+        case kIdWindow2:             // TWindow2Record
+        case kIdRK:                  // TRKRecord
+            return Make<TBaseRecord>(aId, aData);
+        default:
+            return nullptr;
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<TBaseRecord> CreateRecord(std::uint16_t aId, std::vector<std::uint8_t> aData) {
+    if (auto record = CreateSheetRecord(aId, aData)) return record;
+    switch (aId) {
+        case kIdFormula:
+            return Make<TFormulaRecord>(aId, aData);
+        case kIdEOF:
+            return Make<TEOFRecord>(aId, aData);
+        case kIdFilePass:
+            throw EEngineError("File is password protected");
+        case kIdContinue:
+            return std::make_unique<TContinueRecord>(std::move(aData));
+        case kIdXct:
+        case kIdCrn:
+        case kIdDBCell:
+        case kIdMsoDrawingSelection:
+        case kIdExtSST:
+        case kIdTabId:
+        case kIdRecalcId:
+        case kIdIndex:
+        case kIdChartFontX:
+            return Make<TIgnoreRecord>(aId, aData);
+        case kIdString:
+            return Make<TStringRecord>(aId, aData);
+        case kIdArray:
+            return Make<TArrayRecord>(aId, aData);
+        case kIdTable:
+            return Make<TTableRecord>(aId, aData);
+        case kIdShrFmla:
+            return Make<TShrFmlaRecord>(aId, aData);
+        case kIdHLink:
+            return Make<THLinkRecord>(aId, aData);
+        case kIdBOF:
+            return Make<TBOFRecord>(aId, aData);
+        default:
+            // Carried records without behaviour of their own, and ids this engine does not know.
+            return Make<TBaseRecord>(aId, aData);
+    }
+}
+
+TRecordHeader ReadRecordHeader(ole2::TOle2File& aDataStream) {
+    std::uint8_t bytes[kRecordHeaderSize];
+    aDataStream.ReadMem(bytes, sizeof bytes);
+    return TRecordHeader{get_u16(bytes, 0), get_u16(bytes, 2)};
+}
+
+namespace {
+
+std::vector<std::uint8_t> ReadData(ole2::TOle2File& aDataStream, std::uint16_t aSize) {
+    std::vector<std::uint8_t> data(aSize);
+    if (aSize > 0) aDataStream.ReadMem(data.data(), aSize);
+    return data;
+}
+
+void ReadNextHeader(ole2::TOle2File& aDataStream, TRecordHeader& aRecordHeader) {
+    // A tail of 1 to 3 bytes cannot hold a header: it ends the stream like an EOF would.
+    if (aDataStream.NextEof(3))
+        aRecordHeader = TRecordHeader{kIdEOF, 0};
+    else
+        aRecordHeader = ReadRecordHeader(aDataStream);
+}
+
+[[noreturn]] void FailInvalidFile() { throw EEngineError("Error reading Excel records. File invalid"); }
+
+}  // namespace
+
+std::unique_ptr<TBaseRecord> ReadRecord(ole2::TOle2File& aDataStream, TRecordHeader& aRecordHeader) {
+    std::unique_ptr<TBaseRecord> record =
+        CreateRecord(aRecordHeader.Id, ReadData(aDataStream, aRecordHeader.Size));
+    ReadNextHeader(aDataStream, aRecordHeader);
+
+    if (aRecordHeader.Id == kIdContinue) {
+        TBaseRecord* last = record.get();
+        while (aRecordHeader.Id == kIdContinue) {
+            auto next = std::make_unique<TContinueRecord>(ReadData(aDataStream, aRecordHeader.Size));
+            TContinueRecord* added = next.get();
+            last->AddContinue(std::move(next));
+            last = added;
+            ReadNextHeader(aDataStream, aRecordHeader);
+        }
+        return record;
+    }
+
+    switch (aRecordHeader.Id) {
+        case kIdTable:
+        case kIdArray: {
+            auto* formula = dynamic_cast<TFormulaRecord*>(record.get());
+            if (!formula) FailInvalidFile();
+            const bool isTable = aRecordHeader.Id == kIdTable;
+            auto companion = ReadRecord(aDataStream, aRecordHeader);
+            if (isTable)
+                formula->SetTableRecord(std::move(companion));
+            else
+                formula->SetArrayRecord(std::move(companion));
+            break;
+        }
+        case kIdHLinkTooltip: {
+            auto* link = dynamic_cast<THLinkRecord*>(record.get());
+            if (!link) FailInvalidFile();
+            link->SetScreenTip(ReadRecord(aDataStream, aRecordHeader));
+            break;
+        }
+        case kIdString:
+            if (!dynamic_cast<TFormulaRecord*>(record.get()) && !dynamic_cast<TShrFmlaRecord*>(record.get()) &&
+                !dynamic_cast<TArrayRecord*>(record.get()) && !dynamic_cast<TTableRecord*>(record.get()))
+                FailInvalidFile();
+            break;
+        default:
+            break;
+    }
+    return record;
+}
+
+}  // namespace kalo::xls
