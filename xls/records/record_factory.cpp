@@ -6,6 +6,8 @@
 #include "xls/records/base_section.h"
 #include "xls/records/carried_records.h"
 #include "xls/records/record_ids.h"
+#include "xls/records/sst.h"
+#include "xls/records/string_cell_records.h"
 
 namespace kalo::xls {
 
@@ -91,6 +93,14 @@ std::unique_ptr<TBaseRecord> CreateRecord(std::uint16_t aId, std::vector<std::ui
             return Make<THLinkRecord>(aId, aData);
         case kIdBOF:
             return Make<TBOFRecord>(aId, aData);
+        case kIdSST:
+            return Make<TSSTRecord>(aId, aData);
+        case kIdLabelSST:
+            return Make<TLabelSSTRecord>(aId, aData);
+        case kIdLabel:
+            return Make<TLabelRecord>(aId, aData);
+        case kIdRString:
+            return Make<TRStringRecord>(aId, aData);
         default:
             // Carried records without behaviour of their own, and ids this engine does not know.
             return Make<TBaseRecord>(aId, aData);

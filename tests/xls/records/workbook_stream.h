@@ -120,3 +120,31 @@ void ExpectEngineError(F&& aAction, const std::string& aMessage) {
 }
 
 }  // namespace kalo::xls::testing
+
+namespace kalo::xls::testing {
+
+struct TRawRecord {
+    std::uint16_t Id = 0;
+    TBytes Data;
+    std::size_t Offset = 0;  // of the header in the stream
+};
+
+// Splits stream bytes into records (no interpretation).
+inline std::vector<TRawRecord> SplitRecords(const TBytes& aBytes) {
+    std::vector<TRawRecord> records;
+    std::size_t pos = 0;
+    while (pos + 4 <= aBytes.size()) {
+        TRawRecord r;
+        r.Offset = pos;
+        r.Id = static_cast<std::uint16_t>(aBytes[pos] | (aBytes[pos + 1] << 8));
+        const std::size_t size = aBytes[pos + 2] | (aBytes[pos + 3] << 8);
+        if (pos + 4 + size > aBytes.size()) break;
+        r.Data.assign(aBytes.begin() + static_cast<std::ptrdiff_t>(pos + 4),
+                      aBytes.begin() + static_cast<std::ptrdiff_t>(pos + 4 + size));
+        records.push_back(std::move(r));
+        pos += 4 + size;
+    }
+    return records;
+}
+
+}  // namespace kalo::xls::testing

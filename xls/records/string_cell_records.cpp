@@ -1,0 +1,109 @@
+#include "xls/records/string_cell_records.h"
+
+#include "base/engine_error.h"
+#include "base/little_endian.h"
+#include "xls/records/record_ids.h"
+
+namespace kalo::xls {
+
+namespace {
+constexpr std::size_t kLabelSSTSize = 10;
+}
+
+TLabelSSTRecord::TLabelSSTRecord(std::uint16_t aId, std::vector<std::uint8_t> aData)
+    : TCellRecord(aId, CheckRecordSize(aId, std::move(aData), kLabelSSTSize)) {}
+
+TLabelSSTRecord::TLabelSSTRecord(const TLabelSSTRecord& aOther)
+    : TCellRecord(aOther), FSST(aOther.FSST), FEntry(aOther.FEntry) {
+    if (FSST && FEntry >= 0) FSST->AddRef(static_cast<TSSTEntry>(FEntry));
+}
+
+TLabelSSTRecord::~TLabelSSTRecord() {
+    if (FSST && FEntry >= 0) FSST->Release(static_cast<TSSTEntry>(FEntry));
+}
+
+std::unique_ptr<TBaseRecord> TLabelSSTRecord::DoCopyTo() const {
+    return std::unique_ptr<TBaseRecord>(new TLabelSSTRecord(*this));
+}
+
+std::unique_ptr<TLabelSSTRecord> TLabelSSTRecord::CreateFromData(std::uint16_t aRow, std::uint16_t aCol,
+                                                                 std::uint16_t aXF, TSST& aSST) {
+    auto record = std::make_unique<TLabelSSTRecord>(kIdLabelSST, MakeCellData(aRow, aCol, aXF, kLabelSSTSize));
+    record->FSST = &aSST;
+    return record;
+}
+
+void TLabelSSTRecord::AttachToSST(TSST& aSST) {
+    const std::uint32_t index = get_u32(FData.data(), 6);
+    if (index >= aSST.Count()) throw EEngineError("Error reading Excel records. File invalid");
+    const TSSTEntry entry = aSST.GetEntryAt(index);
+    if (FSST && FEntry >= 0) FSST->Release(static_cast<TSSTEntry>(FEntry));
+    FSST = &aSST;
+    FEntry = entry;
+    aSST.AddRef(entry);
+}
+
+void TLabelSSTRecord::SetEntry(TSSTEntry aEntry) {
+    if (FEntry >= 0) FSST->Release(static_cast<TSSTEntry>(FEntry));
+    FEntry = aEntry;
+}
+
+std::u16string TLabelSSTRecord::GetAsString() const {
+    if (!FSST || FEntry < 0) return {};
+    return FSST->GetText(static_cast<TSSTEntry>(FEntry));
+}
+
+void TLabelSSTRecord::SetAsString(std::u16string_view aText) {
+    if (!FSST) throw EEngineError("Error reading Excel records. File invalid");
+    SetEntry(FSST->AddString(aText));
+}
+
+TRichString TLabelSSTRecord::GetAsRichString() const {
+    if (!FSST || FEntry < 0) return {};
+    return FSST->GetRichText(static_cast<TSSTEntry>(FEntry));
+}
+
+void TLabelSSTRecord::SetAsRichString(const TRichString& aText) {
+    if (!FSST) throw EEngineError("Error reading Excel records. File invalid");
+    SetEntry(FSST->AddString(aText.Value, aText.RTFRuns));
+}
+
+void TLabelSSTRecord::SaveToStream(ole2::TOle2File& aWorkbook) {
+    if (FSST && FEntry >= 0) put_u32(FData.data(), 6, FSST->GetStoredIndex(static_cast<TSSTEntry>(FEntry)));
+    TCellRecord::SaveToStream(aWorkbook);
+}
+
+// --- LABEL and RSTRING ----------------------------------------------------------------------------
+
+std::u16string TLabelRecord::GetAsString() const {
+    const TBaseRecord* at = this;
+    std::size_t pos = kCellHeadSize;
+    return TXlsString(2, at, pos).Value();
+}
+
+std::unique_ptr<TBaseRecord> TLabelRecord::DoCopyTo() const {
+    return std::unique_ptr<TBaseRecord>(new TLabelRecord(*this));
+}
+
+std::u16string TRStringRecord::GetAsString() const { return GetAsRichString().Value; }
+
+TRichString TRStringRecord::GetAsRichString() const {
+    const TBaseRecord* at = this;
+    std::size_t pos = kCellHeadSize;
+    TRichString rich{TXlsString(2, at, pos).Value(), {}};
+    std::uint8_t bytes[4];
+    ReadAcross(at, pos, 2, bytes);
+    const std::size_t runs = get_u16(bytes, 0);
+    if (BytesLeftAcross(at, pos) < static_cast<std::int64_t>(4 * runs)) throw EEngineError("Error reading record");
+    for (std::size_t i = 0; i < runs; ++i) {
+        ReadAcross(at, pos, 4, bytes);
+        rich.RTFRuns.push_back(TRTFRun{get_u16(bytes, 0), get_u16(bytes, 2)});
+    }
+    return rich;
+}
+
+std::unique_ptr<TBaseRecord> TRStringRecord::DoCopyTo() const {
+    return std::unique_ptr<TBaseRecord>(new TRStringRecord(*this));
+}
+
+}  // namespace kalo::xls
