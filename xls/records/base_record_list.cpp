@@ -12,7 +12,8 @@ std::int64_t TBaseRecordList::IndexOf(const TBaseRecord* aRecord) const {
     return -1;
 }
 
-void TBaseRecordList::Notify(const TBaseRecord* aRecord, std::size_t, bool aAdded) {
+void TBaseRecordList::Notify(const TBaseRecord* aRecord, std::size_t aIndex, bool aAdded) {
+    if (!aAdded || aIndex + 1 != FList.size()) ++FChangeCount;
     if (!aRecord) return;
     FTotalSize += aAdded ? aRecord->TotalSize() : -aRecord->TotalSize();
 }
@@ -44,10 +45,12 @@ void TBaseRecordList::SetItem(std::size_t aIndex, std::unique_ptr<TBaseRecord> a
 }
 
 void TBaseRecordList::Grow(std::size_t aCount) {
+    ++FChangeCount;
     if (aCount > FList.size()) FList.resize(aCount);
 }
 
 void TBaseRecordList::Clear() {
+    ++FChangeCount;
     for (std::size_t i = FList.size(); i-- > 0;) Notify(FList[i].get(), i, false);
     FList.clear();
     FTotalSize = 0;
@@ -82,6 +85,7 @@ void TBaseRowColRecordList::Sort() {
                static_cast<const TBaseRowColRecord*>(b.get())->GetColumn();
     });
     FSorted = true;
+    ++FChangeCount;
 }
 
 bool TBaseRowColRecordList::Find(std::int32_t aColumn, std::size_t& aIndex) {

@@ -44,6 +44,9 @@ public:
     virtual std::int64_t GetTotalSize() const { return FTotalSize; }
     virtual void SaveToStream(ole2::TOle2File& aDataStream);
     void AdaptSize(std::int64_t aDelta) { FTotalSize += aDelta; }
+    // Counts the changes other than appends (removals, replacements, insertions before the end,
+    // reorderings): a position remembered from this list stays valid while the count stays the same.
+    std::uint64_t GetChangeCount() const { return FChangeCount; }
     // Appends a copy of every record of aOther; a null list is ignored.
     void CopyFrom(const TBaseRecordList* aOther);
 
@@ -53,6 +56,7 @@ protected:
 
     std::vector<std::unique_ptr<TBaseRecord>> FList;
     std::int64_t FTotalSize = 0;
+    std::uint64_t FChangeCount = 0;
 };
 
 // A list of row/column records that can be searched by column. Add clears the Sorted flag; Insert

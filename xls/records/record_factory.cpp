@@ -6,7 +6,11 @@
 #include "xls/records/base_section.h"
 #include "xls/records/carried_records.h"
 #include "xls/records/record_ids.h"
+#include "xls/records/font_records.h"
+#include "xls/records/format_records.h"
+#include "xls/records/palette_record.h"
 #include "xls/records/sst.h"
+#include "xls/records/xf_records.h"
 #include "xls/records/string_cell_records.h"
 
 namespace kalo::xls {
@@ -95,6 +99,16 @@ std::unique_ptr<TBaseRecord> CreateRecord(std::uint16_t aId, std::vector<std::ui
             return Make<TBOFRecord>(aId, aData);
         case kIdSST:
             return Make<TSSTRecord>(aId, aData);
+        case kIdFont:
+            return Make<TFontRecord>(aId, aData);
+        case kIdFormat:
+            return Make<TFormatRecord>(aId, aData);
+        case kIdXF:
+            return Make<TXFRecord>(aId, aData);
+        case kIdStyle:
+            return Make<TStyleRecord>(aId, aData);
+        case kIdPalette:
+            return Make<TPaletteRecord>(aId, aData);
         case kIdLabelSST:
             return Make<TLabelSSTRecord>(aId, aData);
         case kIdLabel:

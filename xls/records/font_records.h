@@ -1,0 +1,84 @@
+#pragma once
+// FONT records (0x0031) and the workbook's font list.
+//
+//   OFFSET SIZE MEANING
+//        0    2 height, twentieths of a point
+//        2    2 attributes: 0x0002 italic, 0x0008 strike-out
+//        4    2 colour number (colour index + 7; 0x7FFF the window text colour)
+//        6    2 weight: 400 normal, 700 bold
+//        8    2 escapement: 0 none, 1 superscript, 2 subscript
+//       10    1 underline: 0 none, 1 single, 2 double, 0x21 single accounting, 0x22 double accounting
+//       11    1 family
+//       12    1 character set
+//       13    1 reserved
+//       14    . name, a string with an 8-bit character count (xls_string.h)
+//
+// List positions map to font indexes with index 4 skipped: positions 0..3 are indexes 0..3, position p
+// of 4 or more is index p + 1.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "xls/records/base_record_list.h"
+#include "xls/records/cell_format.h"
+
+namespace kalo::xls {
+
+inline constexpr std::size_t kFontFixedSize = 14;
+
+class TFontRecord : public TBaseRecord {
+public:
+    // At least the fixed part; the name is read when first asked for.
+    TFontRecord(std::uint16_t aId, std::vector<std::uint8_t> aData);
+    // The record data this engine writes for aFont; fails with "Invalid String record" for a name of
+    // more than 255 characters.
+    static std::vector<std::uint8_t> BuildData(const TCellFont& aFont);
+    static std::unique_ptr<TFontRecord> CreateFromFont(const TCellFont& aFont);
+
+    std::uint16_t GetHeight() const;
+    std::uint16_t GetAttributes() const;
+    std::uint16_t GetColorNumber() const;
+    std::uint16_t GetWeight() const;
+    std::uint16_t GetEscapement() const;
+    std::uint8_t GetUnderline() const;
+    // Fails with "Error reading record" when the name runs past the data.
+    std::u16string GetName() const;
+    TCellFont GetCellFont() const;
+
+protected:
+    TFontRecord(const TFontRecord&) = default;
+    std::unique_ptr<TBaseRecord> DoCopyTo() const override;
+};
+
+inline std::size_t FontIndexToPosition(std::size_t aIndex) { return aIndex > 3 ? aIndex - 1 : aIndex; }
+inline std::size_t FontPositionToIndex(std::size_t aPosition) { return aPosition > 3 ? aPosition + 1 : aPosition; }
+
+class TFontRecordList : public TBaseRecordList {
+public:
+    TFontRecord* operator[](std::size_t aPosition) const { return static_cast<TFontRecord*>(FList[aPosition].get()); }
+    void Add(std::unique_ptr<TFontRecord> aRecord) { TBaseRecordList::Add(std::move(aRecord)); }
+
+    // The font index of the first FONT record whose data equals the one built for aFont, appending
+    // a new record when there is none.
+    std::uint16_t AddFont(const TCellFont& aFont);
+    // The font at aIndex (a position outside the list reads position 0); a default font when empty.
+    TCellFont GetFont(std::size_t aIndex) const;
+    // Replaces the record at aIndex's position (outside: position 0; index 4 is ignored).
+    void SetFont(std::size_t aIndex, const TCellFont& aFont);
+
+protected:
+    void Notify(const TBaseRecord* aRecord, std::size_t aIndex, bool aAdded) override;
+
+private:
+    void IndexNewRecords();
+
+    // Data of each distinct record -> its first position; covers positions below FIndexed.
+    std::unordered_map<std::string, std::size_t> FByData;
+    std::size_t FIndexed = 0;
+};
+
+}  // namespace kalo::xls

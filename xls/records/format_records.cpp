@@ -1,0 +1,149 @@
+#include "xls/records/format_records.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+#include "base/engine_error.h"
+#include "base/little_endian.h"
+#include "base/locale_settings.h"
+#include "xls/records/cell_record.h"
+#include "xls/records/record_ids.h"
+#include "xls/records/xls_string.h"
+
+namespace kalo::xls {
+
+namespace {
+
+constexpr std::array<std::u16string_view, kLastBuiltInFormatId + 1> kBuiltIn = {
+    u"", u"0", u"0.00", u"#,##0", u"#,##0.00", u"", u"", u"", u"", u"0%",  // 0-9
+    // "# ??/??" is split so that no compiler reads a trigraph in it.
+    u"0.00%", u"0.00E+00", u"?/?", u"# ?" "?/??", u"", u"DD-MMM-YY", u"DD-MMM", u"MMM-YY", u"h:mm AM/PM",
+    u"h:mm:ss AM/PM",  // 10-19
+    u"hh:mm", u"hh:mm:ss", u"", u"", u"", u"", u"", u"", u"", u"",  // 20-29
+    u"", u"", u"", u"", u"", u"", u"", u"#,##0 _$;-#,##0 _$", u"#,##0 _$;[Red]-#,##0 _$",
+    u"#,##0.00 _$;-#,##0.00 _$",  // 30-39
+    u"#,##0.00 _$;[Red]-#,##0.00 _$", u"", u"", u"", u"", u"mm:ss", u"[h]:mm:ss", u"mm:ss,0", u"##0.0E+0",
+    u"@"};  // 40-49
+
+constexpr std::uint16_t kLocaleDateId = 14;
+constexpr std::uint16_t kLocaleDateTimeId = 22;
+
+// Year, month and day in the order of the locale's short date format; empty when it shows none of them.
+std::u16string LocaleDate() {
+    const TLocaleSettings& locale = GetLocaleSettings();
+    const std::u16string d(1, locale.DateSeparator);
+    for (char16_t c : locale.ShortDateFormat) {
+        switch (c) {
+            case u'y': case u'Y': return u"YYYY" + d + u"mm" + d + u"dd";
+            case u'm': case u'M': return u"mm" + d + u"dd" + d + u"YYYY";
+            case u'd': case u'D': return u"dd" + d + u"mm" + d + u"YYYY";
+            default: break;
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+std::u16string BuiltInFormat(std::uint16_t aId) {
+    if (aId == kLocaleDateId) {
+        const std::u16string date = LocaleDate();
+        return date.empty() ? u"mm/dd/YYYY" : date;
+    }
+    if (aId == kLocaleDateTimeId) {
+        const std::u16string date = LocaleDate();
+        if (date.empty()) return u"mm/dd/YYYY hh:mm";
+        return date + u" hh" + std::u16string(1, GetLocaleSettings().TimeSeparator) + u"mm";
+    }
+    return aId <= kLastBuiltInFormatId ? std::u16string(kBuiltIn[aId]) : std::u16string();
+}
+
+// --- the record -----------------------------------------------------------------------------------
+
+TFormatRecord::TFormatRecord(std::uint16_t aId, std::vector<std::uint8_t> aData)
+    : TBaseRecord(aId, CheckRecordSize(aId, std::move(aData), 2)) {}
+
+std::unique_ptr<TFormatRecord> TFormatRecord::CreateFromString(std::uint16_t aFormatId, std::u16string_view aFormat) {
+    const TXlsString text(2, aFormat);
+    std::vector<std::uint8_t> data(2 + text.TotalSize());
+    put_u16(data.data(), 0, aFormatId);
+    text.CopyToPtr(data.data(), 2);
+    return std::make_unique<TFormatRecord>(kIdFormat, std::move(data));
+}
+
+std::unique_ptr<TBaseRecord> TFormatRecord::DoCopyTo() const {
+    return std::unique_ptr<TBaseRecord>(new TFormatRecord(*this));
+}
+
+std::uint16_t TFormatRecord::GetFormatId() const { return get_u16(FData.data(), 0); }
+
+const std::u16string& TFormatRecord::GetFormatString() const {
+    if (!FString) {
+        const TBaseRecord* at = this;
+        std::size_t pos = 2;
+        FString = TXlsString(2, at, pos).Value();
+    }
+    return *FString;
+}
+
+// --- the list -------------------------------------------------------------------------------------
+
+void TFormatRecordList::Add(std::unique_ptr<TFormatRecord> aRecord) {
+    TBaseRecordList::Add(std::move(aRecord));
+    FSorted = false;
+}
+
+void TFormatRecordList::Notify(const TBaseRecord* aRecord, std::size_t aIndex, bool aAdded) {
+    TBaseRecordList::Notify(aRecord, aIndex, aAdded);
+    if (!(aAdded && aIndex + 1 == FList.size() && aIndex >= FIndexed)) {
+        FByString.clear();
+        FIndexed = 0;
+    }
+}
+
+void TFormatRecordList::IndexNewRecords() {
+    for (; FIndexed < FList.size(); ++FIndexed)
+        if (const TFormatRecord* r = (*this)[FIndexed]) FByString.try_emplace(r->GetFormatString(), r->GetFormatId());
+}
+
+void TFormatRecordList::Sort() {
+    std::stable_sort(FList.begin(), FList.end(), [](const auto& a, const auto& b) {
+        if (!a || !b) return a && !b;
+        return static_cast<const TFormatRecord*>(a.get())->GetFormatId() <
+               static_cast<const TFormatRecord*>(b.get())->GetFormatId();
+    });
+    FSorted = true;
+    ++FChangeCount;
+    FByString.clear();  // "first with this string" follows the new order
+    FIndexed = 0;
+}
+
+std::uint16_t TFormatRecordList::AddFormat(std::u16string_view aFormat) {
+    IndexNewRecords();
+    const std::u16string key(aFormat);
+    if (auto found = FByString.find(key); found != FByString.end()) return found->second;
+    for (std::uint16_t id = 0; id <= kLastBuiltInFormatId; ++id) {
+        const bool fromLocale = id == kLocaleDateId || id == kLocaleDateTimeId;
+        if (fromLocale ? BuiltInFormat(id) == aFormat : kBuiltIn[id] == aFormat) return id;
+    }
+
+    if (!FSorted) Sort();
+    std::uint32_t newId = kFirstUserFormatId;
+    if (!FList.empty() && FList.back()) newId = std::max<std::uint32_t>(newId, (*this)[FList.size() - 1]->GetFormatId() + 1u);
+    if (newId > 0xFFFF) throw EEngineError("Too many entries for this kind of record (65536 out of a maximum of 65535)");
+    TBaseRecordList::Add(TFormatRecord::CreateFromString(static_cast<std::uint16_t>(newId), aFormat));
+    return static_cast<std::uint16_t>(newId);
+}
+
+std::u16string TFormatRecordList::GetFormat(std::uint16_t aId) {
+    if (!FSorted) Sort();
+    const auto at = std::lower_bound(FList.begin(), FList.end(), aId, [](const auto& record, std::uint16_t id) {
+        return record && static_cast<const TFormatRecord*>(record.get())->GetFormatId() < id;
+    });
+    if (at != FList.end() && *at && static_cast<const TFormatRecord*>(at->get())->GetFormatId() == aId)
+        return static_cast<const TFormatRecord*>(at->get())->GetFormatString();
+    return BuiltInFormat(aId);
+}
+
+}  // namespace kalo::xls

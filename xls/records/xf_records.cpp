@@ -1,0 +1,168 @@
+#include "xls/records/xf_records.h"
+
+#include <algorithm>
+
+#include "base/little_endian.h"
+#include "xls/records/cell_record.h"
+#include "xls/records/record_ids.h"
+
+namespace kalo::xls {
+
+namespace {
+
+constexpr std::uint16_t kAllAttributesSet = 0xFC00;
+
+std::uint32_t ColorNumber(std::int32_t aColorIndex) {
+    return static_cast<std::uint32_t>(aColorIndex + kColorIndexOffset) & 0x7F;
+}
+
+// Border colours outside the palette are brought back into colour numbers 8..64.
+std::uint32_t BorderColorNumber(std::int32_t aColorIndex) {
+    return std::clamp<std::uint32_t>(ColorNumber(aColorIndex), 8, 64);
+}
+
+std::int32_t BorderColorIndex(std::uint32_t aColorNumber) {
+    return aColorNumber <= 7 ? 1 : static_cast<std::int32_t>(aColorNumber) - kColorIndexOffset;
+}
+
+std::uint32_t StyleBits(TBorderStyle aStyle) { return static_cast<std::uint32_t>(aStyle) & 0x0F; }
+
+std::string Key(const std::vector<std::uint8_t>& aData) { return std::string(aData.begin(), aData.end()); }
+
+}  // namespace
+
+TXFRecord::TXFRecord(std::uint16_t aId, std::vector<std::uint8_t> aData)
+    : TBaseRecord(aId, CheckRecordSize(aId, std::move(aData), kXFSize)) {}
+
+std::unique_ptr<TBaseRecord> TXFRecord::DoCopyTo() const { return std::unique_ptr<TBaseRecord>(new TXFRecord(*this)); }
+
+std::uint16_t TXFRecord::GetFontIndex() const { return get_u16(FData.data(), 0); }
+std::uint16_t TXFRecord::GetFormatId() const { return get_u16(FData.data(), 2); }
+
+std::vector<std::uint8_t> TXFRecord::BuildData(const TCellFormat& aFormat, std::uint16_t aFontIndex,
+                                               std::uint16_t aFormatId) {
+    std::vector<std::uint8_t> data(kXFSize, 0);
+    std::uint8_t* p = data.data();
+    const TCellBorders& b = aFormat.Borders;
+    put_u16(p, 0, aFontIndex);
+    put_u16(p, 2, aFormatId);
+    put_u16(p, 4, static_cast<std::uint16_t>((aFormat.Locked ? 1 : 0) | (aFormat.Hidden ? 2 : 0)));
+    put_u16(p, 6, static_cast<std::uint16_t>((static_cast<std::uint32_t>(aFormat.HAlignment) & 7) |
+                                             (aFormat.WrapText ? 0x08 : 0) |
+                                             ((static_cast<std::uint32_t>(aFormat.VAlignment) & 7) << 4) |
+                                             (static_cast<std::uint32_t>(aFormat.Rotation) << 8)));
+    put_u16(p, 8, static_cast<std::uint16_t>((aFormat.Indent & 0x0F) | (aFormat.ShrinkToFit ? 0x10 : 0) |
+                                             kAllAttributesSet));
+    put_u16(p, 10, static_cast<std::uint16_t>(StyleBits(b.Left.Style) | (StyleBits(b.Right.Style) << 4) |
+                                              (StyleBits(b.Top.Style) << 8) | (StyleBits(b.Bottom.Style) << 12)));
+    put_u16(p, 12, static_cast<std::uint16_t>(BorderColorNumber(b.Left.ColorIndex) |
+                                              (BorderColorNumber(b.Right.ColorIndex) << 7) |
+                                              ((static_cast<std::uint32_t>(b.DiagonalStyle) & 3) << 14)));
+    put_u32(p, 14, BorderColorNumber(b.Top.ColorIndex) | (BorderColorNumber(b.Bottom.ColorIndex) << 7) |
+                       (ColorNumber(b.Diagonal.ColorIndex) << 14) | (StyleBits(b.Diagonal.Style) << 21) |
+                       ((static_cast<std::uint32_t>(aFormat.FillPattern.Pattern - 1) & 0x3F) << 26));
+    put_u16(p, 18, static_cast<std::uint16_t>(ColorNumber(aFormat.FillPattern.FgColorIndex) |
+                                              (ColorNumber(aFormat.FillPattern.BgColorIndex) << 7)));
+    return data;
+}
+
+TCellFormat TXFRecord::GetCellFormatFields() const {
+    const std::uint8_t* p = FData.data();
+    TCellFormat f;
+    const std::uint16_t protection = get_u16(p, 4);
+    f.Locked = protection & 1;
+    f.Hidden = (protection >> 1) & 1;
+    f.Parent = protection & 0xFFF0;
+
+    const std::uint16_t align = get_u16(p, 6);
+    f.HAlignment = static_cast<THAlignment>(align & 7);
+    f.WrapText = (align >> 3) & 1;
+    f.VAlignment = static_cast<TVAlignment>((align >> 4) & 7);
+    f.Rotation = static_cast<std::uint8_t>(align >> 8);
+
+    const std::uint16_t indent = get_u16(p, 8);
+    f.Indent = indent & 0x0F;
+    f.ShrinkToFit = (indent >> 4) & 1;
+
+    const std::uint16_t styles = get_u16(p, 10);
+    const std::uint16_t sideColors = get_u16(p, 12);
+    const std::uint32_t more = get_u32(p, 14);
+    TCellBorders& b = f.Borders;
+    b.Left = {static_cast<TBorderStyle>(styles & 0x0F), BorderColorIndex(sideColors & 0x7F)};
+    b.Right = {static_cast<TBorderStyle>((styles >> 4) & 0x0F), BorderColorIndex((sideColors >> 7) & 0x7F)};
+    b.Top = {static_cast<TBorderStyle>((styles >> 8) & 0x0F), BorderColorIndex(more & 0x7F)};
+    b.Bottom = {static_cast<TBorderStyle>((styles >> 12) & 0x0F), BorderColorIndex((more >> 7) & 0x7F)};
+    b.Diagonal = {static_cast<TBorderStyle>((more >> 21) & 0x0F), BorderColorIndex((more >> 14) & 0x7F)};
+    b.DiagonalStyle = static_cast<TDiagonalBorder>(sideColors >> 14);
+
+    const std::uint16_t fill = get_u16(p, 18);
+    f.FillPattern.Pattern = static_cast<std::uint8_t>(((more >> 26) & 0x3F) + 1);
+    f.FillPattern.FgColorIndex = static_cast<std::int32_t>(fill & 0x7F) - kColorIndexOffset;
+    f.FillPattern.BgColorIndex = static_cast<std::int32_t>((fill >> 7) & 0x7F) - kColorIndexOffset;
+    return f;
+}
+
+std::unique_ptr<TBaseRecord> TStyleRecord::DoCopyTo() const {
+    return std::unique_ptr<TBaseRecord>(new TStyleRecord(*this));
+}
+
+// --- the list -------------------------------------------------------------------------------------
+
+void TXFRecordList::Notify(const TBaseRecord* aRecord, std::size_t aIndex, bool aAdded) {
+    TBaseRecordList::Notify(aRecord, aIndex, aAdded);
+    if (!(aAdded && aIndex + 1 == FList.size() && aIndex >= FIndexed)) {
+        FByData.clear();
+        FIndexed = 0;
+        FLast.reset();
+    }
+}
+
+void TXFRecordList::IndexNewRecords() {
+    for (; FIndexed < FList.size(); ++FIndexed)
+        if (FList[FIndexed]) FByData.try_emplace(Key(FList[FIndexed]->GetData()), FIndexed);
+}
+
+std::size_t TXFRecordList::AddXF(const std::vector<std::uint8_t>& aData) {
+    IndexNewRecords();
+    if (auto found = FByData.find(Key(aData)); found != FByData.end()) return found->second;
+    TBaseRecordList::Add(std::make_unique<TXFRecord>(kIdXF, aData));
+    return FList.size() - 1;
+}
+
+std::size_t TXFRecordList::AddCellFormat(const TCellFormat& aFormat, TFontRecordList& aFonts,
+                                         TFormatRecordList& aFormats) {
+    TCellFormat key = aFormat;
+    key.Parent = 0;  // not part of the record
+    if (FLast && FLast->Fonts == &aFonts && FLast->Formats == &aFormats &&
+        FLast->FontChanges == aFonts.GetChangeCount() && FLast->FormatChanges == aFormats.GetChangeCount() &&
+        FLast->Format == key)
+        return FLast->XF;
+
+    const std::uint16_t font = aFonts.AddFont(aFormat.Font);
+    const std::uint16_t format = aFormats.AddFormat(aFormat.Format);
+    const std::size_t xf = AddXF(TXFRecord::BuildData(aFormat, font, format));
+    FLast = TLastAnswer{std::move(key), &aFonts, &aFormats, aFonts.GetChangeCount(), aFormats.GetChangeCount(), xf};
+    return xf;
+}
+
+TCellFormat TXFRecordList::GetCellFormat(std::size_t aIndex, const TFontRecordList& aFonts,
+                                         TFormatRecordList& aFormats) const {
+    if (aIndex >= FList.size()) aIndex = 0;
+    if (aIndex >= FList.size() || !FList[aIndex]) return TCellFormat{};
+    const TXFRecord& xf = *(*this)[aIndex];
+    TCellFormat f = xf.GetCellFormatFields();
+    f.Font = aFonts.GetFont(xf.GetFontIndex());
+    f.Format = aFormats.GetFormat(xf.GetFormatId());
+    return f;
+}
+
+void TXFRecordList::SetCellFormat(std::size_t aIndex, const TCellFormat& aFormat, TFontRecordList& aFonts,
+                                  TFormatRecordList& aFormats) {
+    if (aIndex >= FList.size()) aIndex = 0;
+    if (aIndex >= FList.size()) return;
+    const std::uint16_t font = aFonts.AddFont(aFormat.Font);
+    const std::uint16_t format = aFormats.AddFormat(aFormat.Format);
+    SetItem(aIndex, std::make_unique<TXFRecord>(kIdXF, TXFRecord::BuildData(aFormat, font, format)));
+}
+
+}  // namespace kalo::xls

@@ -1,0 +1,102 @@
+#pragma once
+// XF records (0x00E0), the cell and style formats, and the conversion of a TCellFormat to and from
+// FONT, FORMAT and XF records. STYLE records (0x0293) name style XFs and are carried unchanged.
+//
+// XF data, 20 bytes (bit 0 is the least significant):
+//   OFFSET SIZE BITS   MEANING
+//        0    2 all    font index
+//        2    2 all    format id
+//        4    2 0      locked
+//                 1    formula hidden
+//                 2    style XF (1) or cell XF (0); 4..15 parent style XF (0xFFF for a style XF)
+//        6    2 0-2    horizontal alignment   3 wrap   4-6 vertical alignment   8-15 rotation
+//        8    2 0-3    indent                 4 shrink to fit   10-15 attributes that differ from the parent
+//       10    2 0-3, 4-7, 8-11, 12-15  line style of the left, right, top and bottom borders
+//       12    2 0-6    left border colour     7-13 right border colour   14-15 diagonal directions
+//       14    4 0-6    top border colour      7-13 bottom border colour  14-20 diagonal colour
+//                 21-24 diagonal line style   26-31 fill pattern number
+//       18    2 0-6    fill foreground colour 7-13 fill background colour
+// Colours are colour numbers (colour index + 7).
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "xls/records/base_record_list.h"
+#include "xls/records/cell_format.h"
+#include "xls/records/font_records.h"
+#include "xls/records/format_records.h"
+
+namespace kalo::xls {
+
+inline constexpr std::size_t kXFSize = 20;
+
+class TXFRecord : public TBaseRecord {
+public:
+    // At least 20 data bytes.
+    TXFRecord(std::uint16_t aId, std::vector<std::uint8_t> aData);
+
+    std::uint16_t GetFontIndex() const;
+    std::uint16_t GetFormatId() const;
+
+    // The 20 data bytes for aFormat with the given font index and format id.
+    static std::vector<std::uint8_t> BuildData(const TCellFormat& aFormat, std::uint16_t aFontIndex,
+                                               std::uint16_t aFormatId);
+    // Everything but the font and the number format string, which the caller fills from its lists.
+    TCellFormat GetCellFormatFields() const;
+
+protected:
+    TXFRecord(const TXFRecord&) = default;
+    std::unique_ptr<TBaseRecord> DoCopyTo() const override;
+};
+
+class TStyleRecord : public TBaseRecord {
+public:
+    using TBaseRecord::TBaseRecord;
+
+protected:
+    TStyleRecord(const TStyleRecord&) = default;
+    std::unique_ptr<TBaseRecord> DoCopyTo() const override;
+};
+
+// The cell formats of the workbook; list positions are the XF indexes.
+class TXFRecordList : public TBaseRecordList {
+public:
+    TXFRecord* operator[](std::size_t aIndex) const { return static_cast<TXFRecord*>(FList[aIndex].get()); }
+    void Add(std::unique_ptr<TXFRecord> aRecord) { TBaseRecordList::Add(std::move(aRecord)); }
+
+    // The position of the first XF whose data equals aData, appending a new XF when there is none.
+    std::size_t AddXF(const std::vector<std::uint8_t>& aData);
+
+    // AddFormat of a TCellFormat: adds its font and number format, then finds or appends its XF.
+    // The last answer is remembered, so a run of cells with one format costs one comparison each.
+    std::size_t AddCellFormat(const TCellFormat& aFormat, TFontRecordList& aFonts, TFormatRecordList& aFormats);
+    // Reads XF aIndex (outside the list: XF 0) back into a TCellFormat.
+    TCellFormat GetCellFormat(std::size_t aIndex, const TFontRecordList& aFonts, TFormatRecordList& aFormats) const;
+    // Replaces XF aIndex (outside the list: XF 0) by the XF built from aFormat.
+    void SetCellFormat(std::size_t aIndex, const TCellFormat& aFormat, TFontRecordList& aFonts,
+                       TFormatRecordList& aFormats);
+
+protected:
+    void Notify(const TBaseRecord* aRecord, std::size_t aIndex, bool aAdded) override;
+
+private:
+    void IndexNewRecords();
+
+    std::unordered_map<std::string, std::size_t> FByData;  // first position of each distinct XF
+    std::size_t FIndexed = 0;
+    struct TLastAnswer {
+        TCellFormat Format;
+        const TFontRecordList* Fonts;
+        const TFormatRecordList* Formats;
+        std::uint64_t FontChanges;
+        std::uint64_t FormatChanges;
+        std::size_t XF;
+    };
+    std::optional<TLastAnswer> FLast;
+};
+
+}  // namespace kalo::xls
