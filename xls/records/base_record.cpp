@@ -13,6 +13,7 @@
 #include "base/little_endian.h"
 #include "ole2/ole2_file.h"
 #include "xls/records/base_record_list.h"
+#include "xls/records/cell_record.h"
 #include "xls/records/record_ids.h"
 
 namespace kalo::xls {
@@ -130,21 +131,8 @@ std::unique_ptr<TBaseRecord> TStringRecord::DoCopyTo() const {
     return std::unique_ptr<TBaseRecord>(new TStringRecord(*this));
 }
 
-namespace {
-
-std::vector<std::uint8_t> CheckedRowColData(std::uint16_t aId, std::vector<std::uint8_t> aData) {
-    if (aData.size() <= 3) {
-        char text[64];
-        std::snprintf(text, sizeof text, "Record with ID 0x%x is invalid", static_cast<unsigned>(aId));
-        throw EEngineError(text);
-    }
-    return aData;
-}
-
-}  // namespace
-
 TBaseRowColRecord::TBaseRowColRecord(std::uint16_t aId, std::vector<std::uint8_t> aData)
-    : TBaseRecord(aId, CheckedRowColData(aId, std::move(aData))) {}
+    : TBaseRecord(aId, CheckRecordSize(aId, std::move(aData), 4)) {}
 
 std::uint16_t TBaseRowColRecord::GetRow() const { return get_u16(FData.data(), 0); }
 void TBaseRowColRecord::SetRow(std::uint16_t aRow) { put_u16(FData.data(), 0, aRow); }

@@ -7,12 +7,14 @@
 
 namespace kalo::xls {
 
+void FailInvalidRecord(std::uint16_t aId) {
+    char text[64];
+    std::snprintf(text, sizeof text, "Record with ID 0x%x is invalid", static_cast<unsigned>(aId));
+    throw EEngineError(text);
+}
+
 std::vector<std::uint8_t> CheckRecordSize(std::uint16_t aId, std::vector<std::uint8_t> aData, std::size_t aMinSize) {
-    if (aData.size() < aMinSize) {
-        char text[64];
-        std::snprintf(text, sizeof text, "Record with ID 0x%x is invalid", static_cast<unsigned>(aId));
-        throw EEngineError(text);
-    }
+    if (aData.size() < aMinSize) FailInvalidRecord(aId);
     return aData;
 }
 

@@ -8,6 +8,7 @@
 #include "xls/records/record_ids.h"
 #include "xls/records/font_records.h"
 #include "xls/records/format_records.h"
+#include "xls/records/globals_records.h"
 #include "xls/records/palette_record.h"
 #include "xls/records/sst.h"
 #include "xls/records/xf_records.h"
@@ -109,6 +110,31 @@ std::unique_ptr<TBaseRecord> CreateRecord(std::uint16_t aId, std::vector<std::ui
             return Make<TStyleRecord>(aId, aData);
         case kIdPalette:
             return Make<TPaletteRecord>(aId, aData);
+        case kIdPrecision:
+        case kIdDateMode:
+        case kIdBookBool:
+            return Make<TFlagRecord>(aId, aData);
+        case kIdExternSheet:
+            return Make<TExternSheetRecord>(aId, aData);
+        case kIdName:
+            return Make<TNameRecord>(aId, aData);
+        case kIdExternName:
+        case kIdExternName2:
+            return Make<TExternNameRecord>(aId, aData);
+        case kIdWindow1:
+            return Make<TWindow1Record>(aId, aData);
+        case kIdTemplate:
+            return Make<TTemplateRecord>(aId, aData);
+        case kIdBoundSheet:
+            return Make<TBoundSheetRecord>(aId, aData);
+        case kIdObProj:
+            return Make<TObProjRecord>(aId, aData);
+        case kIdSupBook:
+            return Make<TSupBookRecord>(aId, aData);
+        case kIdCodeName:
+            return Make<TCodeNameRecord>(aId, aData);
+        case kIdMsoDrawingGroup:
+            return Make<TDrawingGroupRecord>(aId, aData);
         case kIdLabelSST:
             return Make<TLabelSSTRecord>(aId, aData);
         case kIdLabel:

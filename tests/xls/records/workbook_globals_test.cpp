@@ -1,0 +1,278 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "base/little_endian.h"
+#include "workbook_stream.h"
+#include "xls/records/record_factory.h"
+#include "xls/records/record_ids.h"
+#include "xls/records/workbook_globals.h"
+
+namespace kalo::xls {
+namespace {
+
+using namespace testing;
+
+constexpr std::size_t kTemplateGlobalsSize = 1441;
+
+// The empty workbook's "Workbook" stream.
+TBytes TemplateStream() {
+    ole2::TMemoryStream source(resources::FindResource("EMPTYWORKBOOK"));
+    ole2::TOle2File file(source);
+    file.SelectStream(u"Workbook");
+    TBytes bytes(static_cast<std::size_t>(file.Length()));
+    file.ReadMem(bytes.data(), bytes.size());
+    return bytes;
+}
+
+// Loads the globals substream at the start of aBytes.
+void LoadGlobals(TWorkbookGlobals& aGlobals, const TBytes& aBytes) {
+    TStreamOver stream(aBytes);
+    TRecordHeader header = ReadRecordHeader(stream.File());
+    auto first = ReadRecord(stream.File(), header);
+    auto* bof = dynamic_cast<TBOFRecord*>(first.get());
+    ASSERT_NE(bof, nullptr);
+    first.release();
+    aGlobals.LoadFromStream(stream.File(), header, std::unique_ptr<TBOFRecord>(bof), aGlobals.GetSST());
+}
+
+TBytes SaveGlobals(TWorkbookGlobals& aGlobals) {
+    const TBytes bytes = WrittenBytes([&](ole2::TOle2File& f) { aGlobals.SaveToStream(f); });
+    EXPECT_EQ(static_cast<std::int64_t>(bytes.size()), aGlobals.TotalSize());
+    return bytes;
+}
+
+std::vector<std::uint16_t> Ids(const std::vector<TRawRecord>& aRecords) {
+    std::vector<std::uint16_t> ids;
+    for (const auto& r : aRecords) ids.push_back(r.Id);
+    return ids;
+}
+
+class TemplateGlobals : public ::testing::Test {
+protected:
+    void SetUp() override { LoadGlobals(Globals, TemplateStream()); }
+    TWorkbookGlobals Globals;
+};
+
+TEST_F(TemplateGlobals, LoadIntoTheTypedListsWithThreePlaceholders) {
+    EXPECT_EQ(Globals.GetFonts().Count(), 4u);
+    EXPECT_EQ(Globals.GetFormats().Count(), 8u);
+    EXPECT_EQ(Globals.GetXF().Count(), 21u);
+    ASSERT_EQ(Globals.SheetCount(), 1u);
+    EXPECT_EQ(Globals.GetSheetName(0), u"Sheet1");
+    EXPECT_EQ(Globals.GetSST().Count(), 0u);
+    EXPECT_EQ(Globals.GetReferences().SupBookCount(), 0u);
+    EXPECT_FALSE(Globals.GetHasMacro());
+    EXPECT_EQ(Globals.GetPalette(), nullptr);
+
+    std::vector<std::uint16_t> ids;
+    const TBaseRecordList& misc = Globals.GetMiscRecords();
+    for (std::size_t i = 0; i < misc.Count(); ++i) ids.push_back(misc[i]->GetId());
+    // INTERFACEHDR .. BOOKBOOL without TABID, the font, format and XF placeholders (id 0), six STYLE,
+    // USESELFS, COUNTRY, BOOKEXT.
+    EXPECT_EQ(ids, (std::vector<std::uint16_t>{0x00E1, 0x00C1, 0x00E2, 0x005C, 0x0042, 0x0161, 0x01C0, 0x009C,
+                                               0x0019, 0x0012, 0x0013, 0x01AF, 0x01BC, 0x003D, 0x0040, 0x008D,
+                                               0x0022, 0x000E, 0x01B7, 0x00DA, 0, 0, 0, 0x0293, 0x0293, 0x0293,
+                                               0x0293, 0x0293, 0x0293, 0x0160, 0x008C, 0x0863}));
+    EXPECT_EQ(&static_cast<TSubListRecord*>(misc[20])->GetSubList(), &Globals.GetFonts());
+    EXPECT_EQ(&static_cast<TSubListRecord*>(misc[21])->GetSubList(), &Globals.GetFormats());
+    EXPECT_EQ(&static_cast<TSubListRecord*>(misc[22])->GetSubList(), &Globals.GetXF());
+    EXPECT_EQ(Globals.GetPaletteIndex(), 28u);  // the sixth STYLE record
+    EXPECT_EQ(Globals.GetActiveSheet(), 0);
+    EXPECT_FALSE(Globals.GetIs1904());
+    EXPECT_TRUE(Globals.GetPrecisionAsDisplayed());  // the record's flag is "full precision", read as stored
+}
+
+TEST_F(TemplateGlobals, AreWrittenBackInOrderWithoutTheDroppedRecords) {
+    // Everything in template order, except that the sheet entry, the rebuilt SST and EXTSST and the EOF
+    // come after the other records, and TABID and RECALCID are gone.
+    const TBytes stream = TemplateStream();
+    std::vector<TRawRecord> expected;
+    std::vector<TRawRecord> last;
+    for (TRawRecord& r : SplitRecords(TBytes(stream.begin(), stream.begin() + kTemplateGlobalsSize))) {
+        if (r.Id == kIdTabId || r.Id == kIdRecalcId) continue;
+        if (r.Id == kIdBoundSheet) put_u32(r.Data.data(), 0, 1423);
+        const bool atEnd = r.Id == kIdBoundSheet || r.Id == kIdSST || r.Id == kIdExtSST || r.Id == kIdEOF;
+        (atEnd ? last : expected).push_back(r);
+    }
+    expected.insert(expected.end(), last.begin(), last.end());
+    Globals.SheetSetOffset(0, 1423);
+
+    EXPECT_EQ(Globals.TotalSize(), 1423);
+    const auto written = SplitRecords(SaveGlobals(Globals));
+    ASSERT_EQ(::testing::PrintToString(Ids(written)), ::testing::PrintToString(Ids(expected)));
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(written[i].Data, expected[i].Data) << "record " << i << " id " << expected[i].Id;
+}
+
+TEST_F(TemplateGlobals, PaletteIsCreatedOnceBeforeTheLastStyle) {
+    EXPECT_EQ(Globals.GetColorPalette(1), 0x000000u);
+    EXPECT_EQ(Globals.GetColorPalette(2), 0xFFFFFFu);
+    ExpectEngineError([&] { Globals.GetColorPalette(57); },
+                      "The index \"56\" of the property \"Palette index\" is not in the range 0-55");
+    ExpectEngineError([&] { Globals.SetColorPalette(57, 0); },
+                      "Too many entries for this kind of record (56 out of a maximum of 55)");
+    EXPECT_EQ(Globals.GetPalette(), nullptr);
+
+    const std::int64_t before = Globals.TotalSize();
+    Globals.SetColorPalette(3, 0x0000CC);
+    Globals.SetColorPalette(3, 0x0000DD);
+    EXPECT_EQ(Globals.TotalSize(), before + 230);
+    EXPECT_EQ(Globals.GetColorPalette(3), 0x0000DDu);
+
+    const auto records = SplitRecords(SaveGlobals(Globals));
+    std::vector<std::uint16_t> tail;
+    std::size_t palettes = 0;
+    for (const auto& r : records) {
+        if (r.Id == kIdStyle || r.Id == kIdPalette) tail.push_back(r.Id);
+        if (r.Id == kIdPalette) {
+            ++palettes;
+            ASSERT_EQ(r.Data.size(), 226u);
+            for (std::size_t i = 0; i < 56; ++i)
+                EXPECT_EQ(get_u32(r.Data.data(), 2 + 4 * i), i == 2 ? 0x0000DDu : DefaultPaletteColor(i)) << i;
+        }
+    }
+    EXPECT_EQ(palettes, 1u);
+    EXPECT_EQ(tail, (std::vector<std::uint16_t>{kIdStyle, kIdStyle, kIdStyle, kIdStyle, kIdStyle, kIdPalette, kIdStyle}));
+}
+
+TEST_F(TemplateGlobals, InsertedSheetsGetUniqueNames) {
+    Globals.InsertSheets(-1, 1, 1, u"Sheet", 0);
+    Globals.InsertSheets(-1, 2, 1, u"Sheet", 0);
+    Globals.InsertSheets(-1, 3, 1, u"Sheet1", 0);
+    ASSERT_EQ(Globals.SheetCount(), 4u);
+    EXPECT_EQ(Globals.GetSheetName(1), u"Sheet");
+    EXPECT_EQ(Globals.GetSheetName(2), u"Sheet2");
+    EXPECT_EQ(Globals.GetSheetName(3), u"Sheet11");  // never a second "Sheet1"
+
+    // Counting goes on from the entry that has the root, past the names in use.
+    Globals.DeleteSheets(1, 1);
+    Globals.InsertSheets(-1, 1, 1, u"Sheet", 0);
+    EXPECT_EQ(Globals.GetSheetName(1), u"Sheet3");
+    const std::int64_t size = Globals.TotalSize();
+    EXPECT_EQ(static_cast<std::int64_t>(SaveGlobals(Globals).size()), size);
+    ExpectEngineError([&] { Globals.InsertSheets(-1, 9, 1, u"Sheet", 0); },
+                      "Sheet number \"9\" invalid. Must be between 0 and 4");
+}
+
+TEST_F(TemplateGlobals, RenamingMakesTheNameValid) {
+    Globals.InsertSheets(-1, 1, 1, u"Sheet", 0);
+    Globals.SetSheetName(0, u"a/b:c");
+    EXPECT_EQ(Globals.GetSheetName(0), u"a_b.c");
+    Globals.SetSheetName(0, u"[x]*?\\ and a name longer than thirty-one characters");
+    EXPECT_EQ(Globals.GetSheetName(0), u"_x____ and a name longer than t");
+    ExpectEngineError([&] { Globals.SetSheetName(0, u"Sheet"); }, "Sheet name already exists: Sheet");
+    Globals.SetSheetName(1, u"Sheet");  // its own name: nothing happens
+    Globals.SetSheetName(1, u"Sheet1");  // the old name was let go
+    EXPECT_EQ(Globals.GetSheetName(1), u"Sheet1");
+    EXPECT_EQ(static_cast<std::int64_t>(SaveGlobals(Globals).size()), Globals.TotalSize());
+}
+
+TEST_F(TemplateGlobals, WindowOfNoSizeIsSavedWithSizeOne) {
+    auto* window = dynamic_cast<TWindow1Record*>(Globals.GetMiscRecords()[13]);
+    ASSERT_NE(window, nullptr);
+    put_u16(window->MutableData(), 4, 0);
+    Globals.SetActiveSheet(0);
+    Globals.SetFirstSheetVisible(0);
+    for (const auto& r : SplitRecords(SaveGlobals(Globals)))
+        if (r.Id == kIdWindow1) {
+            EXPECT_EQ(get_u16(r.Data.data(), 4), 1);
+            EXPECT_EQ(get_u16(r.Data.data(), 6), 9150);
+        }
+}
+
+const TBytes kBof = {0x00, 0x06, 0x05, 0x00, 0x38, 0x13, 0xcd, 0x07, 0xc1, 0xc0, 0, 0, 6, 3, 0, 0};
+const TBytes kFontData = {0xc8, 0, 0, 0, 0xff, 0x7f, 0x90, 1, 0, 0, 0, 0, 0, 0, 1, 1, 'A', 0};
+
+TBytes BoundSheet(const char* aName) {
+    TBytes data = {0, 0, 0, 0, 0, 0, static_cast<std::uint8_t>(std::strlen(aName)), 0};
+    data.insert(data.end(), aName, aName + std::strlen(aName));
+    return Rec(kIdBoundSheet, data);
+}
+
+TEST(WorkbookGlobals, InterleavedFontsAreWrittenTogetherAtTheFirstFont) {
+    TWorkbookGlobals globals;
+    LoadGlobals(globals, Cat({Rec(kIdBOF, kBof), Rec(kIdFont, kFontData), Rec(kIdCodePage, {0xb0, 4}),
+                              Rec(kIdFont, kFontData), Rec(kIdCountry, {1, 0, 1, 0}), BoundSheet("A"),
+                              Rec(kIdEOF, {})}));
+    const auto written = SplitRecords(SaveGlobals(globals));
+    EXPECT_EQ(Ids(written), (std::vector<std::uint16_t>{kIdBOF, kIdFont, kIdFont, kIdCodePage, kIdCountry,
+                                                        kIdBoundSheet, kIdSST, kIdExtSST, kIdEOF}));
+}
+
+TEST(WorkbookGlobals, ExternalSheetReferencesFollowInsertedAndDeletedSheets) {
+    // The workbook's own SUPBOOK (3 sheets) and 1371 entries, more than one record holds.
+    TBytes entries = {0x5B, 0x05};
+    for (int i = 0; i < 1371; ++i) {
+        const std::uint16_t sheet = static_cast<std::uint16_t>(i % 3);
+        entries.insert(entries.end(), {0, 0, static_cast<std::uint8_t>(sheet), 0, static_cast<std::uint8_t>(sheet), 0});
+    }
+    TBytes first(entries.begin(), entries.begin() + 8224);
+    TBytes rest(entries.begin() + 8224, entries.end());
+    TWorkbookGlobals globals;
+    LoadGlobals(globals, Cat({Rec(kIdBOF, kBof), BoundSheet("A"), BoundSheet("B"), BoundSheet("C"),
+                              Rec(kIdSupBook, {3, 0, 1, 4}), Rec(kIdExternSheet, first), Rec(kIdContinue, rest),
+                              Rec(kIdEOF, {})}));
+    const TReferences& refs = globals.GetReferences();
+    ASSERT_EQ(refs.GetExternSheets().size(), 1371u);
+
+    globals.InsertSheets(-1, 1, 2, u"Sheet", 0);
+    EXPECT_EQ(refs.GetLocalSupBook()->GetSheetCount(), 5);
+    EXPECT_EQ(refs.GetExternSheets()[0], (TExternSheetEntry{0, 0, 0}));
+    EXPECT_EQ(refs.GetExternSheets()[1], (TExternSheetEntry{0, 3, 3}));
+    EXPECT_EQ(refs.GetExternSheets()[2], (TExternSheetEntry{0, 4, 4}));
+
+    globals.DeleteSheets(3, 1);  // the former sheet 1
+    EXPECT_EQ(refs.GetLocalSupBook()->GetSheetCount(), 4);
+    EXPECT_EQ(refs.GetExternSheets()[1], (TExternSheetEntry{0, 0xFFFF, 0xFFFF}));
+    EXPECT_EQ(refs.GetExternSheets()[2], (TExternSheetEntry{0, 3, 3}));
+
+    const auto written = SplitRecords(SaveGlobals(globals));
+    std::vector<std::size_t> sizes;
+    for (const auto& r : written)
+        if (r.Id == kIdExternSheet || r.Id == kIdContinue) sizes.push_back(r.Data.size());
+    EXPECT_EQ(sizes, (std::vector<std::size_t>{2 + 6 * 1370, 6}));
+}
+
+TEST(WorkbookGlobals, MalformedGlobalsFail) {
+    struct TCase {
+        TBytes Bytes;
+        const char* Message;
+    };
+    const std::vector<TCase> cases = {
+        {Cat({Rec(kIdBOF, kBof), Rec(kIdBOF, kBof), Rec(kIdEOF, {})}), "Error reading Excel records. File invalid"},
+        {Cat({Rec(kIdBOF, kBof), Rec(kIdExternName, Counting(8)), Rec(kIdEOF, {})}),
+         "Error reading Excel records. File invalid"},
+        {Cat({Rec(kIdBOF, kBof), BoundSheet("Same"), BoundSheet("Same"), Rec(kIdEOF, {})}),
+         "Sheet name already exists: Same"},
+        {Cat({Rec(kIdBOF, kBof), Rec(kIdBoundSheet, {0, 0, 0, 0, 0, 0, 9, 0, 'a'}), Rec(kIdEOF, {})}),
+         "Record with ID 0x85 is invalid"},
+        {Cat({Rec(kIdBOF, kBof), Rec(kIdExternSheet, {5, 0, 1, 0}), Rec(kIdEOF, {})}), "Error reading record"},
+        {Cat({Rec(kIdBOF, kBof), Rec(kIdSST, {0, 0, 0, 0, 1, 0, 0, 0}), Rec(kIdEOF, {})}), "Error reading record"},
+        {Cat({Rec(kIdBOF, kBof), Rec(kIdWindow1, Counting(10)), Rec(kIdEOF, {})}), "Record with ID 0x3d is invalid"},
+    };
+    for (const TCase& c : cases) {
+        TWorkbookGlobals globals;
+        ExpectEngineError([&] { LoadGlobals(globals, c.Bytes); }, c.Message);
+    }
+}
+
+TEST(WorkbookGlobals, SavingNeedsBofAndEofAndMacroBooksKeepTheirSheets) {
+    TWorkbookGlobals empty;
+    ExpectEngineError([&] { WrittenBytes([&](ole2::TOle2File& f) { empty.SaveToStream(f); }); },
+                      "A section of the workbook is not loaded");
+
+    TWorkbookGlobals globals;
+    LoadGlobals(globals, Cat({Rec(kIdBOF, kBof), Rec(kIdObProj, {}), Rec(kIdCodeName, {4, 0, 0, 'B', 'o', 'o', 'k'}),
+                              Rec(kIdTemplate, {}), BoundSheet("A"), Rec(kIdEOF, {})}));
+    EXPECT_TRUE(globals.GetHasMacro());
+    EXPECT_TRUE(globals.GetIsXltTemplate());
+    EXPECT_EQ(globals.GetCodeName(), u"Book");
+    ExpectEngineError([&] { globals.DeleteSheets(0, 1); }, "Can't delete a sheet on a file containing macros");
+    const auto written = SplitRecords(SaveGlobals(globals));
+    EXPECT_EQ(Ids(written), (std::vector<std::uint16_t>{kIdBOF, kIdTemplate, kIdObProj, kIdCodeName, kIdBoundSheet,
+                                                        kIdSST, kIdExtSST, kIdEOF}));
+}
+
+}  // namespace
+}  // namespace kalo::xls

@@ -1,0 +1,187 @@
+#include "xls/records/bound_sheets.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "base/engine_error.h"
+
+namespace kalo::xls {
+
+namespace {
+
+// The message carries the name as UTF-8.
+std::string Utf8(std::u16string_view aText) {
+    std::string out;
+    for (std::size_t i = 0; i < aText.size(); ++i) {
+        std::uint32_t c = aText[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < aText.size() && aText[i + 1] >= 0xDC00 && aText[i + 1] <= 0xDFFF)
+            c = 0x10000 + ((c - 0xD800) << 10) + (aText[++i] - 0xDC00);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+[[noreturn]] void FailNameExists(std::u16string_view aName) {
+    throw EEngineError("Sheet name already exists: " + Utf8(aName));
+}
+
+int CompareNames(std::u16string_view a, std::u16string_view b) {
+    if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+    return a.compare(b);
+}
+
+}  // namespace
+
+void FailSheetNumber(std::int64_t aIndex, std::int64_t aLow, std::int64_t aHigh) {
+    char text[128];
+    std::snprintf(text, sizeof text, "Sheet number \"%lld\" invalid. Must be between %lld and %lld",
+                  static_cast<long long>(aIndex), static_cast<long long>(aLow), static_cast<long long>(aHigh));
+    throw EEngineError(text);
+}
+
+// --- the name index -------------------------------------------------------------------------------
+
+std::u16string TSheetNameList::TEntry::FullName() const {
+    if (Number == 0) return Root;
+    std::u16string name = Root;
+    const std::string digits = std::to_string(Number);
+    name.append(digits.begin(), digits.end());
+    return name;
+}
+
+bool TSheetNameList::Less(const TEntry& a, const TEntry& b) {
+    const int c = CompareNames(a.Root, b.Root);
+    return c != 0 ? c < 0 : a.Number < b.Number;
+}
+
+void TSheetNameList::Insert(TEntry aEntry) {
+    const auto at = std::upper_bound(FEntries.begin(), FEntries.end(), aEntry, Less);
+    FEntries.insert(at, std::move(aEntry));
+}
+
+bool TSheetNameList::Contains(std::u16string_view aFullName) const {
+    return std::any_of(FEntries.begin(), FEntries.end(),
+                       [&](const TEntry& e) { return CompareNames(e.FullName(), aFullName) == 0; });
+}
+
+void TSheetNameList::Add(std::u16string_view aName) {
+    if (Contains(aName)) FailNameExists(aName);
+    Insert(TEntry{std::u16string(aName), 0});
+}
+
+std::u16string TSheetNameList::AddUniqueName(std::u16string_view aName) {
+    const auto first = std::lower_bound(FEntries.begin(), FEntries.end(), TEntry{std::u16string(aName), 0}, Less);
+    if (first == FEntries.end() || CompareNames(first->Root, aName) != 0) {
+        if (!Contains(aName)) {
+            Insert(TEntry{std::u16string(aName), 0});
+            return std::u16string(aName);
+        }
+    }
+    // Counting up ends: every step skips one name already in the index.
+    std::uint32_t number = (first != FEntries.end() && CompareNames(first->Root, aName) == 0) ? first->Number + 1 : 1;
+    TEntry candidate{std::u16string(aName), number};
+    while (Contains(candidate.FullName())) ++candidate.Number;
+    std::u16string name = candidate.FullName();
+    Insert(std::move(candidate));
+    return name;
+}
+
+void TSheetNameList::Rename(std::u16string_view aOldName, std::u16string_view aNewName) {
+    if (CompareNames(aOldName, aNewName) == 0) return;
+    if (Contains(aNewName)) FailNameExists(aNewName);
+    Delete(aOldName);
+    Insert(TEntry{std::u16string(aNewName), 0});
+}
+
+void TSheetNameList::Delete(std::u16string_view aName) {
+    const auto at = std::find_if(FEntries.begin(), FEntries.end(),
+                                 [&](const TEntry& e) { return CompareNames(e.FullName(), aName) == 0; });
+    // A name the index does not hold is left alone: the entry it would stand for is gone anyway.
+    if (at != FEntries.end()) FEntries.erase(at);
+}
+
+std::u16string ValidSheetName(std::u16string_view aName) {
+    std::u16string name(aName.substr(0, 31));
+    for (char16_t& c : name) {
+        switch (c) {
+            case u'/': case u'\\': case u'?': case u'[': case u']': case u'*': c = u'_'; break;
+            case u':': c = u'.'; break;
+            default: break;
+        }
+    }
+    return name;
+}
+
+// --- the entries ----------------------------------------------------------------------------------
+
+void TBoundSheetList::Add(std::unique_ptr<TBoundSheetRecord> aRecord) {
+    FSheetNames.Add(aRecord->GetSheetName());
+    FBoundSheets.Add(std::move(aRecord));
+}
+
+std::u16string TBoundSheetList::InsertSheet(std::size_t aBeforeSheet, std::uint16_t aOptionFlags,
+                                            std::u16string_view aSheetName) {
+    if (aBeforeSheet > Count()) FailSheetNumber(static_cast<std::int64_t>(aBeforeSheet), 0, static_cast<std::int64_t>(Count()));
+    std::u16string name = FSheetNames.AddUniqueName(aSheetName);
+    try {
+        FBoundSheets.Insert(aBeforeSheet, TBoundSheetRecord::CreateNew(aOptionFlags, name));
+    } catch (...) {
+        FSheetNames.Delete(name);
+        throw;
+    }
+    return name;
+}
+
+void TBoundSheetList::DeleteSheet(std::size_t aSheetIndex) {
+    if (aSheetIndex >= Count()) FailSheetNumber(static_cast<std::int64_t>(aSheetIndex), 0, static_cast<std::int64_t>(Count()) - 1);
+    FSheetNames.Delete((*this)[aSheetIndex]->GetSheetName());
+    FBoundSheets.Delete(aSheetIndex);
+}
+
+void TBoundSheetList::SetSheetName(std::size_t aIndex, std::u16string_view aName) {
+    if (aIndex >= Count()) FailSheetNumber(static_cast<std::int64_t>(aIndex), 0, static_cast<std::int64_t>(Count()) - 1);
+    const std::u16string name = ValidSheetName(aName);
+    TBoundSheetRecord* record = (*this)[aIndex];
+    const std::u16string old = record->GetSheetName();
+    if (old == name) return;
+    FSheetNames.Rename(old, name);
+    const std::int64_t before = record->TotalSize();
+    record->SetSheetName(name);
+    FBoundSheets.AdaptSize(record->TotalSize() - before);
+}
+
+void TBoundSheetList::Clear() {
+    FSheetNames.Clear();
+    FBoundSheets.Clear();
+}
+
+void TBoundSheetList::CheckSheetIndex(std::int32_t aSheetIndex) const {
+    if (aSheetIndex < 0 || static_cast<std::size_t>(aSheetIndex) >= Count())
+        FailSheetNumber(aSheetIndex, 0, static_cast<std::int64_t>(Count()) - 1);
+}
+
+std::int64_t TBoundSheetList::TotalRangeSize(std::int32_t aSheetIndex) const {
+    CheckSheetIndex(aSheetIndex);
+    return (*this)[static_cast<std::size_t>(aSheetIndex)]->TotalSize();
+}
+
+void TBoundSheetList::SaveRangeToStream(ole2::TOle2File& aDataStream, std::int32_t aSheetIndex) {
+    CheckSheetIndex(aSheetIndex);
+    SaveRecordChecked(*(*this)[static_cast<std::size_t>(aSheetIndex)], aDataStream);
+}
+
+}  // namespace kalo::xls

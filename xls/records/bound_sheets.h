@@ -1,0 +1,81 @@
+#pragma once
+// The sheet entries of the workbook globals (BOUNDSHEET records) and the index that keeps sheet names
+// unique.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "xls/records/base_record_list.h"
+#include "xls/records/cell_range.h"
+#include "xls/records/globals_records.h"
+
+namespace kalo::xls {
+
+// Sorted entries (root, number), each standing for the full name root + number in decimal, or the root
+// alone when the number is 0. Names compare shorter first, then by UTF-16 code unit, case-sensitively.
+class TSheetNameList {
+public:
+    // Registers a name read from a file; fails with "Sheet name already exists: %s".
+    void Add(std::u16string_view aName);
+    // aName when no entry has that root; otherwise the root followed by the first number, counting up
+    // from that entry's number + 1, that makes a name not yet in the index. The result is registered.
+    std::u16string AddUniqueName(std::u16string_view aName);
+    // Replaces aOldName by aNewName; fails with "Sheet name already exists: %s" when another entry has it.
+    void Rename(std::u16string_view aOldName, std::u16string_view aNewName);
+    void Delete(std::u16string_view aName);
+    bool Contains(std::u16string_view aFullName) const;
+    void Clear() { FEntries.clear(); }
+    std::size_t Count() const { return FEntries.size(); }
+
+private:
+    struct TEntry {
+        std::u16string Root;
+        std::uint32_t Number = 0;
+        std::u16string FullName() const;
+    };
+    static bool Less(const TEntry& a, const TEntry& b);
+    void Insert(TEntry aEntry);
+    std::vector<TEntry> FEntries;
+};
+
+// A sheet name made valid: its first 31 characters, with / \ ? [ ] * replaced by _ and : by .
+std::u16string ValidSheetName(std::u16string_view aName);
+
+class TBoundSheetList {
+public:
+    std::size_t Count() const { return FBoundSheets.Count(); }
+    TBoundSheetRecord* operator[](std::size_t aIndex) const {
+        return static_cast<TBoundSheetRecord*>(FBoundSheets[aIndex]);
+    }
+    TSheetNameList& GetSheetNames() { return FSheetNames; }
+
+    // Registers the record's name and appends the record.
+    void Add(std::unique_ptr<TBoundSheetRecord> aRecord);
+    // A new entry at aBeforeSheet named aSheetName made unique; returns the name given.
+    std::u16string InsertSheet(std::size_t aBeforeSheet, std::uint16_t aOptionFlags, std::u16string_view aSheetName);
+    void DeleteSheet(std::size_t aSheetIndex);
+    // Renames entry aIndex to aName made valid; nothing happens when the names are equal.
+    void SetSheetName(std::size_t aIndex, std::u16string_view aName);
+    void Clear();
+
+    std::int64_t TotalSize() const { return FBoundSheets.GetTotalSize(); }
+    void SaveToStream(ole2::TOle2File& aDataStream) { FBoundSheets.SaveToStream(aDataStream); }
+    // One entry; an index outside the entries fails with
+    // "Sheet number \"%d\" invalid. Must be between %d and %d".
+    std::int64_t TotalRangeSize(std::int32_t aSheetIndex) const;
+    void SaveRangeToStream(ole2::TOle2File& aDataStream, std::int32_t aSheetIndex);
+
+private:
+    void CheckSheetIndex(std::int32_t aSheetIndex) const;
+
+    TSheetNameList FSheetNames;
+    TBaseRecordList FBoundSheets;
+};
+
+// "Sheet number \"%d\" invalid. Must be between %d and %d"
+[[noreturn]] void FailSheetNumber(std::int64_t aIndex, std::int64_t aLow, std::int64_t aHigh);
+
+}  // namespace kalo::xls

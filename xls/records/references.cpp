@@ -1,0 +1,122 @@
+#include "xls/records/references.h"
+
+#include <cstdio>
+
+#include "base/engine_error.h"
+#include "base/little_endian.h"
+#include "ole2/ole2_file.h"
+#include "xls/records/record_ids.h"
+
+namespace kalo::xls {
+
+namespace {
+
+constexpr std::size_t kEntriesPerRecord = 1370;
+constexpr std::int32_t kMaxSheetNumber = 65000;
+constexpr std::uint16_t kSpecialSheet = 0xFFFE;  // this and above are not sheet numbers
+constexpr std::uint16_t kDeletedSheet = 0xFFFF;
+
+[[noreturn]] void FailTooMany(std::int64_t aValue, std::int64_t aMaximum) {
+    char text[128];
+    std::snprintf(text, sizeof text, "Too many entries for this kind of record (%lld out of a maximum of %lld)",
+                  static_cast<long long>(aValue), static_cast<long long>(aMaximum));
+    throw EEngineError(text);
+}
+
+}  // namespace
+
+void TReferences::Clear() {
+    FRecords.Clear();
+    FSupBooks.clear();
+    FLocal = -1;
+    FExternSheets.clear();
+}
+
+void TReferences::AddSupBook(std::unique_ptr<TSupBookRecord> aRecord) {
+    if (aRecord->IsLocal()) FLocal = static_cast<std::int64_t>(FSupBooks.size());
+    FSupBooks.push_back(aRecord.get());
+    FRecords.Add(std::move(aRecord));
+}
+
+void TReferences::AddExternName(std::unique_ptr<TBaseRecord> aRecord) {
+    if (FSupBooks.empty()) throw EEngineError("Error reading Excel records. File invalid");
+    FRecords.Add(std::move(aRecord));
+}
+
+void TReferences::LoadExternSheet(const TBaseRecord& aRecord) {
+    const TBaseRecord* at = &aRecord;
+    std::size_t pos = 0;
+    std::uint8_t bytes[6];
+    ReadAcross(at, pos, 2, bytes);
+    const std::size_t count = get_u16(bytes, 0);
+    if (BytesLeftAcross(at, pos) < static_cast<std::int64_t>(6 * count)) throw EEngineError("Error reading record");
+    FExternSheets.reserve(FExternSheets.size() + count);
+    for (std::size_t i = 0; i < count; ++i) {
+        ReadAcross(at, pos, 6, bytes);
+        FExternSheets.push_back(TExternSheetEntry{get_u16(bytes, 0), get_u16(bytes, 2), get_u16(bytes, 4)});
+    }
+}
+
+void TReferences::ShiftSheets(std::int32_t aSheet, std::int32_t aCount) {
+    if (FLocal < 0 || aCount == 0) return;
+    const auto local = static_cast<std::uint16_t>(FLocal);
+    auto shifted = [&](std::uint16_t aValue) -> std::uint16_t {
+        if (aValue >= kSpecialSheet || aValue < aSheet) return aValue;
+        if (aCount < 0 && aValue < aSheet - aCount) return kDeletedSheet;  // the sheet itself is gone
+        const std::int32_t value = aValue + aCount;
+        if (value < 0 || value > kMaxSheetNumber) FailTooMany(value, kMaxSheetNumber);
+        return static_cast<std::uint16_t>(value);
+    };
+    // Checked for every entry before any changes, so a failure leaves the references as they were.
+    std::vector<TExternSheetEntry> entries = FExternSheets;
+    for (TExternSheetEntry& e : entries) {
+        if (e.SupBook != local) continue;
+        e.FirstSheet = shifted(e.FirstSheet);
+        e.LastSheet = shifted(e.LastSheet);
+    }
+    TSupBookRecord* supBook = GetLocalSupBook();
+    const std::int32_t sheets = supBook->GetSheetCount() + aCount;
+    if (sheets < 0 || sheets > kMaxSheetNumber) FailTooMany(sheets, kMaxSheetNumber);
+    FExternSheets = std::move(entries);
+    supBook->SetSheetCount(static_cast<std::uint16_t>(sheets));
+}
+
+std::int64_t TReferences::TotalSize() const {
+    std::int64_t size = FRecords.GetTotalSize();
+    const auto n = static_cast<std::int64_t>(FExternSheets.size());
+    if (n > 0) size += 6 * n + 6 + 4 * ((6 * n - 1) / static_cast<std::int64_t>(6 * kEntriesPerRecord));
+    return size;
+}
+
+void TReferences::SaveToStream(ole2::TOle2File& aDataStream) {
+    FRecords.SaveToStream(aDataStream);
+    if (FExternSheets.empty()) return;
+    // The count is the list's length; a list longer than 65535 entries cannot be told in 16 bits.
+    const std::size_t count = FExternSheets.size();
+    if (count > 0xFFFF) FailTooMany(static_cast<std::int64_t>(count), 0xFFFF);
+    std::size_t done = 0;
+    bool first = true;
+    while (done < count || first) {
+        const std::size_t n = std::min(kEntriesPerRecord, count - done);
+        const std::size_t size = (first ? 2 : 0) + 6 * n;
+        std::vector<std::uint8_t> record(4 + size);
+        put_u16(record.data(), 0, first ? kIdExternSheet : kIdContinue);
+        put_u16(record.data(), 2, static_cast<std::uint16_t>(size));
+        std::size_t at = 4;
+        if (first) {
+            put_u16(record.data(), at, static_cast<std::uint16_t>(count));
+            at += 2;
+        }
+        for (std::size_t i = 0; i < n; ++i, at += 6) {
+            const TExternSheetEntry& e = FExternSheets[done + i];
+            put_u16(record.data(), at, e.SupBook);
+            put_u16(record.data(), at + 2, e.FirstSheet);
+            put_u16(record.data(), at + 4, e.LastSheet);
+        }
+        aDataStream.WriteMem(record.data(), record.size());
+        done += n;
+        first = false;
+    }
+}
+
+}  // namespace kalo::xls

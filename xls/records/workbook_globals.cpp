@@ -1,0 +1,311 @@
+#include "xls/records/workbook_globals.h"
+
+#include <cstdio>
+
+#include "base/engine_error.h"
+#include "ole2/ole2_file.h"
+#include "xls/records/record_factory.h"
+#include "xls/records/record_ids.h"
+
+namespace kalo::xls {
+
+namespace {
+
+[[noreturn]] void FailInvalidFile() { throw EEngineError("Error reading Excel records. File invalid"); }
+
+template <class T>
+std::unique_ptr<T> Downcast(std::unique_ptr<TBaseRecord>& aRecord) {
+    auto* typed = dynamic_cast<T*>(aRecord.get());
+    if (!typed) FailInvalidFile();
+    aRecord.release();
+    return std::unique_ptr<T>(typed);
+}
+
+}  // namespace
+
+TWorkbookGlobals::TWorkbookGlobals()
+    : FSST(std::make_unique<TSST>()),
+      FReferences(std::make_unique<TReferences>()),
+      FBoundSheets(std::make_unique<TBoundSheetList>()),
+      FMiscRecords(std::make_unique<TBaseRecordList>()),
+      FNames(std::make_unique<TBaseRecordList>()),
+      FDrawingGroup(std::make_unique<TBaseRecordList>()),
+      FXF(std::make_unique<TXFRecordList>()),
+      FFonts(std::make_unique<TFontRecordList>()),
+      FFormats(std::make_unique<TFormatRecordList>()) {}
+
+TWorkbookGlobals::~TWorkbookGlobals() = default;
+
+void TWorkbookGlobals::Clear() {
+    TBaseSection::Clear();
+    FSST->Clear();
+    FReferences->Clear();
+    FBoundSheets->Clear();
+    FMiscRecords->Clear();
+    FNames->Clear();
+    FDrawingGroup->Clear();
+    FXF->Clear();
+    FFonts->Clear();
+    FFormats->Clear();
+    FWindow1 = nullptr;
+    F1904 = nullptr;
+    FBookBool = nullptr;
+    FPrecision = nullptr;
+    FPaletteCache = nullptr;
+    FPaletteIndex = 0;
+    FHasMacro = false;
+    FIsXltTemplate = false;
+    FCodeName.clear();
+}
+
+// --- loading --------------------------------------------------------------------------------------
+
+void TWorkbookGlobals::LoadFromStream(ole2::TOle2File& aDataStream, TRecordHeader& aRecordHeader,
+                                      std::unique_ptr<TBOFRecord> aFirst, TSST& aSST) {
+    Clear();
+    while (true) {
+        const std::uint16_t id = aRecordHeader.Id;
+        std::unique_ptr<TBaseRecord> record = ReadRecord(aDataStream, aRecordHeader);
+
+        if (id == kIdXF && FXF->Empty()) FMiscRecords->Add(TSubListRecord::CreateAndAssign(*FXF));
+        if (id == kIdFont && FFonts->Empty()) FMiscRecords->Add(TSubListRecord::CreateAndAssign(*FFonts));
+        if (id == kIdFormat && FFormats->Empty()) FMiscRecords->Add(TSubListRecord::CreateAndAssign(*FFormats));
+        if (id == kIdPalette) FPaletteCache = dynamic_cast<TPaletteRecord*>(record.get());
+        if (id == kIdXF || id == kIdStyle) FPaletteIndex = FMiscRecords->Count();
+        if (id == kIdObProj) FHasMacro = true;
+        if (id == kIdCodeName) FCodeName = static_cast<const TCodeNameRecord&>(*record).GetName();
+
+        const bool isEof = id == kIdEOF;
+        if (id == kIdSST) {
+            aSST.Load(*record);
+        } else if (id == kIdExternSheet) {
+            FReferences->LoadExternSheet(*record);
+        } else if (id != kIdTemplate) {
+            PlaceRecord(std::move(record), id);
+        } else {
+            FIsXltTemplate = true;
+        }
+        if (isEof) break;
+    }
+    FBOF = std::move(aFirst);
+}
+
+void TWorkbookGlobals::PlaceRecord(std::unique_ptr<TBaseRecord> aRecord, std::uint16_t aId) {
+    if (dynamic_cast<TIgnoreRecord*>(aRecord.get())) return;
+    switch (aId) {
+        case kIdBOF:
+            FailInvalidFile();
+        case kIdBoundSheet:
+            FBoundSheets->Add(Downcast<TBoundSheetRecord>(aRecord));
+            return;
+        case kIdName:
+            FNames->Add(std::move(aRecord));
+            return;
+        case kIdXF:
+            FXF->Add(Downcast<TXFRecord>(aRecord));
+            return;
+        case kIdFont:
+            FFonts->Add(Downcast<TFontRecord>(aRecord));
+            return;
+        case kIdFormat:
+            FFormats->Add(Downcast<TFormatRecord>(aRecord));
+            return;
+        case kIdEOF:
+            FEOF = Downcast<TEOFRecord>(aRecord);
+            return;
+        case kIdSupBook:
+            FReferences->AddSupBook(Downcast<TSupBookRecord>(aRecord));
+            return;
+        case kIdExternName:
+        case kIdExternName2:
+            FReferences->AddExternName(std::move(aRecord));
+            return;
+        case kIdMsoDrawingGroup:
+            FDrawingGroup->Add(std::move(aRecord));
+            return;
+        case kIdWindow1:
+            FWindow1 = dynamic_cast<TWindow1Record*>(aRecord.get());
+            break;
+        case kIdDateMode:
+            F1904 = dynamic_cast<T1904Record*>(aRecord.get());
+            break;
+        case kIdBookBool:
+            FBookBool = dynamic_cast<TBookBoolRecord*>(aRecord.get());
+            break;
+        case kIdPrecision:
+            FPrecision = dynamic_cast<TPrecisionRecord*>(aRecord.get());
+            break;
+        default:
+            break;
+    }
+    FMiscRecords->Add(std::move(aRecord));
+}
+
+// --- saving ---------------------------------------------------------------------------------------
+
+std::int64_t TWorkbookGlobals::SizeWithout(bool aAllSheets, bool aDrawingGroup) const {
+    std::int64_t size = TBaseSection::TotalSize();
+    if (FIsXltTemplate) size += 4;
+    size += FSST->TotalSize();
+    size += FReferences->TotalSize();
+    if (aAllSheets) size += FBoundSheets->TotalSize();
+    size += FMiscRecords->GetTotalSize();
+    size += FNames->GetTotalSize();
+    if (aDrawingGroup) size += FDrawingGroup->GetTotalSize();
+    size += FXF->GetTotalSize() + FFonts->GetTotalSize() + FFormats->GetTotalSize();
+    return size;
+}
+
+std::int64_t TWorkbookGlobals::TotalSize() const { return SizeWithout(true, true); }
+
+std::int64_t TWorkbookGlobals::TotalRangeSize(std::int32_t aSheetIndex, const TXlsCellRange&) const {
+    return SizeWithout(false, false) + FBoundSheets->TotalRangeSize(aSheetIndex);
+}
+
+void TWorkbookGlobals::SaveParts(ole2::TOle2File& aDataStream, std::int32_t aSheetIndex, bool aDrawingGroup) {
+    CheckLoaded();
+    SaveRecordChecked(*FBOF, aDataStream);
+    if (FIsXltTemplate) {
+        TTemplateRecord templateRecord(kIdTemplate, {});
+        SaveRecordChecked(templateRecord, aDataStream);
+    }
+    FMiscRecords->SaveToStream(aDataStream);
+    if (aSheetIndex < 0)
+        FBoundSheets->SaveToStream(aDataStream);
+    else
+        FBoundSheets->SaveRangeToStream(aDataStream, aSheetIndex);
+    FReferences->SaveToStream(aDataStream);
+    FNames->SaveToStream(aDataStream);
+    if (aDrawingGroup) FDrawingGroup->SaveToStream(aDataStream);
+    FSST->SaveToStream(aDataStream);
+    SaveRecordChecked(*FEOF, aDataStream);
+}
+
+void TWorkbookGlobals::SaveToStream(ole2::TOle2File& aDataStream) { SaveParts(aDataStream, -1, true); }
+
+void TWorkbookGlobals::SaveRangeToStream(ole2::TOle2File& aDataStream, std::int32_t aSheetIndex,
+                                         const TXlsCellRange&) {
+    if (aSheetIndex < 0) FailSheetNumber(aSheetIndex, 0, static_cast<std::int64_t>(SheetCount()) - 1);
+    SaveParts(aDataStream, aSheetIndex, false);
+}
+
+// --- sheet entries --------------------------------------------------------------------------------
+
+void TWorkbookGlobals::CheckSheet(std::size_t aIndex) const {
+    if (aIndex >= SheetCount())
+        FailSheetNumber(static_cast<std::int64_t>(aIndex), 0, static_cast<std::int64_t>(SheetCount()) - 1);
+}
+
+std::u16string TWorkbookGlobals::GetSheetName(std::size_t aIndex) const {
+    CheckSheet(aIndex);
+    return (*FBoundSheets)[aIndex]->GetSheetName();
+}
+
+void TWorkbookGlobals::SetSheetName(std::size_t aIndex, std::u16string_view aName) {
+    FBoundSheets->SetSheetName(aIndex, aName);
+}
+
+TSheetVisible TWorkbookGlobals::GetSheetVisible(std::size_t aIndex) const {
+    CheckSheet(aIndex);
+    return (*FBoundSheets)[aIndex]->GetVisible();
+}
+
+void TWorkbookGlobals::SetSheetVisible(std::size_t aIndex, TSheetVisible aVisible) {
+    CheckSheet(aIndex);
+    (*FBoundSheets)[aIndex]->SetVisible(aVisible);
+}
+
+std::uint16_t TWorkbookGlobals::GetSheetOptionFlags(std::size_t aIndex) const {
+    CheckSheet(aIndex);
+    return (*FBoundSheets)[aIndex]->GetOptionFlags();
+}
+
+void TWorkbookGlobals::SheetSetOffset(std::size_t aIndex, std::uint32_t aOffset) {
+    CheckSheet(aIndex);
+    (*FBoundSheets)[aIndex]->SetOffset(aOffset);
+}
+
+void TWorkbookGlobals::InsertSheets(std::int32_t, std::int32_t aBeforeSheet, std::int32_t aSheetCount,
+                                   std::u16string_view aName, std::uint16_t aOptionFlags) {
+    if (aBeforeSheet < 0 || static_cast<std::size_t>(aBeforeSheet) > SheetCount())
+        FailSheetNumber(aBeforeSheet, 0, static_cast<std::int64_t>(SheetCount()));
+    if (aSheetCount <= 0) return;
+    // The references are checked and moved first: a failure there leaves the entries untouched.
+    FReferences->ShiftSheets(aBeforeSheet, aSheetCount);
+    for (std::int32_t i = 0; i < aSheetCount; ++i)
+        FBoundSheets->InsertSheet(static_cast<std::size_t>(aBeforeSheet), aOptionFlags, aName);
+}
+
+void TWorkbookGlobals::DeleteSheets(std::int32_t aSheetIndex, std::int32_t aSheetCount) {
+    if (FHasMacro) throw EEngineError("Can't delete a sheet on a file containing macros");
+    if (aSheetCount <= 0) return;
+    if (aSheetIndex < 0 || static_cast<std::size_t>(aSheetIndex) + static_cast<std::size_t>(aSheetCount) > SheetCount())
+        FailSheetNumber(aSheetIndex, 0, static_cast<std::int64_t>(SheetCount()) - aSheetCount);
+    FReferences->ShiftSheets(aSheetIndex, -aSheetCount);
+    for (std::int32_t i = 0; i < aSheetCount; ++i) FBoundSheets->DeleteSheet(static_cast<std::size_t>(aSheetIndex));
+}
+
+// --- WINDOW1 and flags ----------------------------------------------------------------------------
+
+std::int32_t TWorkbookGlobals::GetActiveSheet() const { return FWindow1 ? FWindow1->GetActiveSheet() : 0; }
+
+void TWorkbookGlobals::SetActiveSheet(std::int32_t aSheet) {
+    if (FWindow1) FWindow1->SetActiveSheet(static_cast<std::uint16_t>(aSheet));
+}
+
+void TWorkbookGlobals::SetFirstSheetVisible(std::int32_t aSheet) {
+    if (FWindow1) FWindow1->SetFirstSheetVisible(static_cast<std::uint16_t>(aSheet));
+}
+
+bool TWorkbookGlobals::GetIs1904() const { return F1904 && F1904->GetValue(); }
+void TWorkbookGlobals::SetIs1904(bool aValue) {
+    if (F1904) F1904->SetValue(aValue);
+}
+bool TWorkbookGlobals::GetPrecisionAsDisplayed() const { return FPrecision && FPrecision->GetValue(); }
+void TWorkbookGlobals::SetPrecisionAsDisplayed(bool aValue) {
+    if (FPrecision) FPrecision->SetValue(aValue);
+}
+bool TWorkbookGlobals::GetSaveExternalLinkValues() const { return FBookBool && FBookBool->GetValue(); }
+void TWorkbookGlobals::SetSaveExternalLinkValues(bool aValue) {
+    if (FBookBool) FBookBool->SetValue(aValue);
+}
+
+// --- palette and formats --------------------------------------------------------------------------
+
+std::uint32_t TWorkbookGlobals::GetColorPalette(std::int32_t aIndex) const {
+    if (FPaletteCache) return FPaletteCache->GetColor(aIndex - 1);
+    if (aIndex < kFirstPaletteIndex || aIndex > kLastPaletteIndex) {
+        char text[160];
+        std::snprintf(text, sizeof text, "The index \"%d\" of the property \"%s\" is not in the range %d-%d", aIndex - 1,
+                      "Palette index", 0, kPaletteColorCount - 1);
+        throw EEngineError(text);
+    }
+    return DefaultPaletteColor(static_cast<std::size_t>(aIndex - 1));
+}
+
+void TWorkbookGlobals::SetColorPalette(std::int32_t aIndex, std::uint32_t aColor) {
+    if (!FPaletteCache) {
+        auto palette = TPaletteRecord::CreateStandard();
+        palette->SetColor(aIndex - 1, aColor);  // fails before anything is added when out of range
+        FPaletteCache = palette.get();
+        FMiscRecords->Insert(std::min(FPaletteIndex, FMiscRecords->Count()), std::move(palette));
+        return;
+    }
+    FPaletteCache->SetColor(aIndex - 1, aColor);
+}
+
+std::size_t TWorkbookGlobals::AddFormat(const TCellFormat& aFormat) {
+    return FXF->AddCellFormat(aFormat, *FFonts, *FFormats);
+}
+
+std::uint16_t TWorkbookGlobals::AddFont(const TCellFont& aFont) { return FFonts->AddFont(aFont); }
+
+TCellFormat TWorkbookGlobals::GetFormatList(std::size_t aIndex) const {
+    return FXF->GetCellFormat(aIndex, *FFonts, *FFormats);
+}
+
+void TWorkbookGlobals::SetFormatList(std::size_t aIndex, const TCellFormat& aFormat) {
+    FXF->SetCellFormat(aIndex, aFormat, *FFonts, *FFormats);
+}
+
+}  // namespace kalo::xls
