@@ -1,0 +1,14 @@
+// velmora-quadrados: the window that builds, shows and saves magic squares.
+
+#include <QApplication>
+
+#include "app/app_settings.h"
+#include "app/main_form.h"
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(kalo::app::AppTitle());
+    kalo::app::TForm1 form;
+    form.show();
+    return QApplication::exec();
+}
