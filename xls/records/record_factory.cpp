@@ -7,6 +7,7 @@
 #include "xls/records/carried_records.h"
 #include "xls/records/record_ids.h"
 #include "xls/records/font_records.h"
+#include "xls/records/col_info.h"
 #include "xls/records/format_records.h"
 #include "xls/records/globals_records.h"
 #include "xls/records/palette_record.h"
@@ -131,6 +132,8 @@ std::unique_ptr<TBaseRecord> CreateRecord(std::uint16_t aId, std::vector<std::ui
             return Make<TObProjRecord>(aId, aData);
         case kIdSupBook:
             return Make<TSupBookRecord>(aId, aData);
+        case kIdColInfo:
+            return Make<TColInfoRecord>(aId, aData);
         case kIdCodeName:
             return Make<TCodeNameRecord>(aId, aData);
         case kIdMsoDrawingGroup:

@@ -1,10 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <typeindex>
+
 #include "base/little_endian.h"
 #include "workbook_stream.h"
 #include "xls/records/base_record_list.h"
 #include "xls/records/base_section.h"
 #include "xls/records/carried_records.h"
+#include "xls/records/col_info.h"
+#include "xls/records/font_records.h"
+#include "xls/records/format_records.h"
+#include "xls/records/globals_records.h"
+#include "xls/records/palette_record.h"
+#include "xls/records/sst.h"
+#include "xls/records/string_cell_records.h"
+#include "xls/records/xf_records.h"
 #include "xls/records/record_factory.h"
 #include "xls/records/record_ids.h"
 
@@ -145,6 +155,43 @@ INSTANTIATE_TEST_SUITE_P(
         TBadStream{"DataPastTheStreamEnd", Cat({Rec(0x1234, Counting(4092)), TBytes{0x42, 0, 10, 0, 1, 2, 3, 4}}),
                    "End of stream reached with 6 bytes left to read"}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(RecordFactory, EveryIdGetsItsClassAndEveryClassWritesWhatItAnnounces) {
+    struct TEntry {
+        std::uint16_t Id;
+        std::type_index Class;
+    };
+    const std::vector<TEntry> table = {
+        {kIdFormula, typeid(TFormulaRecord)}, {kIdEOF, typeid(TEOFRecord)}, {kIdPrecision, typeid(TFlagRecord)},
+        {kIdExternSheet, typeid(TExternSheetRecord)}, {kIdName, typeid(TNameRecord)},
+        {kIdDateMode, typeid(TFlagRecord)}, {kIdExternName, typeid(TExternNameRecord)},
+        {kIdExternName2, typeid(TExternNameRecord)}, {kIdFont, typeid(TFontRecord)},
+        {kIdContinue, typeid(TContinueRecord)}, {kIdWindow1, typeid(TWindow1Record)},
+        {kIdXct, typeid(TIgnoreRecord)}, {kIdCrn, typeid(TIgnoreRecord)}, {kIdTemplate, typeid(TTemplateRecord)},
+        {kIdColInfo, typeid(TColInfoRecord)}, {kIdBoundSheet, typeid(TBoundSheetRecord)},
+        {kIdPalette, typeid(TPaletteRecord)}, {kIdObProj, typeid(TObProjRecord)}, {kIdRString, typeid(TRStringRecord)},
+        {kIdDBCell, typeid(TIgnoreRecord)}, {kIdMsoDrawingSelection, typeid(TIgnoreRecord)},
+        {kIdExtSST, typeid(TIgnoreRecord)}, {kIdTabId, typeid(TIgnoreRecord)}, {kIdRecalcId, typeid(TIgnoreRecord)},
+        {kIdIndex, typeid(TIgnoreRecord)}, {kIdChartFontX, typeid(TIgnoreRecord)}, {kIdBookBool, typeid(TFlagRecord)},
+        {kIdXF, typeid(TXFRecord)}, {kIdMsoDrawingGroup, typeid(TDrawingGroupRecord)}, {kIdSST, typeid(TSSTRecord)},
+        {kIdLabelSST, typeid(TLabelSSTRecord)}, {kIdSupBook, typeid(TSupBookRecord)}, {kIdHLink, typeid(THLinkRecord)},
+        {kIdCodeName, typeid(TCodeNameRecord)}, {kIdLabel, typeid(TLabelRecord)}, {kIdString, typeid(TStringRecord)},
+        {kIdArray, typeid(TArrayRecord)}, {kIdTable, typeid(TTableRecord)}, {kIdStyle, typeid(TStyleRecord)},
+        {kIdFormat, typeid(TFormatRecord)}, {kIdShrFmla, typeid(TShrFmlaRecord)}, {kIdBOF, typeid(TBOFRecord)},
+        {0x01AF, typeid(TBaseRecord)}, {kIdNote, typeid(TBaseRecord)}, {kIdChartBegin, typeid(TBaseRecord)},
+    };
+    for (const TEntry& e : table) {
+        TBytes data(40, 0);
+        if (e.Id == kIdBOF) data[1] = 0x06;  // BIFF8
+        data[4] = 0x01;  // a WINDOW1 that needs no mending
+        data[6] = 0x01;
+        std::unique_ptr<TBaseRecord> record = CreateRecord(e.Id, data);
+        EXPECT_EQ(std::type_index(typeid(*record)), e.Class) << std::hex << e.Id;
+        const TBytes written = WrittenBytes([&](ole2::TOle2File& f) { SaveRecordChecked(*record, f); });
+        const bool writesNothing = e.Class == typeid(TIgnoreRecord) || e.Class == typeid(TStringRecord);
+        EXPECT_BYTES_EQ(written, writesNothing ? TBytes{} : Rec(e.Id, data));
+    }
+}
 
 TEST(RecordStream, ContinueChainIsBuiltLinkByLink) {
     TBaseRecord record(0x00EB, {1});
