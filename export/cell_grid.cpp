@@ -90,7 +90,9 @@ void TCellGrid::ClearCells() {
 }
 
 void TCellGrid::GrowStore(int col, int row) {
-    const int newCols = std::max(FStoreCols, col + 1);
+    // A square is written column by column, each new column widening the store; widening by half
+    // again keeps filling a 250 x 250 grid linear instead of re-laying the store out per column.
+    const int newCols = col < FStoreCols ? FStoreCols : std::max(col + 1, FStoreCols + FStoreCols / 2);
     const int newRows = std::max(FStoreRows, row + 1);
     if (newCols == FStoreCols) {
         FCells.resize(static_cast<std::size_t>(newCols) * static_cast<std::size_t>(newRows));
