@@ -1,10 +1,14 @@
 // The window's building blocks on their own: the whole-number conversion, the folder picker's
 // memory, the grid adapter, the status bar and the numeric edit box.
 
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <filesystem>
 #include <memory>
@@ -126,6 +130,36 @@ private slots:
         QVERIFY(!picker.Execute());
         QCOMPARE(dialog.Starts.at(0), std::filesystem::current_path());
         QCOMPARE(picker.GetDirectory(), std::filesystem::current_path());
+    }
+
+    void folderDialogShowsCaptionAndTitleAndReturnsTheConfirmedFolder_data() {
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("confirmed") << true;
+        QTest::newRow("cancelled") << false;
+    }
+    void folderDialogShowsCaptionAndTitleAndReturnsTheConfirmedFolder() {
+        QFETCH(bool, confirm);
+        QTemporaryDir start;
+        QString caption;
+        QString title;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            caption = dialog->windowTitle();
+            title = dialog->findChild<QLabel*>(QStringLiteral("FolderDialogTitle"))->text();
+            confirm ? dialog->accept() : dialog->reject();
+        });
+        TFolderDialog dialog;
+        const auto chosen = dialog.Choose(nullptr, QStringLiteral("Seleciona a pasta de Gravação"),
+                                          QStringLiteral("Velmora Quadrados Mágicos"), ToPath(start.path()));
+        QCOMPARE(caption, QStringLiteral("Seleciona a pasta de Gravação"));
+        QCOMPARE(title, QStringLiteral("Velmora Quadrados Mágicos"));
+        if (confirm) {
+            QVERIFY(chosen.has_value());
+            QCOMPARE(*chosen, ToPath(start.path()));
+        } else {
+            QVERIFY(!chosen.has_value());
+        }
     }
 
     void gridModelShowsTextsAndLooksOfTheGrid() {
