@@ -147,23 +147,28 @@ std::int64_t TSST::IndexOf(TSSTEntry aEntry) {
     return -1;
 }
 
-std::uint32_t TSST::GetRefs(TSSTEntry aEntry) const { return get_u32(At(aEntry), kOfsRefs); }
+bool TSST::IsEntry(TSSTEntry aEntry) const { return static_cast<std::size_t>(aEntry) + kHead + 3 <= FBuffer.size(); }
+
+std::uint32_t TSST::GetRefs(TSSTEntry aEntry) const { return IsEntry(aEntry) ? get_u32(At(aEntry), kOfsRefs) : 0; }
 
 void TSST::AddRef(TSSTEntry aEntry) {
+    if (!IsEntry(aEntry)) return;
     const std::uint32_t refs = GetRefs(aEntry);
     if (refs < 0xFFFFFFFFu) put_u32(At(aEntry), kOfsRefs, refs + 1);
 }
 
 void TSST::Release(TSSTEntry aEntry) {
+    if (!IsEntry(aEntry)) return;
     const std::uint32_t refs = GetRefs(aEntry);
     if (refs > 0) put_u32(At(aEntry), kOfsRefs, refs - 1);
 }
 
-bool TSST::IsWide(TSSTEntry aEntry) const { return (At(aEntry)[kOfsFlags] & kStrWide) != 0; }
+bool TSST::IsWide(TSSTEntry aEntry) const { return IsEntry(aEntry) && (At(aEntry)[kOfsFlags] & kStrWide) != 0; }
 
-std::uint32_t TSST::GetStoredIndex(TSSTEntry aEntry) const { return get_u32(At(aEntry), kOfsIndex); }
+std::uint32_t TSST::GetStoredIndex(TSSTEntry aEntry) const { return IsEntry(aEntry) ? get_u32(At(aEntry), kOfsIndex) : 0; }
 
 std::u16string TSST::GetText(TSSTEntry aEntry) const {
+    if (!IsEntry(aEntry)) return {};
     const std::uint8_t* p = At(aEntry);
     const std::size_t count = get_u16(p, kOfsCount);
     const std::uint8_t flags = p[kOfsFlags];
@@ -176,6 +181,7 @@ std::u16string TSST::GetText(TSSTEntry aEntry) const {
 
 TRichString TSST::GetRichText(TSSTEntry aEntry) const {
     TRichString rich{GetText(aEntry), {}};
+    if (!IsEntry(aEntry)) return rich;
     const std::uint8_t* p = At(aEntry);
     const std::uint8_t flags = p[kOfsFlags];
     if (!(flags & kStrRich)) return rich;

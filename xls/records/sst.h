@@ -60,6 +60,9 @@ public:
     // Position of aEntry in table order, or -1 when it is not in the table.
     std::int64_t IndexOf(TSSTEntry aEntry);
 
+    // Entries that the table no longer holds (after Clear) are ignored by these, so a cell that outlives
+    // a cleared table cannot reach past its buffer.
+    bool IsEntry(TSSTEntry aEntry) const;
     std::uint32_t GetRefs(TSSTEntry aEntry) const;
     void AddRef(TSSTEntry aEntry);
     void Release(TSSTEntry aEntry);

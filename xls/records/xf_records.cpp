@@ -29,6 +29,14 @@ std::uint32_t StyleBits(TBorderStyle aStyle) { return static_cast<std::uint32_t>
 
 std::string Key(const std::vector<std::uint8_t>& aData) { return std::string(aData.begin(), aData.end()); }
 
+// Equal but for Parent, which no record holds; aKey's Parent is 0.
+bool SameRecordContent(const TCellFormat& aKey, const TCellFormat& aFormat) {
+    if (aFormat.Parent == 0) return aKey == aFormat;
+    TCellFormat copy = aFormat;
+    copy.Parent = 0;
+    return aKey == copy;
+}
+
 }  // namespace
 
 TXFRecord::TXFRecord(std::uint16_t aId, std::vector<std::uint8_t> aData)
@@ -113,7 +121,8 @@ void TXFRecordList::Notify(const TBaseRecord* aRecord, std::size_t aIndex, bool 
     if (!(aAdded && aIndex + 1 == FList.size() && aIndex >= FIndexed)) {
         FByData.clear();
         FIndexed = 0;
-        FLast.reset();
+        FAnswers.clear();
+        FLastAnswer = nullptr;
     }
 }
 
@@ -129,19 +138,52 @@ std::size_t TXFRecordList::AddXF(const std::vector<std::uint8_t>& aData) {
     return FList.size() - 1;
 }
 
+std::size_t TXFRecordList::TFormatHash::operator()(const TCellFormat& aFormat) const {
+    std::size_t h = std::hash<std::u16string>{}(aFormat.Font.Name) ^ (std::hash<std::u16string>{}(aFormat.Format) << 1);
+    auto mix = [&h](std::uint64_t aValue) { h = (h ^ aValue) * 0x100000001B3ull; };
+    const TCellFont& f = aFormat.Font;
+    mix(f.Size20 | (static_cast<std::uint64_t>(static_cast<std::uint32_t>(f.ColorIndex)) << 16) |
+        (static_cast<std::uint64_t>(f.Family) << 48) | (static_cast<std::uint64_t>(f.CharSet) << 56));
+    mix(static_cast<std::uint64_t>(f.Underline) | (static_cast<std::uint64_t>(aFormat.HAlignment) << 8) |
+        (static_cast<std::uint64_t>(aFormat.VAlignment) << 16) | (static_cast<std::uint64_t>(aFormat.Rotation) << 24) |
+        (static_cast<std::uint64_t>(aFormat.Indent) << 32) | (static_cast<std::uint64_t>(aFormat.Locked) << 40) |
+        (static_cast<std::uint64_t>(aFormat.Hidden) << 41) | (static_cast<std::uint64_t>(aFormat.WrapText) << 42) |
+        (static_cast<std::uint64_t>(aFormat.ShrinkToFit) << 43));
+    const TCellBorders& b = aFormat.Borders;
+    for (const TCellBorder* border : {&b.Left, &b.Right, &b.Top, &b.Bottom, &b.Diagonal})
+        mix(static_cast<std::uint64_t>(border->Style) | (static_cast<std::uint64_t>(static_cast<std::uint32_t>(border->ColorIndex)) << 8));
+    mix(static_cast<std::uint64_t>(b.DiagonalStyle) | (static_cast<std::uint64_t>(aFormat.FillPattern.Pattern) << 8) |
+        (static_cast<std::uint64_t>(static_cast<std::uint32_t>(aFormat.FillPattern.FgColorIndex)) << 16));
+    mix(static_cast<std::uint32_t>(aFormat.FillPattern.BgColorIndex));
+    return h;
+}
+
 std::size_t TXFRecordList::AddCellFormat(const TCellFormat& aFormat, TFontRecordList& aFonts,
                                          TFormatRecordList& aFormats) {
+    if (FAnswerFonts != &aFonts || FAnswerFormats != &aFormats || FAnswerFontChanges != aFonts.GetChangeCount() ||
+        FAnswerFormatChanges != aFormats.GetChangeCount()) {
+        FAnswers.clear();
+        FLastAnswer = nullptr;
+        FAnswerFonts = &aFonts;
+        FAnswerFormats = &aFormats;
+        FAnswerFontChanges = aFonts.GetChangeCount();
+        FAnswerFormatChanges = aFormats.GetChangeCount();
+    }
+    if (FLastAnswer && SameRecordContent(FLastAnswer->first, aFormat)) return FLastAnswer->second;
     TCellFormat key = aFormat;
     key.Parent = 0;  // not part of the record
-    if (FLast && FLast->Fonts == &aFonts && FLast->Formats == &aFormats &&
-        FLast->FontChanges == aFonts.GetChangeCount() && FLast->FormatChanges == aFormats.GetChangeCount() &&
-        FLast->Format == key)
-        return FLast->XF;
+    if (auto found = FAnswers.find(key); found != FAnswers.end()) {
+        FLastAnswer = &*found;
+        return found->second;
+    }
 
     const std::uint16_t font = aFonts.AddFont(aFormat.Font);
     const std::uint16_t format = aFormats.AddFormat(aFormat.Format);
     const std::size_t xf = AddXF(TXFRecord::BuildData(aFormat, font, format));
-    FLast = TLastAnswer{std::move(key), &aFonts, &aFormats, aFonts.GetChangeCount(), aFormats.GetChangeCount(), xf};
+    // Adding may have sorted the format list; the answer holds for the lists as they are now.
+    FAnswerFontChanges = aFonts.GetChangeCount();
+    FAnswerFormatChanges = aFormats.GetChangeCount();
+    FLastAnswer = &*FAnswers.emplace(std::move(key), xf).first;
     return xf;
 }
 

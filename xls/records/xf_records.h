@@ -72,7 +72,7 @@ public:
     std::size_t AddXF(const std::vector<std::uint8_t>& aData);
 
     // AddFormat of a TCellFormat: adds its font and number format, then finds or appends its XF.
-    // The last answer is remembered, so a run of cells with one format costs one comparison each.
+    // Answers are remembered, so the cells of a grid, which share a few formats, cost one lookup each.
     std::size_t AddCellFormat(const TCellFormat& aFormat, TFontRecordList& aFonts, TFormatRecordList& aFormats);
     // Reads XF aIndex (outside the list: XF 0) back into a TCellFormat.
     TCellFormat GetCellFormat(std::size_t aIndex, const TFontRecordList& aFonts, TFormatRecordList& aFormats) const;
@@ -88,15 +88,17 @@ private:
 
     std::unordered_map<std::string, std::size_t> FByData;  // first position of each distinct XF
     std::size_t FIndexed = 0;
-    struct TLastAnswer {
-        TCellFormat Format;
-        const TFontRecordList* Fonts;
-        const TFormatRecordList* Formats;
-        std::uint64_t FontChanges;
-        std::uint64_t FormatChanges;
-        std::size_t XF;
+    // Answers of AddCellFormat by format (Parent left out), valid while the three lists have only
+    // grown since they were given: a grid has few distinct formats, so most cells cost one lookup.
+    struct TFormatHash {
+        std::size_t operator()(const TCellFormat& aFormat) const;
     };
-    std::optional<TLastAnswer> FLast;
+    std::unordered_map<TCellFormat, std::size_t, TFormatHash> FAnswers;
+    const std::pair<const TCellFormat, std::size_t>* FLastAnswer = nullptr;  // neighbours often share one
+    const TFontRecordList* FAnswerFonts = nullptr;
+    const TFormatRecordList* FAnswerFormats = nullptr;
+    std::uint64_t FAnswerFontChanges = 0;
+    std::uint64_t FAnswerFormatChanges = 0;
 };
 
 }  // namespace kalo::xls

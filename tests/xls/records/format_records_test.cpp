@@ -121,6 +121,25 @@ TEST(FormatRecords, EqualFormatsShareOneXFAndOneFont) {
     EXPECT_EQ(book.Fonts.GetFont(6).Size20, 260);
 }
 
+TEST(FormatRecords, RememberedAnswersDoNotOutliveAReplacedRecord) {
+    TTemplateFormats book;
+    TCellFormat f = SampleFormat();
+    TCellFormat g = SampleFormat();
+    g.FillPattern.FgColorIndex = 6;
+    EXPECT_EQ(book.AddFormat(f), 21u);
+    EXPECT_EQ(book.AddFormat(g), 22u);
+
+    TCellFont other = f.Font;
+    other.Name = u"Courier";
+    book.Fonts.SetFont(5, other);  // XF 21 and 22 now show Courier
+    EXPECT_EQ(book.AddFormat(f), 23u);
+    EXPECT_EQ(book.XF[23]->GetFontIndex(), 6);
+
+    book.XF.SetCellFormat(23, g, book.Fonts, book.Formats);
+    EXPECT_EQ(book.AddFormat(f), 24u);
+    EXPECT_EQ(book.AddFormat(g), 23u);  // the first XF with g's bytes now
+}
+
 TEST(FormatRecords, BorderColoursAreClampedIntoThePalette) {
     TCellFormat f;
     f.Borders.Left = {TBorderStyle::bs_Thin, 0};
