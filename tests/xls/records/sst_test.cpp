@@ -214,6 +214,17 @@ TEST(SharedStrings, CellsCountTheirUsesAndUnusedStringsAreDropped) {
     EXPECT_EQ(get_u32(records.back().Data.data(), 6), 0u);
 }
 
+TEST(SharedStrings, ACellThatOutlivesAClearedTableStaysInsideIt) {
+    TSST sst;
+    auto cell = TLabelSSTRecord::CreateFromData(0, 0, 15, sst);
+    cell->SetAsString(u"a text long enough to need room");
+    sst.Clear();
+    EXPECT_EQ(cell->GetAsString(), u"");
+    EXPECT_EQ(sst.GetRefs(static_cast<TSSTEntry>(cell->GetSSTEntry())), 0u);
+    cell.reset();  // lets go of an entry the table no longer has
+    EXPECT_EQ(sst.Count(), 0u);
+}
+
 TEST(SharedStrings, ManyUsesOfOneStringDoNotWrap) {
     TSST sst;
     TSSTEntry entry = 0;

@@ -1,0 +1,105 @@
+// Our shared string table, read back by an independent reader (Debian's python3-xlrd).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "base/little_endian.h"
+#include "support/run_process.h"
+#include "workbook_stream.h"
+#include "xls/records/record_factory.h"
+#include "xls/records/record_ids.h"
+#include "xls/records/string_cell_records.h"
+#include "xls/records/workbook_globals.h"
+
+namespace kalo::xls {
+namespace {
+
+using namespace testing;
+
+// JSON text of a string of code units below U+10000, ASCII only, as Python's json.dumps writes it.
+std::string Json(const std::u16string& aText) {
+    std::string out = "\"";
+    for (char16_t c : aText) {
+        if (c == u'"' || c == u'\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c >= 0x20 && c < 0x7F) {
+            out += static_cast<char>(c);
+        } else {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+            out += escaped;
+        }
+    }
+    return out + "\"";
+}
+
+TEST(IndependentReader, ReadsEveryStringOfTheTableAcrossItsContinueRecords) {
+    // Texts that cross record ends at many places, in both widths, switching width inside.
+    std::vector<std::u16string> texts = {u"plain", u"Ol\u00e1, na\u00efve caf\u00e9", u"\u0416\u0443\u043a wide",
+                                         std::u16string(5000, u'x') + u"\u0416", std::u16string(9000, u'\u0416'),
+                                         u"quote \" and backslash \\"};
+    for (int i = 0; i < 700; ++i) {
+        std::u16string text(static_cast<std::size_t>(1 + (i * 37) % 61), static_cast<char16_t>(u'a' + i % 26));
+        if (i % 5 == 0) text += u"\u00e9\u0101";
+        texts.push_back(text + u"#" + std::u16string(1, static_cast<char16_t>(u'0' + i % 10)));
+    }
+
+    ole2::TMemoryStream source(resources::FindResource("EMPTYWORKBOOK"));
+    ole2::TOle2File templateFile(source);
+    templateFile.SelectStream(u"Workbook");
+    TWorkbookGlobals globals;
+    TRecordHeader header = ReadRecordHeader(templateFile);
+    auto bof = ReadRecord(templateFile, header);
+    globals.LoadFromStream(templateFile, header, std::unique_ptr<TBOFRecord>(static_cast<TBOFRecord*>(bof.release())),
+                           globals.GetSST());
+    // The template's own worksheet BOF and WINDOW2 frame our cells.
+    TBytes sheetBof, window2;
+    while (window2.empty()) {
+        auto record = ReadRecord(templateFile, header);
+        if (record->GetId() == kIdBOF) sheetBof = Rec(kIdBOF, record->GetData());
+        if (record->GetId() == kIdWindow2) window2 = Rec(kIdWindow2, record->GetData());
+    }
+
+    std::vector<std::unique_ptr<TLabelSSTRecord>> cells;
+    for (std::size_t row = 0; row < texts.size(); ++row) {
+        cells.push_back(TLabelSSTRecord::CreateFromData(static_cast<std::uint16_t>(row), 0, 15, globals.GetSST()));
+        if (row % 7 == 3)
+            cells.back()->SetAsRichString(TRichString{texts[row], {{0, 0}, {1, 5}}});
+        else
+            cells.back()->SetAsString(texts[row]);
+    }
+    TBytes dimensions(14, 0);
+    put_u32(dimensions.data(), 4, static_cast<std::uint32_t>(texts.size()));
+    put_u16(dimensions.data(), 10, 1);
+    globals.SheetSetOffset(0, static_cast<std::uint32_t>(globals.TotalSize()));
+
+    ole2::TMemoryStream out;
+    ole2::TMemoryStream container(resources::FindResource("EMPTYWORKBOOK"));
+    ole2::TOle2File writer(container);
+    writer.PrepareForWrite(out, u"Workbook");
+    globals.SaveToStream(writer);
+    ASSERT_EQ(writer.Position(), globals.TotalSize());
+    const TBytes head = Cat({sheetBof, Rec(kIdDimensions, dimensions)});
+    writer.WriteMem(head.data(), head.size());
+    for (auto& cell : cells) cell->SaveToStream(writer);
+    const TBytes tail = Cat({window2, Rec(kIdEOF, {})});
+    writer.WriteMem(tail.data(), tail.size());
+    writer.Close();
+
+    const auto path = std::filesystem::path(::testing::TempDir()) / "kalo_sst_strings.xls";
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(out.Data().data()), static_cast<std::streamsize>(out.Data().size()));
+    const auto run = kalo::testing::RunProcess(
+        {kalo::testing::kSystemPython, kalo::testing::SourceDir() + "/tests/xls/records/xlrd_cells.py", path.string()});
+    std::filesystem::remove(path);
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(run.Err, "");
+    std::string expected;
+    for (const auto& text : texts) expected += Json(text) + "\n";
+    EXPECT_EQ(run.Out, expected);
+}
+
+}  // namespace
+}  // namespace kalo::xls
