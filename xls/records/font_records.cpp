@@ -118,7 +118,9 @@ std::uint16_t TFontRecordList::AddFont(const TCellFont& aFont) {
     return static_cast<std::uint16_t>(FontPositionToIndex(FList.size() - 1));
 }
 
-TCellFont TFontRecordList::GetFont(std::size_t aIndex) const {
+TCellFont TFontRecordList::GetFont(std::size_t aIndex) const { return GetXFFont(aIndex == 4 ? 0 : aIndex); }
+
+TCellFont TFontRecordList::GetXFFont(std::size_t aIndex) const {
     std::size_t position = FontIndexToPosition(aIndex);
     if (position >= FList.size()) position = 0;
     if (position >= FList.size() || !FList[position]) return TCellFont{};

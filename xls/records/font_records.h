@@ -65,8 +65,12 @@ public:
     // The font index of the first FONT record whose data equals the one built for aFont, appending
     // a new record when there is none.
     std::uint16_t AddFont(const TCellFont& aFont);
-    // The font at aIndex (a position outside the list reads position 0); a default font when empty.
+    // The font of font index aIndex as the workbook's font list shows it: index 4 reads position 0,
+    // above 4 the index minus 1; a position outside the list reads position 0. A default font when empty.
     TCellFont GetFont(std::size_t aIndex) const;
+    // The font an XF with font index aIndex shows: above 3 the index minus 1 (so 4 reads position 3);
+    // a position outside the list reads position 0.
+    TCellFont GetXFFont(std::size_t aIndex) const;
     // Replaces the record at aIndex's position (outside: position 0; index 4 is ignored).
     void SetFont(std::size_t aIndex, const TCellFont& aFont);
 

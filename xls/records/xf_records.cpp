@@ -193,7 +193,7 @@ TCellFormat TXFRecordList::GetCellFormat(std::size_t aIndex, const TFontRecordLi
     if (aIndex >= FList.size() || !FList[aIndex]) return TCellFormat{};
     const TXFRecord& xf = *(*this)[aIndex];
     TCellFormat f = xf.GetCellFormatFields();
-    f.Font = aFonts.GetFont(xf.GetFontIndex());
+    f.Font = aFonts.GetXFFont(xf.GetFontIndex());
     f.Format = aFormats.GetFormat(xf.GetFormatId());
     return f;
 }

@@ -117,8 +117,29 @@ TEST(FormatRecords, EqualFormatsShareOneXFAndOneFont) {
     // Fonts: the first added gets index 5 (there is no index 4), the next 6.
     EXPECT_EQ(book.XF[21]->GetFontIndex(), 5);
     EXPECT_EQ(book.XF[22]->GetFontIndex(), 6);
-    EXPECT_EQ(book.Fonts.GetFont(4).Name, u"Arial");  // index 4 reads position 0
     EXPECT_EQ(book.Fonts.GetFont(6).Size20, 260);
+}
+
+TEST(FormatRecords, FontIndexFourReadsPositionZeroInTheListAndPositionThreeInAnXF) {
+    auto font = [](const char16_t* aName, std::uint16_t aSize) {
+        TCellFont f;
+        f.Name = aName;
+        f.Size20 = aSize;
+        return f;
+    };
+    TFontRecordList fonts;
+    for (std::uint16_t size : {100, 200, 300, 400, 500}) fonts.Add(TFontRecord::CreateFromFont(font(u"F", size)));
+    EXPECT_EQ(fonts.GetFont(3).Size20, 400);
+    EXPECT_EQ(fonts.GetFont(4).Size20, 100);
+    EXPECT_EQ(fonts.GetFont(5).Size20, 500);
+    EXPECT_EQ(fonts.GetFont(6).Size20, 100);  // outside the list
+    EXPECT_EQ(fonts.GetXFFont(4).Size20, 400);
+    EXPECT_EQ(fonts.GetXFFont(5).Size20, 500);
+
+    fonts.SetFont(4, font(u"G", 999));  // ignored
+    fonts.SetFont(5, font(u"G", 999));
+    EXPECT_EQ(fonts.GetFont(5), font(u"G", 999));
+    EXPECT_EQ(fonts.Count(), 5u);
 }
 
 TEST(FormatRecords, RememberedAnswersDoNotOutliveAReplacedRecord) {
