@@ -274,5 +274,28 @@ TEST(WorkbookGlobals, SavingNeedsBofAndEofAndMacroBooksKeepTheirSheets) {
                                                         kIdSST, kIdExtSST, kIdEOF}));
 }
 
+TEST(WorkbookGlobals, DamagedTemplatesLoadOrFailWithTheEnginesErrorAndSaveWhatTheyAnnounce) {
+    const TBytes stream = TemplateStream();
+    std::uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+    int loaded = 0;
+    for (int round = 0; round < 300; ++round) {
+        TBytes damaged(stream.begin(), stream.begin() + kTemplateGlobalsSize + 20);
+        const int changes = 1 + static_cast<int>(next() % 4);
+        for (int i = 0; i < changes; ++i) damaged[4 + next() % (kTemplateGlobalsSize - 4)] = static_cast<std::uint8_t>(next() >> 8);
+        TWorkbookGlobals globals;
+        try {
+            LoadGlobals(globals, damaged);
+            globals.GetSST().FixRefs();
+            if (globals.SheetCount() > 0) globals.GetFormatList(15);
+            SaveGlobals(globals);
+            ++loaded;
+        } catch (const EEngineError&) {
+            // A damaged record is reported; anything else (or a crash) is a fault.
+        }
+    }
+    EXPECT_GT(loaded, 0);
+}
+
 }  // namespace
 }  // namespace kalo::xls
