@@ -272,26 +272,26 @@ void TWorkbookGlobals::SetSaveExternalLinkValues(bool aValue) {
 
 // --- palette and formats --------------------------------------------------------------------------
 
-std::uint32_t TWorkbookGlobals::GetColorPalette(std::int32_t aIndex) const {
-    if (FPaletteCache) return FPaletteCache->GetColor(aIndex - 1);
-    if (aIndex < kFirstPaletteIndex || aIndex > kLastPaletteIndex) {
+std::uint32_t TWorkbookGlobals::GetColorPalette(std::int32_t aEntry) const {
+    if (FPaletteCache) return FPaletteCache->GetColor(aEntry);
+    if (aEntry < 0 || aEntry >= kPaletteColorCount) {
         char text[160];
-        std::snprintf(text, sizeof text, "The index \"%d\" of the property \"%s\" is not in the range %d-%d", aIndex - 1,
+        std::snprintf(text, sizeof text, "The index \"%d\" of the property \"%s\" is not in the range %d-%d", aEntry,
                       "Palette index", 0, kPaletteColorCount - 1);
         throw EEngineError(text);
     }
-    return DefaultPaletteColor(static_cast<std::size_t>(aIndex - 1));
+    return DefaultPaletteColor(static_cast<std::size_t>(aEntry));
 }
 
-void TWorkbookGlobals::SetColorPalette(std::int32_t aIndex, std::uint32_t aColor) {
+void TWorkbookGlobals::SetColorPalette(std::int32_t aEntry, std::uint32_t aColor) {
     if (!FPaletteCache) {
         auto palette = TPaletteRecord::CreateStandard();
-        palette->SetColor(aIndex - 1, aColor);  // fails before anything is added when out of range
+        palette->SetColor(aEntry, aColor);  // fails before anything is added when out of range
         FPaletteCache = palette.get();
         FMiscRecords->Insert(std::min(FPaletteIndex, FMiscRecords->Count()), std::move(palette));
         return;
     }
-    FPaletteCache->SetColor(aIndex - 1, aColor);
+    FPaletteCache->SetColor(aEntry, aColor);
 }
 
 std::size_t TWorkbookGlobals::AddFormat(const TCellFormat& aFormat) {

@@ -73,10 +73,10 @@ public:
     bool GetSaveExternalLinkValues() const;
     void SetSaveExternalLinkValues(bool aValue);
 
-    // Palette entry aIndex (1..56), from the PALETTE record or the default palette. Writing creates
-    // the PALETTE record at its place when there is none.
-    std::uint32_t GetColorPalette(std::int32_t aIndex) const;
-    void SetColorPalette(std::int32_t aIndex, std::uint32_t aColor);
+    // Palette entry aEntry (0..55; colour index aEntry + 1), from the PALETTE record or the default
+    // palette. Writing creates the PALETTE record at its place when there is none.
+    std::uint32_t GetColorPalette(std::int32_t aEntry) const;
+    void SetColorPalette(std::int32_t aEntry, std::uint32_t aColor);
     TPaletteRecord* GetPalette() const { return FPaletteCache; }
 
     // AddFormat of a TCellFormat (XF index), AddFont (font index), and their reading back.

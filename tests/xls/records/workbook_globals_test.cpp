@@ -106,19 +106,21 @@ TEST_F(TemplateGlobals, AreWrittenBackInOrderWithoutTheDroppedRecords) {
 }
 
 TEST_F(TemplateGlobals, PaletteIsCreatedOnceBeforeTheLastStyle) {
-    EXPECT_EQ(Globals.GetColorPalette(1), 0x000000u);
-    EXPECT_EQ(Globals.GetColorPalette(2), 0xFFFFFFu);
-    ExpectEngineError([&] { Globals.GetColorPalette(57); },
+    EXPECT_EQ(Globals.GetColorPalette(0), 0x000000u);
+    EXPECT_EQ(Globals.GetColorPalette(1), 0xFFFFFFu);
+    ExpectEngineError([&] { Globals.GetColorPalette(56); },
                       "The index \"56\" of the property \"Palette index\" is not in the range 0-55");
-    ExpectEngineError([&] { Globals.SetColorPalette(57, 0); },
+    ExpectEngineError([&] { Globals.SetColorPalette(56, 0); },
                       "Too many entries for this kind of record (56 out of a maximum of 55)");
     EXPECT_EQ(Globals.GetPalette(), nullptr);
 
     const std::int64_t before = Globals.TotalSize();
-    Globals.SetColorPalette(3, 0x0000CC);
-    Globals.SetColorPalette(3, 0x0000DD);
+    Globals.SetColorPalette(2, 0x0000CC);
+    Globals.SetColorPalette(2, 0x0000DD);
     EXPECT_EQ(Globals.TotalSize(), before + 230);
-    EXPECT_EQ(Globals.GetColorPalette(3), 0x0000DDu);
+    EXPECT_EQ(Globals.GetColorPalette(2), 0x0000DDu);
+    ExpectEngineError([&] { Globals.GetColorPalette(-1); },
+                      "The index \"-1\" of the property \"Palette Color Index\" is not in the range 0-55");
 
     const auto records = SplitRecords(SaveGlobals(Globals));
     std::vector<std::uint16_t> tail;
