@@ -5,6 +5,9 @@
 #include "ole2/ole2_file.h"
 #include "xls/records/base_section.h"
 #include "xls/records/carried_records.h"
+#include "xls/records/cell_records.h"
+#include "xls/records/row_record.h"
+#include "xls/records/sheet_records.h"
 #include "xls/records/record_ids.h"
 #include "xls/records/font_records.h"
 #include "xls/records/col_info.h"
@@ -26,39 +29,59 @@ std::unique_ptr<TBaseRecord> Make(std::uint16_t aId, std::vector<std::uint8_t>& 
 
 // ---- Rows, cells and worksheet records ---------------------------------------------------------
 // The classes of the cell store and of the worksheet options. Every id listed here is read by the
-// worksheet; until its class exists the record is carried as it is. Returns null for other ids.
+// worksheet. Returns null for other ids.
 std::unique_ptr<TBaseRecord> CreateSheetRecord(std::uint16_t aId, std::vector<std::uint8_t>& aData) {
     switch (aId) {
-        case kIdRefMode:             // TRefModeRecord
-        case kIdHeader:              // TPageHeaderRecord
-        case kIdFooter:              // TPageFooterRecord
-        case kIdLeftMargin:          // TMarginRecord
+        case kIdRefMode:
+        case kIdPrintGridLines:
+        case kIdPls:
+        case kIdHCenter:
+        case kIdVCenter:
+            return Make<TSheetOptionRecord>(aId, aData);
+        case kIdHeader:
+        case kIdFooter:
+            return Make<TPageHeaderFooterRecord>(aId, aData);
+        case kIdLeftMargin:
         case kIdRightMargin:
         case kIdTopMargin:
         case kIdBottomMargin:
-        case kIdPrintGridLines:      // TPrintGridLinesRecord
-        case kIdPane:                // TPaneRecord
-        case kIdPls:                 // TPlsRecord
-        case kIdDefColWidth:         // TDefColWidthRecord
-        case kIdGuts:                // TGutsRecord
-        case kIdWsBool:              // TWsBoolRecord
-        case kIdHCenter:             // TPrintCenteredRecord
-        case kIdVCenter:
-        case kIdStandardWidth:       // TStandardWidthRecord
-        case kIdScl:                 // TSCLRecord
-        case kIdSetup:               // TSetupRecord
-        case kIdMulRK:               // TMulRKRecord
-        case kIdMulBlank:            // TMulBlankRecord
-        case kIdMergedCells:         // TCellMergingRecord
-        case kIdDimensions:          // TDimensionsRecord
-        case kIdBlank:               // TBlankRecord
-        case kIdNumber:              // TNumberRecord
-        case kIdBoolErr:             // TBoolErrRecord
-        case kIdRow:                 // TRowRecord
-        case kIdDefaultRowHeight:    // TDefRowHeightRecord
-        case kIdWindow2:             // TWindow2Record
-        case kIdRK:                  // TRKRecord
-            return Make<TBaseRecord>(aId, aData);
+            return Make<TMarginRecord>(aId, aData);
+        case kIdPane:
+            return Make<TPaneRecord>(aId, aData);
+        case kIdDefColWidth:
+            return Make<TDefColWidthRecord>(aId, aData);
+        case kIdGuts:
+            return Make<TGutsRecord>(aId, aData);
+        case kIdWsBool:
+            return Make<TWsBoolRecord>(aId, aData);
+        case kIdStandardWidth:
+            return Make<TStandardWidthRecord>(aId, aData);
+        case kIdScl:
+            return Make<TSCLRecord>(aId, aData);
+        case kIdSetup:
+            return Make<TSetupRecord>(aId, aData);
+        case kIdMulRK:
+            return Make<TMulRKRecord>(aId, aData);
+        case kIdMulBlank:
+            return Make<TMulBlankRecord>(aId, aData);
+        case kIdMergedCells:
+            return Make<TCellMergingRecord>(aId, aData);
+        case kIdDimensions:
+            return Make<TDimensionsRecord>(aId, aData);
+        case kIdBlank:
+            return Make<TBlankRecord>(aId, aData);
+        case kIdNumber:
+            return Make<TNumberRecord>(aId, aData);
+        case kIdBoolErr:
+            return Make<TBoolErrRecord>(aId, aData);
+        case kIdRow:
+            return Make<TRowRecord>(aId, aData);
+        case kIdDefaultRowHeight:
+            return Make<TDefRowHeightRecord>(aId, aData);
+        case kIdWindow2:
+            return Make<TWindow2Record>(aId, aData);
+        case kIdRK:
+            return Make<TRKRecord>(aId, aData);
         default:
             return nullptr;
     }

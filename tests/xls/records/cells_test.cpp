@@ -1,0 +1,436 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "base/engine_error.h"
+#include "biff_stream.h"
+#include "xls/records/cell_records.h"
+#include "xls/records/cells.h"
+#include <map>
+#include "xls/records/record_ids.h"
+#include "xls/records/rk_value.h"
+#include "xls/records/sst.h"
+
+namespace kalo::xls {
+namespace {
+
+using biff::ParseRecords;
+using biff::TBytes;
+using biff::TRec;
+using biff::Words;
+
+constexpr std::uint16_t kDimensions = 0x0200;
+constexpr std::uint16_t kRow = 0x0208;
+constexpr std::uint16_t kRK = 0x027E;
+constexpr std::uint16_t kNumber = 0x0203;
+constexpr std::uint16_t kMulRK = 0x00BD;
+constexpr std::uint16_t kMulBlank = 0x00BE;
+constexpr std::uint16_t kBlank = 0x0201;
+constexpr std::uint16_t kBoolErr = 0x0205;
+constexpr std::uint16_t kLabelSST = 0x00FD;
+
+struct ColumnFormats : TColumnFormats {
+    std::map<int, std::uint16_t> XF;
+    bool FindColumnXF(int aCol, std::uint16_t& aXF) const override {
+        const auto it = XF.find(aCol);
+        if (it == XF.end()) return false;
+        aXF = it->second;
+        return true;
+    }
+};
+
+// A cell store on its own string table and column formats, as a worksheet holds one.
+struct CellStore {
+    TSST SST;
+    ColumnFormats Columns;
+    TCells Cells{SST, &Columns};
+
+    void Set(int row, int col, const TVariant& value, int xf = -1) {
+        Cells.CellList().SetValueX2(row, col, false, nullptr, TCellValue{value, xf, false});
+    }
+
+    // The block as written, and checks that its announced size is what was written.
+    std::vector<TRec> Block() {
+        Cells.FixRows();
+        const TBytes bytes = biff::WrittenStream([&](ole2::TOle2File& f) {
+            SST.FixRefs();
+            SST.SaveToStream(f);  // gives the strings their indexes, as the globals do before the sheets
+            const std::int64_t start = f.Position();
+            Cells.SaveToStream(f);
+            EXPECT_EQ(f.Position() - start, Cells.TotalSize());
+        });
+        std::vector<TRec> records = ParseRecords(bytes);
+        // Drop the SST and EXTSST records written first.
+        records.erase(records.begin(), records.begin() + 2);
+        return records;
+    }
+};
+
+std::vector<std::uint32_t> Dimensions(const TRec& r) {
+    return {get_u32(r.Data.data(), 0), get_u32(r.Data.data(), 4), get_u16(r.Data.data(), 8),
+            get_u16(r.Data.data(), 10)};
+}
+
+TEST(CellStore, ANumberInAnEmptySheetMakesARowAndAnRKCell) {
+    CellStore store;
+    store.Set(0, 0, 3.0);
+    const std::vector<TRec> block = store.Block();
+    ASSERT_EQ(block.size(), 3u);
+    EXPECT_EQ(block[0].Id, kDimensions);
+    EXPECT_EQ(Dimensions(block[0]), (std::vector<std::uint32_t>{0, 1, 0, 1}));
+    EXPECT_EQ(block[1].Id, kRow);
+    // Row 0, span 0..1, height 255, byte 13 = 1, XF 15.
+    EXPECT_EQ(block[1].Data, (TBytes{0, 0, 0, 0, 1, 0, 0xFF, 0, 0, 0, 0, 0, 0, 1, 15, 0}));
+    EXPECT_EQ(block[2].Id, kRK);
+    EXPECT_EQ(block[2].Data, (TBytes{0, 0, 0, 0, 15, 0, 0x00, 0x00, 0x08, 0x40}));
+}
+
+TEST(CellStore, AnEmptySheetWritesOnlyItsDimensions) {
+    CellStore store;
+    const std::vector<TRec> block = store.Block();
+    ASSERT_EQ(block.size(), 1u);
+    EXPECT_EQ(Dimensions(block[0]), (std::vector<std::uint32_t>{0, 0, 0, 1}));
+    EXPECT_EQ(store.Cells.TotalSize(), 18);
+}
+
+struct KindCase {
+    const char* Name;
+    TVariant Value;
+    int XF;
+    std::uint16_t RecordId;  // 0: no cell
+};
+
+class ValueKinds : public ::testing::TestWithParam<KindCase> {};
+
+TEST_P(ValueKinds, ChooseTheRecordThatHoldsTheValue) {
+    CellStore store;
+    store.Set(2, 3, GetParam().Value, GetParam().XF);
+    const std::vector<TRec> block = store.Block();
+    if (GetParam().RecordId == 0) {
+        // Nothing stored and the row made for it is gone again.
+        EXPECT_EQ(block.size(), 1u);
+        return;
+    }
+    ASSERT_EQ(block.size(), 3u);
+    EXPECT_EQ(block[2].Id, GetParam().RecordId);
+    EXPECT_EQ(get_u16(block[2].Data.data(), 0), 2);
+    EXPECT_EQ(get_u16(block[2].Data.data(), 2), 3);
+    TCellValue read;
+    ASSERT_TRUE(store.Cells.CellList().GetValueX2(2, 3, nullptr, read));
+    EXPECT_EQ(read.XF, GetParam().XF < 0 ? 15 : GetParam().XF);
+    if (GetParam().Value.IsNumeric()) {
+        EXPECT_EQ(read.Value.AsDouble(), GetParam().Value.AsDouble());
+    } else if (GetParam().Value.IsString()) {
+        EXPECT_EQ(read.Value.AsString(), GetParam().Value.AsString());
+    } else if (GetParam().Value.IsBoolean()) {
+        EXPECT_EQ(read.Value, GetParam().Value);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ValueKinds,
+    ::testing::Values(KindCase{"Integer", TVariant(62500), -1, kRK}, KindCase{"Third", TVariant(1.0 / 3), 21, kNumber},
+                      KindCase{"Big", TVariant(10000000000.0), -1, kNumber},
+                      KindCase{"Int64", TVariant(std::int64_t{536870911}), -1, kRK},
+                      KindCase{"Text", TVariant(u"abc"), -1, kLabelSST},
+                      KindCase{"True", TVariant(true), -1, kBoolErr},
+                      KindCase{"EmptyTextDefaultFormat", TVariant(u""), -1, 0},
+                      KindCase{"EmptyTextOwnFormat", TVariant(u""), 22, kBlank},
+                      KindCase{"NullDefaultFormat", TVariant::Null(), 15, 0},
+                      KindCase{"EmptyOwnFormat", TVariant(), 30, kBlank}),
+    [](const ::testing::TestParamInfo<KindCase>& info) { return std::string(info.param.Name); });
+
+TEST(CellStore, DatesOfThe1904SystemAreShifted) {
+    CellStore store;
+    store.Cells.CellList().SetValueX2(0, 0, true, nullptr, TCellValue{TVariant::Date(40000), -1, false});
+    store.Cells.CellList().SetValueX2(0, 1, true, nullptr, TCellValue{TVariant(40000.0), -1, false});
+    TCellValue date, number;
+    store.Cells.CellList().GetValueX2(0, 0, nullptr, date);
+    store.Cells.CellList().GetValueX2(0, 1, nullptr, number);
+    EXPECT_EQ(date.Value.AsDouble(), 40000 - 1462);
+    EXPECT_EQ(number.Value.AsDouble(), 40000);
+}
+
+TEST(CellStore, NeighbouringRKCellsJoinIntoOneMulRK) {
+    CellStore store;
+    for (int col : {2, 3, 4}) store.Set(0, col, TVariant(col * 1.0), 21 + col);
+    const std::vector<TRec> block = store.Block();
+    ASSERT_EQ(block.size(), 3u);
+    EXPECT_EQ(block[2].Id, kMulRK);
+    ASSERT_EQ(block[2].Data.size(), 24u);
+    const TBytes& d = block[2].Data;
+    EXPECT_EQ(get_u16(d.data(), 0), 0);
+    EXPECT_EQ(get_u16(d.data(), 2), 2);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(get_u16(d.data(), 4 + 6 * k), 23 + k);
+        EXPECT_EQ(DecodeRK(get_u32(d.data(), 6 + 6 * k)), 2.0 + k);
+    }
+    EXPECT_EQ(get_u16(d.data(), 22), 4);
+}
+
+struct JoinCase {
+    const char* Name;
+    std::vector<std::pair<int, double>> Cells;  // column, value
+    std::vector<std::uint16_t> Written;         // record ids after DIMENSIONS and ROW
+};
+
+class JoinBreaks : public ::testing::TestWithParam<JoinCase> {};
+
+TEST_P(JoinBreaks, OnlyAdjacentRKCellsJoin) {
+    CellStore store;
+    for (const auto& [col, value] : GetParam().Cells) store.Set(5, col, TVariant(value));
+    const std::vector<TRec> block = store.Block();
+    std::vector<std::uint16_t> ids;
+    for (std::size_t i = 2; i < block.size(); ++i) ids.push_back(block[i].Id);
+    EXPECT_EQ(ids, GetParam().Written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, JoinBreaks,
+    ::testing::Values(JoinCase{"Gap", {{2, 1}, {4, 2}}, {kRK, kRK}},
+                      JoinCase{"NumberBetween", {{2, 1}, {3, 1.0 / 3}, {4, 2}}, {kRK, kNumber, kRK}},
+                      JoinCase{"TwoRuns", {{0, 1}, {1, 2}, {3, 3}, {4, 4}}, {kMulRK, kMulRK}},
+                      JoinCase{"SetRightToLeft", {{4, 1}, {3, 2}, {2, 3}}, {kMulRK}}),
+    [](const ::testing::TestParamInfo<JoinCase>& info) { return std::string(info.param.Name); });
+
+TEST(CellStore, AFullRowOfNumbersIsOneMulRKRecord) {
+    CellStore store;
+    for (int col = 0; col < 250; ++col) store.Set(0, col, TVariant(col + 1));
+    const std::vector<TRec> block = store.Block();
+    ASSERT_EQ(block.size(), 3u);
+    EXPECT_EQ(block[2].Id, kMulRK);
+    EXPECT_EQ(block[2].Data.size() + 4, 1510u);
+    EXPECT_EQ(Dimensions(block[0]), (std::vector<std::uint32_t>{0, 1, 0, 250}));
+}
+
+TEST(CellStore, RowsAreWrittenInBlocksOf32) {
+    CellStore store;
+    for (int row = 0; row < 40; ++row) store.Set(row, 0, TVariant(row));
+    const std::vector<TRec> block = store.Block();
+    ASSERT_EQ(block.size(), 1u + 80u);
+    std::vector<std::uint16_t> expected{kDimensions};
+    for (const auto& [first, last] : {std::pair{0, 31}, std::pair{32, 39}}) {
+        for (int r = first; r <= last; ++r) expected.push_back(kRow);
+        for (int r = first; r <= last; ++r) expected.push_back(kRK);
+    }
+    EXPECT_EQ(biff::Ids(block), expected);
+    // Within the second block the rows come in order.
+    EXPECT_EQ(get_u16(block[1 + 64].Data.data(), 0), 32);
+    EXPECT_EQ(get_u16(block[1 + 64 + 8].Data.data(), 0), 32);
+    EXPECT_EQ(Dimensions(block[0]), (std::vector<std::uint32_t>{0, 40, 0, 1}));
+}
+
+TEST(CellStore, RemovingTheOnlyCellOfTheLastRowDropsItsRow) {
+    CellStore store;
+    store.Set(0, 0, TVariant(1));
+    store.Set(7, 3, TVariant(u"x"));
+    store.Set(7, 3, TVariant(u""));
+    // The string stays in the table, unused, until the table is fixed before a save.
+    ASSERT_EQ(store.SST.Count(), 1u);
+    EXPECT_EQ(store.SST.GetRefs(store.SST.GetEntryAt(0)), 0u);
+    const std::vector<TRec> block = store.Block();
+    EXPECT_EQ(biff::Ids(block), (std::vector<std::uint16_t>{kDimensions, kRow, kRK}));
+    EXPECT_EQ(Dimensions(block[0]), (std::vector<std::uint32_t>{0, 1, 0, 1}));
+    EXPECT_EQ(store.SST.Count(), 0u);
+}
+
+TEST(CellStore, RemovingACellNarrowsItsRowAndKeepsARowWithOptions) {
+    CellStore store;
+    store.Set(3, 2, TVariant(1));
+    store.Set(3, 6, TVariant(2));
+    store.Set(3, 6, TVariant());
+    EXPECT_EQ(store.Cells.RowList().Items(3).GetFirstColumn(), 2);
+    EXPECT_EQ(store.Cells.RowList().Items(3).GetLastColumnPlusOne(), 3);
+
+    store.Cells.RowList().SetRowHeight(3, 400);
+    store.Set(3, 2, TVariant());
+    ASSERT_TRUE(store.Cells.RowList().HasRow(3));
+    EXPECT_EQ(store.Cells.RowList().Items(3).GetLastColumnPlusOne(), 0);
+    EXPECT_EQ(store.Cells.RowList().Items(3).GetHeight(), 400);
+}
+
+TEST(CellStore, TheDefaultFormatComesFromTheRowThenTheColumn) {
+    CellStore store;
+    store.Columns.XF[4] = 40;
+    EXPECT_EQ(store.Cells.CellList().DefaultXF(0, 4), 40);
+    EXPECT_EQ(store.Cells.CellList().DefaultXF(0, 5), 15);
+    store.Cells.RowList().AddRow(0).SetXF(33);
+    EXPECT_EQ(store.Cells.CellList().DefaultXF(0, 4), 33);
+
+    // A format equal to the position's default stores no blank; another one does.
+    store.Cells.CellList().SetFormat(1, 4, 40);
+    store.Cells.CellList().SetFormat(1, 5, 40);
+    TCellValue value;
+    EXPECT_FALSE(store.Cells.CellList().GetValueX2(1, 4, nullptr, value));
+    ASSERT_TRUE(store.Cells.CellList().GetValueX2(1, 5, nullptr, value));
+    EXPECT_EQ(value.XF, 40);
+    EXPECT_TRUE(value.Value.IsEmpty());
+
+    // On an existing cell only the format changes; a value with XF -1 keeps it.
+    store.Set(2, 0, TVariant(5));
+    store.Cells.CellList().SetFormat(2, 0, 50);
+    store.Set(2, 0, TVariant(6));
+    ASSERT_TRUE(store.Cells.CellList().GetValueX2(2, 0, nullptr, value));
+    EXPECT_EQ(value.XF, 50);
+    EXPECT_EQ(value.Value.AsDouble(), 6);
+}
+
+TEST(CellStore, StringsAreCountedPerCell) {
+    CellStore store;
+    store.Set(0, 0, TVariant(u"same"));
+    store.Set(0, 1, TVariant(u"same"));
+    ASSERT_EQ(store.SST.Count(), 1u);
+    const TSSTEntry entry = store.SST.GetEntryAt(0);
+    EXPECT_EQ(store.SST.GetRefs(entry), 2u);
+    store.Set(0, 1, TVariant(u"other"));
+    EXPECT_EQ(store.SST.GetRefs(entry), 1u);
+    store.Set(0, 0, TVariant(true));
+    EXPECT_EQ(store.SST.GetRefs(entry), 0u);
+    const std::vector<TRec> block = store.Block();
+    ASSERT_EQ(block.size(), 4u);
+    EXPECT_EQ(block[3].Id, kLabelSST);
+    EXPECT_EQ(get_u32(block[3].Data.data(), 6), 0u);  // "other" is the only string left
+}
+
+TEST(CellStore, OutOfRangePositionsAreRefused) {
+    CellStore store;
+    TCellList& cells = store.Cells.CellList();
+    TCellValue value{TVariant(1), -1, false};
+    try {
+        cells.SetValueX2(65536, 0, false, nullptr, value);
+        FAIL();
+    } catch (const EEngineError& e) {
+        EXPECT_STREQ(e.what(), "Invalid Row (65536)");
+    }
+    try {
+        cells.SetValueX2(0, 256, false, nullptr, value);
+        FAIL();
+    } catch (const EEngineError& e) {
+        EXPECT_STREQ(e.what(), "Invalid Column (256)");
+    }
+    try {
+        cells.GetValueX2(-1, 0, nullptr, value);
+        FAIL();
+    } catch (const EEngineError& e) {
+        EXPECT_STREQ(e.what(), "Invalid Row (-1)");
+    }
+    EXPECT_EQ(store.Cells.RowList().Count(), 0u);
+}
+
+TEST(CellStore, LoadedMultipleRecordsSplitAndJoinAgain) {
+    CellStore store;
+    // MULBLANK row 1, columns 2..4, XFs 20, 21, 22; MULRK row 1, columns 6..7.
+    TMulBlankRecord blank(kMulBlank, Words({1, 2, 20, 21, 22, 4}));
+    store.Cells.AddMultipleCells(blank);
+    const TBytes mul = Words({1, 6, 15, 0, 0x4008, 16, 0, 0x4010, 7});  // 3 and 4 in float form
+    TMulRKRecord rk(kMulRK, mul);
+    store.Cells.AddMultipleCells(rk);
+    const std::vector<TRec> block = store.Block();
+    ASSERT_EQ(biff::Ids(block), (std::vector<std::uint16_t>{kDimensions, kRow, kMulBlank, kMulRK}));
+    EXPECT_EQ(block[2].Data, Words({1, 2, 20, 21, 22, 4}));
+    EXPECT_EQ(block[3].Data, mul);
+    // The row was missing and is made to span its cells.
+    EXPECT_EQ(store.Cells.RowList().Items(1).GetFirstColumn(), 0);
+    EXPECT_EQ(store.Cells.RowList().Items(1).GetLastColumnPlusOne(), 8);
+}
+
+TEST(CellStore, MalformedLoadedCellsAreRefused) {
+    struct Case {
+        const char* Name;
+        std::function<void(CellStore&)> Load;
+        const char* Message;
+    };
+    const Case cases[] = {
+        {"ColumnPast255",
+         [](CellStore& s) { s.Cells.AddCell(std::make_unique<TBlankRecord>(kBlank, Words({0, 256, 15}))); },
+         "Invalid Column (256)"},
+        {"MulRKRunsPastColumn255",
+         [](CellStore& s) {
+             TMulRKRecord r(kMulRK, Words({0, 255, 15, 0, 0x4008, 15, 0, 0x4008, 256}));
+             s.Cells.AddMultipleCells(r);
+         },
+         "Invalid Column (256)"},
+        {"StringPastTheTable",
+         [](CellStore& s) { s.Cells.AddCell(std::make_unique<TBaseRecord>(kLabelSST, Words({0, 0, 15, 0, 0}))); },
+         "Error reading Excel records. File invalid"},
+        {"ShortNumber",
+         [](CellStore& s) { s.Cells.AddCell(std::make_unique<TBaseRecord>(kNumber, Words({0, 0, 15, 0}))); },
+         "Record with ID 0x203 is invalid"},
+        {"DuplicatedRow",
+         [](CellStore& s) {
+             s.Cells.AddRow(TRowRecord::CreateStandard(4));
+             s.Cells.AddRow(TRowRecord::CreateStandard(4));
+         },
+         "Duplicated ROW record"},
+    };
+    for (const Case& c : cases) {
+        CellStore store;
+        try {
+            c.Load(store);
+            ADD_FAILURE() << c.Name << ": no error";
+        } catch (const EEngineError& e) {
+            EXPECT_STREQ(e.what(), c.Message) << c.Name;
+        }
+    }
+}
+
+TEST(CellStore, ShortCellRecordsAreRefusedWhenMade) {
+    try {
+        TRKRecord record(kRK, Words({0, 0, 15, 0}));
+        FAIL();
+    } catch (const EEngineError& e) {
+        EXPECT_STREQ(e.what(), "Record with ID 0x27e is invalid");
+    }
+}
+
+TEST(CellStore, BoolErrCellsReadTheirErrorTexts) {
+    CellStore store;
+    store.Cells.AddCell(std::make_unique<TBoolErrRecord>(kBoolErr, TBytes{0, 0, 1, 0, 15, 0, 7, 1}));
+    store.Cells.AddCell(std::make_unique<TBoolErrRecord>(kBoolErr, TBytes{0, 0, 2, 0, 15, 0, 99, 1}));
+    store.Cells.AddCell(std::make_unique<TBoolErrRecord>(kBoolErr, TBytes{0, 0, 3, 0, 15, 0, 1, 0}));
+    TCellValue value;
+    store.Cells.CellList().GetValueX2(0, 1, nullptr, value);
+    EXPECT_EQ(value.Value.AsString(), u"#DIV/0!");
+    store.Cells.CellList().GetValueX2(0, 2, nullptr, value);
+    EXPECT_EQ(value.Value.AsString(), u"#NULL!");
+    store.Cells.CellList().GetValueX2(0, 3, nullptr, value);
+    EXPECT_EQ(value.Value, TVariant(true));
+
+    TBoolErrRecord record(kBoolErr, TBytes(8, 0));
+    try {
+        record.SetValue(TVariant(u"#OOPS"));
+        FAIL();
+    } catch (const EEngineError& e) {
+        EXPECT_STREQ(e.what(), "Invalid cell error code: \"#OOPS\"");
+    }
+    try {
+        record.SetValue(TVariant::Null());
+        FAIL();
+    } catch (const EEngineError& e) {
+        EXPECT_STREQ(e.what(), "Invalid cell value: \"\"");
+    }
+}
+
+TEST(CellStore, SizeMatchesWhatIsWrittenForMixedRows) {
+    CellStore store;
+    for (int row = 0; row < 70; row += 3) {
+        for (int col = 0; col < 12; ++col) {
+            switch ((row + col) % 6) {
+            case 0: store.Set(row, col, TVariant(col)); break;
+            case 1: store.Set(row, col, TVariant(col + 0.1)); break;
+            case 2: store.Set(row, col, TVariant(u"t" + std::u16string(1, u'a' + col))); break;
+            case 3: store.Set(row, col, TVariant(), 30); break;
+            case 4: store.Set(row, col, TVariant(false)); break;
+            default: break;
+            }
+        }
+    }
+    // Block() checks the announced size against the bytes written.
+    const std::vector<TRec> block = store.Block();
+    EXPECT_GT(block.size(), 100u);
+}
+
+}  // namespace
+}  // namespace kalo::xls

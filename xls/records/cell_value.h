@@ -1,0 +1,15 @@
+#pragma once
+// What the cell setters hand to the cell store and the cell getters answer: a value, the XF index of
+// the cell's format and whether the cell holds a formula.
+
+#include "xls/records/variant.h"
+
+namespace kalo::xls {
+
+struct TCellValue {
+    TVariant Value;
+    int XF = -1;             // negative: keep the format the cell already has
+    bool IsFormula = false;  // set when read from a formula cell; false when writing
+};
+
+}  // namespace kalo::xls

@@ -1,0 +1,753 @@
+#include "xls/records/cells.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <string>
+
+#include "base/engine_error.h"
+#include "base/little_endian.h"
+#include "ole2/ole2_file.h"
+#include "xls/records/cell_records.h"
+#include "xls/records/record_error.h"
+#include "xls/records/record_ids.h"
+#include "xls/records/rk_value.h"
+#include "xls/records/string_cell_records.h"
+
+namespace kalo::xls {
+namespace {
+
+constexpr std::int64_t kDimensionsSize = 4 + 14;
+constexpr std::int64_t kRowSize = 4 + TRowRecord::kDataSize;
+constexpr int kRowsPerBlock = 32;
+
+}  // namespace
+
+// --- TCellRecordList ------------------------------------------------------------------------------
+
+bool TCellRecordList::Find(int aCol, std::size_t& aIndex) {
+    if (!FSorted) {
+        std::stable_sort(FCells.begin(), FCells.end(), [](const TCell& a, const TCell& b) { return a.Col() < b.Col(); });
+        FSorted = true;
+    }
+    // Cells are set left to right far more often than anywhere else.
+    if (FCells.empty() || FCells.back().Col() < aCol) {
+        aIndex = FCells.size();
+        return false;
+    }
+    const auto at = std::lower_bound(FCells.begin(), FCells.end(), aCol,
+                                     [](const TCell& cell, int col) { return cell.Col() < col; });
+    aIndex = static_cast<std::size_t>(at - FCells.begin());
+    return at != FCells.end() && at->Col() == aCol;
+}
+
+void TCellRecordList::Insert(std::size_t aIndex, const TCell& aCell) {
+    FCells.insert(FCells.begin() + static_cast<std::ptrdiff_t>(aIndex), aCell);
+}
+
+TCellRecordList::TExtras& TCellRecordList::Extras() {
+    if (!FExtras) FExtras = std::make_unique<TExtras>();
+    return *FExtras;
+}
+
+TCell TCellRecordList::MakeNumber(std::uint8_t aCol, std::uint16_t aXF, double aValue) {
+    std::vector<double>& numbers = Extras().Numbers;
+    numbers.push_back(aValue);
+    return TCell(aCol, TCellKind::Number, aXF, static_cast<std::uint32_t>(numbers.size() - 1));
+}
+
+TCell TCellRecordList::AdoptRecord(std::unique_ptr<TCellRecord> aRecord) {
+    const auto column = static_cast<std::uint8_t>(aRecord->GetColumn());
+    const std::uint16_t xf = aRecord->GetXF();
+    auto& records = Extras().Records;
+    records.push_back(std::move(aRecord));
+    return TCell(column, TCellKind::Record, xf, static_cast<std::uint32_t>(records.size() - 1));
+}
+
+std::uint16_t TCellRecordList::RecordId(const TCell& aCell) const {
+    switch (aCell.Kind()) {
+    case TCellKind::Blank:
+        return kIdBlank;
+    case TCellKind::Number:
+        return kIdNumber;
+    case TCellKind::RK:
+        return kIdRK;
+    case TCellKind::BoolErr:
+        return kIdBoolErr;
+    case TCellKind::LabelSST:
+        return kIdLabelSST;
+    case TCellKind::Record:
+        return RecordOf(aCell)->GetId();
+    }
+    return 0;
+}
+
+void TCellRecordList::SetXF(std::size_t aIndex, std::uint16_t aXF) {
+    TCell& cell = FCells[aIndex];
+    cell.SetXF(aXF);
+    if (cell.Kind() == TCellKind::Record) RecordOf(cell)->SetXF(aXF);
+}
+
+// The double of a replaced NUMBER stays in its place unused: a row sheds them when it is cleared.
+void TCellRecordList::Release(const TCell& aCell) {
+    if (aCell.Kind() == TCellKind::Record) FExtras->Records[aCell.FPayload].reset();
+}
+
+void TCellRecordList::Replace(std::size_t aIndex, const TCell& aCell) {
+    const TCell old = FCells[aIndex];
+    FCells[aIndex] = aCell;
+    Release(old);
+}
+
+void TCellRecordList::Delete(std::size_t aIndex) {
+    const TCell old = FCells[aIndex];
+    FCells.erase(FCells.begin() + static_cast<std::ptrdiff_t>(aIndex));
+    Release(old);
+}
+
+void TCellRecordList::Clear() {
+    FCells.clear();
+    FExtras.reset();
+    FSorted = true;
+}
+
+void TCellRecordList::CopyFrom(const TCellRecordList& aOther) {
+    for (const TCell& cell : aOther.FCells) {
+        switch (cell.Kind()) {
+        case TCellKind::Number:
+            Add(MakeNumber(cell.Col(), cell.XF(), aOther.NumberOf(cell)));
+            break;
+        case TCellKind::Record: {
+            std::unique_ptr<TBaseRecord> copy = TBaseRecord::CopyTo(aOther.RecordOf(cell));
+            Add(AdoptRecord(std::unique_ptr<TCellRecord>(static_cast<TCellRecord*>(copy.release()))));
+            break;
+        }
+        default:
+            Add(cell);
+            break;
+        }
+    }
+}
+
+// --- TRowRecordList -------------------------------------------------------------------------------
+
+TRowRecord& TRowRecordList::Items(std::size_t aIndex) const {
+    TRowRecord* row = Row(aIndex);
+    if (!row) throw EEngineError("Missing ROW Record for row " + std::to_string(aIndex));
+    return *row;
+}
+
+void TRowRecordList::AddRecord(std::unique_ptr<TRowRecord> aRecord) {
+    const std::size_t index = aRecord->GetRow();
+    if (HasRow(index)) throw EEngineError("Duplicated ROW record");
+    // A span that reaches past the last column would make the sheet's dimensions invalid.
+    if (aRecord->GetLastColumnPlusOne() > kMaxCol + 1) aRecord->SetLastColumnPlusOne(kMaxCol + 1);
+    if (index >= Count()) Grow(index + 1);
+    SetItem(index, std::move(aRecord));
+}
+
+TRowRecord& TRowRecordList::AddRow(std::uint16_t aIndex) {
+    if (TRowRecord* row = Row(aIndex)) return *row;
+    if (aIndex >= Count()) Grow(static_cast<std::size_t>(aIndex) + 1);
+    auto row = TRowRecord::CreateStandard(aIndex);
+    TRowRecord& result = *row;
+    SetItem(aIndex, std::move(row));
+    return result;
+}
+
+int TRowRecordList::GetRowHeight(std::size_t aIndex, int aDefault) const {
+    const TRowRecord* row = Row(aIndex);
+    return row ? row->GetHeight() : aDefault;
+}
+
+void TRowRecordList::SetRowHeight(std::uint16_t aIndex, std::uint16_t aHeight) {
+    TRowRecord& row = AddRow(aIndex);
+    row.SetHeight(aHeight);
+    row.SetOptions(static_cast<std::uint8_t>(row.GetOptions() | TRowRecord::kCustomHeightBit));
+}
+
+bool TRowRecordList::IsAutoRowHeight(std::size_t aIndex) const {
+    const TRowRecord* row = Row(aIndex);
+    return !row || (row->GetOptions() & TRowRecord::kCustomHeightBit) == 0;
+}
+
+void TRowRecordList::SetAutoRowHeight(std::size_t aIndex, bool aAuto) {
+    TRowRecord* row = Row(aIndex);
+    if (!row) return;
+    const std::uint8_t options = row->GetOptions();
+    row->SetOptions(static_cast<std::uint8_t>(aAuto ? options & ~TRowRecord::kCustomHeightBit
+                                                    : options | TRowRecord::kCustomHeightBit));
+}
+
+int TRowRecordList::CalcGuts() const {
+    int level = 0;
+    for (std::size_t i = 0; i < Count(); ++i)
+        if (const TRowRecord* row = Row(i)) level = std::max(level, row->GetOutlineLevel());
+    return level;
+}
+
+// --- TCellList ------------------------------------------------------------------------------------
+
+TCellList::TCellList(TSST& aSST, TRowRecordList& aRows, const TColumnFormats* aColumns)
+    : FSST(&aSST), FRowRecords(&aRows), FColumns(aColumns) {}
+
+TCellList::~TCellList() = default;
+
+TCellRecordList& TCellList::RowList(std::size_t aRow) {
+    if (aRow >= FRows.size()) FRows.resize(aRow + 1);
+    return FRows[aRow];
+}
+
+
+std::uint16_t TCellList::DefaultXF(int aRow, int aCol) const {
+    if (const TRowRecord* row = FRowRecords->Row(static_cast<std::size_t>(aRow)); row && row->HasFormat())
+        return row->GetXF();
+    std::uint16_t xf;
+    if (FColumns && FColumns->FindColumnXF(aCol, xf)) return xf;
+    return kDefaultXF;
+}
+
+void TCellList::ReleaseCell(const TCell& aCell) {
+    if (aCell.Kind() == TCellKind::LabelSST) FSST->Release(aCell.SSTEntry());
+}
+
+void TCellList::RemoveCell(std::size_t aRow, std::size_t aIndex) {
+    ReleaseCell(FRows[aRow][aIndex]);
+    FRows[aRow].Delete(aIndex);
+}
+
+TCell TCellList::NumberCell(TCellRecordList& aCells, const TVariant& aValue, std::uint8_t aCol, std::uint16_t aXF,
+                            bool aOptions1904) {
+    double number = aValue.AsDouble();
+    if (aValue.Type() == TVarType::Date && aOptions1904) number -= 1462;
+    std::uint32_t rk;
+    if (EncodeRK(number, rk)) return TCell::RK(aCol, aXF, rk);
+    return aCells.MakeNumber(aCol, aXF, number);
+}
+
+bool TCellList::NothingToTrimAfter(std::size_t aRow) const {
+    const std::size_t count = std::max(FRows.size(), FRowRecords->Count());
+    if (count <= aRow + 1) return true;
+    const std::size_t last = count - 1;
+    const TRowRecord* trailing = FRowRecords->Row(last);
+    return (trailing && trailing->IsModified()) || (last < FRows.size() && !FRows[last].Empty());
+}
+
+bool TCellList::MakeCell(TCellRecordList& aCells, const TCellValue& aValue, std::uint8_t aCol, std::uint16_t aXF,
+                         std::uint16_t aDefaultXF, bool aOptions1904, const TRTFRunList* aRuns, TCell& aCell) {
+    const TVariant& value = aValue.Value;
+    if (value.IsEmpty() || value.IsNull()) {
+        if (aXF == aDefaultXF) return false;
+        aCell = TCell::Blank(aCol, aXF);
+        return true;
+    }
+    if (value.IsNumeric()) {
+        aCell = NumberCell(aCells, value, aCol, aXF, aOptions1904);
+        return true;
+    }
+    if (value.IsString()) {
+        if (value.AsString().empty()) {
+            if (aXF == aDefaultXF) return false;
+            aCell = TCell::Blank(aCol, aXF);
+            return true;
+        }
+        static const TRTFRunList kNoRuns;
+        aCell = TCell::LabelSST(aCol, aXF, FSST->AddString(value.AsString(), aRuns ? *aRuns : kNoRuns));
+        return true;
+    }
+    if (value.IsBoolean()) {
+        aCell = TCell::BoolErr(aCol, aXF, value.AsBoolean() ? 1 : 0, false);
+        return true;
+    }
+    return false;
+}
+
+void TCellList::SetValueX2(int aRow, int aCol, bool aOptions1904, const TRTFRunList* aRuns, const TCellValue& aValue) {
+    if (aRow < 0 || aRow > kMaxRow) RaiseInvalidRow(aRow);
+    if (aCol < 0 || aCol > kMaxCol) RaiseInvalidColumn(aCol);
+    const auto row = static_cast<std::size_t>(aRow);
+    const auto col = static_cast<std::uint8_t>(aCol);
+
+    TRowRecord* rowRecord = &FRowRecords->AddRow(static_cast<std::uint16_t>(aRow));
+    const TVariant& value = aValue.Value;
+    // The row's list, made now (empty) when missing; an empty trailing one goes again with the trimming.
+    TCellRecordList& cells = RowList(row);
+
+    // The export's case, taken in few steps: a number with its own format after the last cell of its
+    // row, with no trailing row that the general path below would trim.
+    if (aValue.XF >= 0 && value.IsNumeric() && NothingToTrimAfter(row) &&
+        (cells.Empty() || (cells.GetSorted() && cells.Back().Col() < col))) {
+        if (cells.Empty() && row > 0) cells.Reserve(FRows[row - 1].Count());
+        cells.Add(NumberCell(cells, value, col, static_cast<std::uint16_t>(aValue.XF), aOptions1904));
+        if (rowRecord->GetLastColumnPlusOne() < col + 1) rowRecord->SetLastColumnPlusOne(static_cast<std::uint16_t>(col + 1));
+        if (rowRecord->GetFirstColumn() > col) rowRecord->SetFirstColumn(col);
+        return;
+    }
+
+    std::size_t index = 0;
+    const bool found = cells.Find(aCol, index);
+
+    // The position's default format matters only to a value without a format of its own, and to the
+    // choice between a blank and no cell.
+    const bool blankKind = value.IsEmpty() || value.IsNull() || (value.IsString() && value.AsString().empty());
+    std::uint16_t defaultXF = kDefaultXF;
+    if (blankKind || (aValue.XF < 0 && !found)) defaultXF = DefaultXF(aRow, aCol);
+    const std::uint16_t presentXF = found ? cells[index].XF() : defaultXF;
+    const auto newXF = aValue.XF >= 0 ? static_cast<std::uint16_t>(aValue.XF) : presentXF;
+
+    TCell cell = TCell::Blank(col, newXF);
+    const bool hasNew = MakeCell(cells, aValue, col, newXF, defaultXF, aOptions1904, aRuns, cell);
+
+    if (found && hasNew) {
+        // Replaced in place: the new string was added before the old one lets go of its reference.
+        const TCell old = cells[index];
+        cells.Replace(index, cell);
+        ReleaseCell(old);
+    } else if (found) {
+        RemoveCell(row, index);
+        if (!cells.Empty()) {
+            rowRecord->SetFirstColumn(cells[0].Col());
+            rowRecord->SetLastColumnPlusOne(static_cast<std::uint16_t>(cells[cells.Count() - 1].Col() + 1));
+        } else if (rowRecord->IsModified()) {
+            rowRecord->SetFirstColumn(0);
+            rowRecord->SetLastColumnPlusOne(0);
+        } else {
+            FRowRecords->DeleteRow(row);
+            rowRecord = nullptr;
+        }
+    }
+
+    // Trailing rows left with nothing to say go away, so the sheet's dimensions shrink with them.
+    // (Without a new cell this may take the row's own list: it is not used below then.)
+    for (std::size_t i = std::max(FRows.size(), FRowRecords->Count()); i-- > 0;) {
+        if (hasNew && i <= row) break;
+        const TRowRecord* trailing = FRowRecords->Row(i);
+        if (trailing && trailing->IsModified()) break;
+        if (i < FRows.size() && !FRows[i].Empty()) break;
+        if (i + 1 == FRowRecords->Count()) FRowRecords->PopBack();
+        if (i + 1 == FRows.size()) FRows.pop_back();
+    }
+
+    if (!hasNew) return;
+    // Rows at or above this one are never trimmed when a cell is made, so the record is still there.
+    if (rowRecord->GetLastColumnPlusOne() < col + 1) rowRecord->SetLastColumnPlusOne(static_cast<std::uint16_t>(col + 1));
+    if (rowRecord->GetFirstColumn() > col) rowRecord->SetFirstColumn(col);
+    if (found) return;
+    // Rows of a sheet tend to be alike: a new row starts with room for as many cells as the last.
+    if (cells.Empty() && row > 0) cells.Reserve(FRows[row - 1].Count());
+    if (index >= cells.Count())
+        cells.Add(cell);
+    else
+        cells.Insert(index, cell);
+}
+
+void TCellList::SetFormat(int aRow, int aCol, int aXF) {
+    if (aRow < 0 || aRow > kMaxRow) RaiseInvalidRow(aRow);
+    if (aCol < 0 || aCol > kMaxCol) RaiseInvalidColumn(aCol);
+    std::size_t index;
+    const auto row = static_cast<std::size_t>(aRow);
+    if (row < FRows.size() && FRows[row].Find(aCol, index)) {
+        FRows[row].SetXF(index, static_cast<std::uint16_t>(aXF));
+        return;
+    }
+    SetValueX2(aRow, aCol, false, nullptr, TCellValue{TVariant::Null(), aXF, false});
+}
+
+bool TCellList::GetValueX2(int aRow, int aCol, TRTFRunList* aRuns, TCellValue& aValue) {
+    if (aRow < 0 || aRow > kMaxRow) RaiseInvalidRow(aRow);
+    if (aCol < 0 || aCol > kMaxCol) RaiseInvalidColumn(aCol);
+    aValue.Value = TVariant();
+    aValue.IsFormula = false;
+    if (aRuns) aRuns->clear();
+    std::size_t index;
+    const auto row = static_cast<std::size_t>(aRow);
+    if (row >= FRows.size() || !FRows[row].Find(aCol, index)) return false;
+    const TCellRecordList& cells = FRows[row];
+    const TCell& cell = cells[index];
+    aValue.XF = cell.XF();
+    switch (cell.Kind()) {
+    case TCellKind::Blank:
+        break;
+    case TCellKind::Number:
+        aValue.Value = cells.NumberOf(cell);
+        break;
+    case TCellKind::RK:
+        aValue.Value = DecodeRK(cell.RKValue());
+        break;
+    case TCellKind::BoolErr:
+        aValue.Value = cell.BoolErrIsError() ? TVariant(BoolErrErrorText(cell.BoolErrValue()))
+                                             : TVariant(cell.BoolErrValue() != 0);
+        break;
+    case TCellKind::LabelSST:
+        aValue.Value = FSST->GetText(cell.SSTEntry());
+        if (aRuns) *aRuns = FSST->GetRichText(cell.SSTEntry()).RTFRuns;
+        break;
+    case TCellKind::Record:
+        aValue.Value = CellRecordValue(*cells.RecordOf(cell));
+        aValue.IsFormula = cells.RecordOf(cell)->GetId() == kIdFormula;
+        if (aRuns)
+            if (auto* rich = dynamic_cast<const TRStringRecord*>(cells.RecordOf(cell))) *aRuns = rich->GetAsRichString().RTFRuns;
+        break;
+    }
+    return true;
+}
+
+void TCellList::AddCellAt(std::size_t aRow, const TCell& aCell) { RowList(aRow).Add(aCell); }
+
+void TCellList::AddCell(std::unique_ptr<TBaseRecord> aRecord) {
+    const std::uint16_t id = aRecord->GetId();
+    const std::vector<std::uint8_t>& data = aRecord->GetData();
+    const std::uint8_t* d = data.data();
+    std::size_t layout = 0;
+    switch (id) {
+    case kIdBlank:
+        layout = TBlankRecord::kDataSize;
+        break;
+    case kIdNumber:
+        layout = TNumberRecord::kDataSize;
+        break;
+    case kIdRK:
+        layout = TRKRecord::kDataSize;
+        break;
+    case kIdBoolErr:
+        layout = TBoolErrRecord::kDataSize;
+        break;
+    case kIdLabelSST:
+        layout = 10;
+        break;
+    default:
+        layout = kCellHeadSize;
+        break;
+    }
+    if (data.size() < layout) RaiseInvalidRecord(id);
+    const std::uint16_t row = get_u16(d, 0);
+    if (get_u16(d, 2) > kMaxCol) RaiseInvalidColumn(get_u16(d, 2));
+    const auto col = static_cast<std::uint8_t>(get_u16(d, 2));
+    const std::uint16_t xf = get_u16(d, 4);
+
+    switch (id) {
+    case kIdBlank:
+        AddCellAt(row, TCell::Blank(col, xf));
+        return;
+    case kIdNumber:
+        AddCellAt(row, RowList(row).MakeNumber(col, xf, get_f64(d, 6)));
+        return;
+    case kIdRK:
+        AddCellAt(row, TCell::RK(col, xf, get_u32(d, 6)));
+        return;
+    case kIdBoolErr:
+        AddCellAt(row, TCell::BoolErr(col, xf, d[6], d[7] != 0));
+        return;
+    case kIdLabelSST: {
+        const std::uint32_t isst = get_u32(d, 6);
+        if (isst >= FSST->Count()) RaiseFileInvalid();
+        const TSSTEntry entry = FSST->GetEntryAt(isst);
+        FSST->AddRef(entry);
+        AddCellAt(row, TCell::LabelSST(col, xf, entry));
+        return;
+    }
+    default:
+        break;
+    }
+    auto* cellRecord = dynamic_cast<TCellRecord*>(aRecord.get());
+    if (!cellRecord) RaiseInvalidRecord(id);
+    aRecord.release();
+    AddCellAt(row, RowList(row).AdoptRecord(std::unique_ptr<TCellRecord>(cellRecord)));
+}
+
+void TCellList::Clear() {
+    for (TCellRecordList& cells : FRows)
+        for (const TCell& cell : cells.Cells()) ReleaseCell(cell);
+    FRows.clear();
+}
+
+void TCellList::CopyFrom(const TCellList& aOther) {
+    const std::size_t base = FRows.size();
+    FRows.resize(base + aOther.FRows.size());
+    for (std::size_t r = 0; r < aOther.FRows.size(); ++r) {
+        FRows[base + r].CopyFrom(aOther.FRows[r]);
+        for (const TCell& cell : aOther.FRows[r].Cells())
+            if (cell.Kind() == TCellKind::LabelSST) FSST->AddRef(cell.SSTEntry());
+    }
+}
+
+// --- TCells ---------------------------------------------------------------------------------------
+
+TCells::TCells(TSST& aSST, const TColumnFormats* aColumns) : FCellList(aSST, FRowList, aColumns) {}
+
+void TCells::AddMultipleCells(TBaseRecord& aRecord) {
+    auto* multiple = dynamic_cast<TMultipleValueRecord*>(&aRecord);
+    if (!multiple) RaiseInvalidRecord(aRecord.GetId());
+    while (!multiple->Eof()) FCellList.AddCell(multiple->ExtractOneRecord());
+}
+
+void TCells::FixRows() {
+    const std::size_t rows = FCellList.Count();
+    for (std::size_t r = 0; r < rows; ++r) {
+        const TCellRecordList& cells = FCellList[r];
+        if (cells.Empty()) continue;
+        std::uint8_t first = cells[0].Col();
+        std::uint8_t last = cells[cells.Count() - 1].Col();
+        if (!cells.GetSorted()) {
+            for (const TCell& cell : cells.Cells()) {
+                first = std::min(first, cell.Col());
+                last = std::max(last, cell.Col());
+            }
+        }
+        TRowRecord& row = FRowList.AddRow(static_cast<std::uint16_t>(r));
+        if (row.GetFirstColumn() > first) row.SetFirstColumn(first);
+        if (row.GetLastColumnPlusOne() < last + 1) row.SetLastColumnPlusOne(static_cast<std::uint16_t>(last + 1));
+    }
+    if (FRowList.Count() < rows) FRowList.AddRow(static_cast<std::uint16_t>(rows - 1));
+}
+
+void TCells::Clear() {
+    FCellList.Clear();
+    FRowList.Clear();
+}
+
+void TCells::CopyFrom(const TCells& aOther) {
+    const std::size_t base = FRowList.Count();
+    FRowList.Grow(base + aOther.FRowList.Count());
+    for (std::size_t i = 0; i < aOther.FRowList.Count(); ++i)
+        if (const TRowRecord* row = aOther.FRowList.Row(i))
+            FRowList.SetItem(base + i, TBaseRecord::CopyTo(row));
+    FCellList.CopyFrom(aOther.FCellList);
+}
+
+TXlsCellRange TCells::BlockRange() const {
+    TXlsCellRange range;
+    const std::size_t count = FRowList.Count();
+    std::size_t first = count;
+    int widest = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const TRowRecord* row = FRowList.Row(i);
+        if (!row) continue;
+        if (first == count) first = i;
+        widest = std::max<int>(widest, row->GetLastColumnPlusOne());
+    }
+    range.FirstRow = static_cast<std::int32_t>(first);
+    range.LastRow = static_cast<std::int32_t>(count) - 1;
+    range.FirstCol = 0;
+    range.LastCol = widest == 0 ? 0 : std::min(widest, kMaxCol + 1) - 1;
+    return range;
+}
+
+TXlsCellRange TCells::RangeWithin(const TXlsCellRange& aRange) const {
+    TXlsCellRange range = BlockRange();
+    range.FirstRow = std::max(range.FirstRow, aRange.FirstRow);
+    range.LastRow = std::min(range.LastRow, aRange.LastRow);
+    range.FirstCol = std::max(range.FirstCol, aRange.FirstCol);
+    range.LastCol = std::min(range.LastCol, aRange.LastCol);
+    return range;
+}
+
+namespace {
+
+// Collects the block's bytes in a fixed buffer and hands them to the stream in large pieces; kept
+// records are written through their own writers in between. Without a stream it only counts.
+class TBlockWriter {
+public:
+    static constexpr std::size_t kBufferSize = 64 * 1024;  // well above the largest joined record
+
+    explicit TBlockWriter(ole2::TOle2File* aStream) : FStream(aStream) {
+        if (FStream) FBuffer = std::make_unique_for_overwrite<std::uint8_t[]>(kBufferSize);
+    }
+
+    bool Writing() const { return FStream != nullptr; }
+    std::int64_t Size() const { return FSize; }
+    void Count(std::int64_t aBytes) { FSize += aBytes; }
+
+    // Room for aBytes more bytes (at most kBufferSize); the caller fills them and calls Commit.
+    std::uint8_t* Reserve(std::size_t aBytes) {
+        if (FUsed + aBytes > kBufferSize) Flush();
+        return FBuffer.get() + FUsed;
+    }
+    void Commit(std::size_t aBytes) {
+        FUsed += aBytes;
+        FSize += static_cast<std::int64_t>(aBytes);
+    }
+
+    void Record(TBaseRecord& aRecord) {
+        FSize += aRecord.TotalSize();
+        if (!FStream) return;
+        Flush();
+        aRecord.SaveToStream(*FStream);
+    }
+
+    void Flush() {
+        if (FStream && FUsed > 0) FStream->WriteMem(FBuffer.get(), FUsed);
+        FUsed = 0;
+    }
+
+private:
+    ole2::TOle2File* FStream;
+    std::unique_ptr<std::uint8_t[]> FBuffer;
+    std::size_t FUsed = 0;
+    std::int64_t FSize = 0;
+};
+
+std::uint8_t* PutHeader(std::uint8_t* p, std::uint16_t aId, std::size_t aDataSize) {
+    put_u16(p, 0, aId);
+    put_u16(p, 2, static_cast<std::uint16_t>(aDataSize));
+    return p + 4;
+}
+
+// Writes (or, without a stream, sizes) the cells of one row that lie inside aRange's columns, joining
+// runs of neighbouring RK cells into MULRK records and of BLANK cells into MULBLANK records.
+void WriteRowCells(const TCellRecordList& aCells, std::uint16_t aRow, const TXlsCellRange& aRange, const TSST& aSST,
+                   TBlockWriter& aWriter) {
+    const std::vector<TCell>& cells = aCells.Cells();
+    const std::size_t n = cells.size();
+    for (std::size_t i = 0; i < n;) {
+        const TCell& cell = cells[i];
+        if (!aRange.HasCol(cell.Col())) {
+            ++i;
+            continue;
+        }
+        const TCellKind kind = cell.Kind();
+        if (kind == TCellKind::Record) {
+            aWriter.Record(*aCells.RecordOf(cell));
+            ++i;
+            continue;
+        }
+        std::size_t end = i + 1;
+        if (kind == TCellKind::RK || kind == TCellKind::Blank) {
+            while (end < n && cells[end].Kind() == kind && cells[end].Col() == cells[end - 1].Col() + 1 &&
+                   cells[end].Col() <= aRange.LastCol)
+                ++end;
+        }
+        const std::size_t run = end - i;
+        if (run >= 2) {
+            const std::size_t each = kind == TCellKind::RK ? 6 : 2;
+            const std::size_t dataSize = 4 + each * run + 2;
+            if (!aWriter.Writing()) {
+                aWriter.Count(static_cast<std::int64_t>(4 + dataSize));
+            } else {
+                std::uint8_t* p = PutHeader(aWriter.Reserve(4 + dataSize), kind == TCellKind::RK ? kIdMulRK : kIdMulBlank,
+                                            dataSize);
+                put_u16(p, 0, aRow);
+                put_u16(p, 2, cell.Col());
+                p += 4;
+                for (std::size_t k = i; k < end; ++k, p += each) {
+                    put_u16(p, 0, cells[k].XF());
+                    if (kind == TCellKind::RK) put_u32(p, 2, cells[k].RKValue());
+                }
+                put_u16(p, 0, cells[end - 1].Col());
+                aWriter.Commit(4 + dataSize);
+            }
+            i = end;
+            continue;
+        }
+        std::size_t dataSize = 6;
+        switch (kind) {
+        case TCellKind::Number:
+            dataSize = 14;
+            break;
+        case TCellKind::RK:
+        case TCellKind::LabelSST:
+            dataSize = 10;
+            break;
+        case TCellKind::BoolErr:
+            dataSize = 8;
+            break;
+        default:
+            break;
+        }
+        if (!aWriter.Writing()) {
+            aWriter.Count(static_cast<std::int64_t>(4 + dataSize));
+        } else {
+            std::uint8_t* p = PutHeader(aWriter.Reserve(4 + dataSize), aCells.RecordId(cell), dataSize);
+            put_u16(p, 0, aRow);
+            put_u16(p, 2, cell.Col());
+            put_u16(p, 4, cell.XF());
+            switch (kind) {
+            case TCellKind::Number:
+                put_f64(p, 6, aCells.NumberOf(cell));
+                break;
+            case TCellKind::RK:
+                put_u32(p, 6, cell.RKValue());
+                break;
+            case TCellKind::LabelSST:
+                put_u32(p, 6, aSST.GetStoredIndex(cell.SSTEntry()));
+                break;
+            case TCellKind::BoolErr:
+                p[6] = cell.BoolErrValue();
+                p[7] = cell.BoolErrIsError() ? 1 : 0;
+                break;
+            default:
+                break;
+            }
+            aWriter.Commit(4 + dataSize);
+        }
+        i = end;
+    }
+}
+
+// A ROW record with its span brought inside aRange for the write.
+void WriteRow(TRowRecord& aRow, const TXlsCellRange& aRange, TBlockWriter& aWriter) {
+    const std::uint16_t first = aRow.GetFirstColumn();
+    const std::uint16_t lastPlusOne = aRow.GetLastColumnPlusOne();
+    const auto rangeFirst = static_cast<std::uint16_t>(aRange.FirstCol);
+    const auto rangeEnd = static_cast<std::uint16_t>(aRange.LastCol + 1);
+    const std::uint16_t writtenFirst = std::max(first, rangeFirst);
+    const std::uint16_t writtenEnd = std::min(lastPlusOne, rangeEnd);
+    if (!aWriter.Writing()) {
+        aWriter.Count(aRow.TotalSize());
+        return;
+    }
+    if (aRow.GetDataSize() != TRowRecord::kDataSize || aRow.GetContinue()) {
+        // Unusual records (longer than the layout, or continued) are written by their own writer,
+        // with the span patched for the write only.
+        aRow.SetFirstColumn(writtenFirst);
+        aRow.SetLastColumnPlusOne(writtenEnd);
+        aWriter.Record(aRow);
+        aRow.SetFirstColumn(first);
+        aRow.SetLastColumnPlusOne(lastPlusOne);
+        return;
+    }
+    std::uint8_t* p = PutHeader(aWriter.Reserve(kRowSize), kIdRow, TRowRecord::kDataSize);
+    std::memcpy(p, aRow.GetData().data(), TRowRecord::kDataSize);
+    put_u16(p, 2, writtenFirst);
+    put_u16(p, 4, writtenEnd);
+    aWriter.Commit(kRowSize);
+}
+
+}  // namespace
+
+std::int64_t TCells::WriteBlock(ole2::TOle2File* aDataStream, const TXlsCellRange& aRange) const {
+    TBlockWriter writer(aDataStream);
+    if (writer.Writing()) {
+        std::uint8_t* p = PutHeader(writer.Reserve(kDimensionsSize), kIdDimensions, kDimensionsSize - 4);
+        put_u32(p, 0, static_cast<std::uint32_t>(aRange.FirstRow));
+        put_u32(p, 4, static_cast<std::uint32_t>(aRange.LastRow + 1));
+        put_u16(p, 8, static_cast<std::uint16_t>(aRange.FirstCol));
+        put_u16(p, 10, static_cast<std::uint16_t>(aRange.LastCol + 1));
+        put_u16(p, 12, 0);
+        writer.Commit(kDimensionsSize);
+    } else {
+        writer.Count(kDimensionsSize);
+    }
+    const TSST& sst = FCellList.SST();
+    for (std::int32_t start = aRange.FirstRow; start <= aRange.LastRow; start += kRowsPerBlock) {
+        const std::int32_t end = std::min(start + kRowsPerBlock - 1, aRange.LastRow);
+        for (std::int32_t r = start; r <= end; ++r)
+            if (TRowRecord* row = FRowList.Row(static_cast<std::size_t>(r))) WriteRow(*row, aRange, writer);
+        for (std::int32_t r = start; r <= end && static_cast<std::size_t>(r) < FCellList.Count(); ++r)
+            WriteRowCells(FCellList[static_cast<std::size_t>(r)], static_cast<std::uint16_t>(r), aRange, sst, writer);
+    }
+    writer.Flush();
+    return writer.Size();
+}
+
+void TCells::SaveToStream(ole2::TOle2File& aDataStream) const { WriteBlock(&aDataStream, BlockRange()); }
+
+std::int64_t TCells::FixTotalSize(bool) const { return WriteBlock(nullptr, BlockRange()); }
+
+void TCells::SaveRangeToStream(ole2::TOle2File& aDataStream, const TXlsCellRange& aRange) const {
+    WriteBlock(&aDataStream, RangeWithin(aRange));
+}
+
+std::int64_t TCells::TotalRangeSize(const TXlsCellRange& aRange) const { return WriteBlock(nullptr, RangeWithin(aRange)); }
+
+}  // namespace kalo::xls

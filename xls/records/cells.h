@@ -1,0 +1,267 @@
+#pragma once
+// The cell store of one worksheet: the ROW records by row number and, for every row, its cells in
+// column order. It chooses the record that holds a value (RK or NUMBER for numbers, LABELSST for
+// texts, BOOLERR for booleans, BLANK for a format alone), keeps each ROW record's column span over its
+// cells, splits MULRK and MULBLANK records into single cells on loading and joins neighbouring cells
+// back into them on saving, and writes the sheet's cell block:
+//
+//   DIMENSIONS   first row (uint32), last row + 1 (uint32), first column (uint16),
+//                last column + 1 (uint16), 0 (uint16)
+//   then per block of up to 32 rows: the block's ROW records, then the cells of each of its rows.
+//   No INDEX and no DBCELL record is written.
+//
+// A sheet of a large square holds tens of thousands of numbers, so plain cells (BLANK, NUMBER, RK,
+// BOOLERR, LABELSST) are kept by value, 8 bytes each, in one array per row: setting a cell allocates
+// nothing but the row's array growth, and saving walks the arrays once. The kinds this store does not
+// interpret (formulas, LABEL, RSTRING) stay records, owned by their row and written back as read.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "xls/records/base_record_list.h"
+#include "xls/records/cell_range.h"
+#include "xls/records/cell_value.h"
+#include "xls/records/row_record.h"
+#include "xls/records/sst.h"
+
+namespace kalo::ole2 {
+class TOle2File;
+}
+
+namespace kalo::xls {
+
+class TCellRecord;
+
+inline constexpr int kMaxRow = 65535;
+inline constexpr int kMaxCol = 255;
+inline constexpr std::uint16_t kDefaultXF = 15;
+
+// Where the cell store finds the format of a whole column (the sheet's column information).
+class TColumnFormats {
+public:
+    virtual ~TColumnFormats() = default;
+    // True with the XF of column aCol when the column has a format of its own.
+    virtual bool FindColumnXF(int aCol, std::uint16_t& aXF) const = 0;
+};
+
+enum class TCellKind : std::uint8_t { Blank, Number, RK, BoolErr, LabelSST, Record };
+
+// One cell of a row, 8 bytes. Its row is the index of the row's list; a NUMBER's double and a kept
+// record live in the row's list, the cell holding their place there.
+class TCell {
+public:
+    static TCell Blank(std::uint8_t aCol, std::uint16_t aXF) { return {aCol, TCellKind::Blank, aXF, 0}; }
+    static TCell RK(std::uint8_t aCol, std::uint16_t aXF, std::uint32_t aRK) { return {aCol, TCellKind::RK, aXF, aRK}; }
+    static TCell BoolErr(std::uint8_t aCol, std::uint16_t aXF, std::uint8_t aValue, bool aIsError) {
+        return {aCol, TCellKind::BoolErr, aXF, static_cast<std::uint32_t>(aValue) | (aIsError ? 0x100u : 0u)};
+    }
+    // aEntry: the string's entry in the shared string table, one reference of which the cell holds.
+    static TCell LabelSST(std::uint8_t aCol, std::uint16_t aXF, TSSTEntry aEntry) {
+        return {aCol, TCellKind::LabelSST, aXF, aEntry};
+    }
+
+    std::uint8_t Col() const { return FCol; }
+    std::uint16_t XF() const { return FXF; }
+    void SetXF(std::uint16_t aXF) { FXF = aXF; }
+    TCellKind Kind() const { return FKind; }
+
+    std::uint32_t RKValue() const { return FPayload; }
+    std::uint8_t BoolErrValue() const { return static_cast<std::uint8_t>(FPayload); }
+    bool BoolErrIsError() const { return ((FPayload >> 8) & 1) != 0; }
+    TSSTEntry SSTEntry() const { return FPayload; }
+
+private:
+    friend class TCellRecordList;
+    TCell(std::uint8_t aCol, TCellKind aKind, std::uint16_t aXF, std::uint32_t aPayload)
+        : FCol(aCol), FKind(aKind), FXF(aXF), FPayload(aPayload) {}
+
+    std::uint8_t FCol;
+    TCellKind FKind;
+    std::uint16_t FXF;
+    std::uint32_t FPayload;  // RK, value and error flag, string entry, or the place of a double or record
+};
+
+// The cells of one row. Find sorts by column first when cells were added out of column order.
+class TCellRecordList {
+public:
+    TCellRecordList() = default;
+    TCellRecordList(TCellRecordList&&) noexcept = default;
+    TCellRecordList& operator=(TCellRecordList&&) noexcept = default;
+
+    std::size_t Count() const { return FCells.size(); }
+    bool Empty() const { return FCells.empty(); }
+    const TCell& operator[](std::size_t aIndex) const { return FCells[aIndex]; }
+    TCell& operator[](std::size_t aIndex) { return FCells[aIndex]; }
+    const TCell& Back() const { return FCells.back(); }
+    const std::vector<TCell>& Cells() const { return FCells; }
+
+    // A NUMBER cell, its double kept by this row.
+    TCell MakeNumber(std::uint8_t aCol, std::uint16_t aXF, double aValue);
+    double NumberOf(const TCell& aCell) const { return FExtras->Numbers[aCell.FPayload]; }
+    // Takes a kept record into the row; returns the cell that stands for it.
+    TCell AdoptRecord(std::unique_ptr<TCellRecord> aRecord);
+    TCellRecord* RecordOf(const TCell& aCell) const { return FExtras->Records[aCell.FPayload].get(); }
+    // The id the cell is written with when it stands alone.
+    std::uint16_t RecordId(const TCell& aCell) const;
+    // Gives the cell a new format (a kept record's data too).
+    void SetXF(std::size_t aIndex, std::uint16_t aXF);
+
+    bool GetSorted() const { return FSorted; }
+    // True with the position of the cell in aCol, or false with the position where it would go.
+    bool Find(int aCol, std::size_t& aIndex);
+
+    void Add(const TCell& aCell) {
+        // Appending in column order keeps the list sorted; only an out-of-order cell costs a sort later.
+        if (!FCells.empty() && aCell.Col() < FCells.back().Col()) FSorted = false;
+        FCells.push_back(aCell);
+    }
+    void Reserve(std::size_t aCount) { FCells.reserve(aCount); }
+    void Insert(std::size_t aIndex, const TCell& aCell);
+    // Puts aCell at aIndex in place of the cell there; a kept record there is destroyed.
+    void Replace(std::size_t aIndex, const TCell& aCell);
+    // Removes the cell at aIndex; a kept record is destroyed. String references are the caller's.
+    void Delete(std::size_t aIndex);
+    void Clear();
+    // Appends copies of aOther's cells (kept records are copied; string references are the caller's).
+    void CopyFrom(const TCellRecordList& aOther);
+
+private:
+    // What only some rows need, made on first use: a sheet has one list per row up to its last.
+    struct TExtras {
+        std::vector<double> Numbers;                         // the doubles of NUMBER cells
+        std::vector<std::unique_ptr<TCellRecord>> Records;  // owners of the Record cells (null once deleted)
+    };
+    TExtras& Extras();
+    void Release(const TCell& aCell);
+
+    std::vector<TCell> FCells;
+    std::unique_ptr<TExtras> FExtras;
+    bool FSorted = true;
+};
+
+// ROW records indexed by row number; null where a row has none.
+class TRowRecordList : public TBaseRowColRecordList {
+public:
+    TRowRecord* Row(std::size_t aIndex) const {
+        return aIndex < Count() ? static_cast<TRowRecord*>(FList[aIndex].get()) : nullptr;
+    }
+    // Fails with "Missing ROW Record for row %d" when the row has none.
+    TRowRecord& Items(std::size_t aIndex) const;
+    bool HasRow(std::size_t aIndex) const { return Row(aIndex) != nullptr; }
+    // Puts a loaded ROW record at its row's index ("Duplicated ROW record" when the row has one).
+    void AddRecord(std::unique_ptr<TRowRecord> aRecord);
+    // The row's record, a standard one added when it has none.
+    TRowRecord& AddRow(std::uint16_t aIndex);
+    void DeleteRow(std::size_t aIndex) { SetItem(aIndex, nullptr); }
+    void PopBack() { Delete(Count() - 1); }
+
+    // Height in twips of a row with a record; aDefault for one without.
+    int GetRowHeight(std::size_t aIndex, int aDefault) const;
+    // Creates the row's record when missing, sets its height and marks it as set by hand.
+    void SetRowHeight(std::uint16_t aIndex, std::uint16_t aHeight);
+    // Whether the height follows the contents (no record, or the hand-set bit clear).
+    bool IsAutoRowHeight(std::size_t aIndex) const;
+    // Clears (true) or sets (false) the hand-set bit of an existing record.
+    void SetAutoRowHeight(std::size_t aIndex, bool aAuto);
+    // The deepest outline level over the rows.
+    int CalcGuts() const;
+};
+
+// The cells of every row, and the operations that set and read values.
+class TCellList {
+public:
+    // aColumns may be null: no column has a format then.
+    TCellList(TSST& aSST, TRowRecordList& aRows, const TColumnFormats* aColumns);
+    ~TCellList();
+    TCellList(const TCellList&) = delete;
+    TCellList& operator=(const TCellList&) = delete;
+
+    std::size_t Count() const { return FRows.size(); }
+    const TCellRecordList& operator[](std::size_t aRow) const { return FRows[aRow]; }
+    // The row's list, adding empty lists up to it.
+    TCellRecordList& RowList(std::size_t aRow);
+
+    // Sets, replaces or removes the cell at 0-based (aRow, aCol). aRuns: rich-text runs of a text
+    // value (may be null). Fails with "Invalid Row (%d)" / "Invalid Column (%d)" out of the sheet.
+    void SetValueX2(int aRow, int aCol, bool aOptions1904, const TRTFRunList* aRuns, const TCellValue& aValue);
+    // Gives an existing cell the XF; otherwise stores an empty value with it (a BLANK when the XF
+    // differs from the position's default format).
+    void SetFormat(int aRow, int aCol, int aXF);
+    // The cell's value, XF and formula flag; false (value empty, XF untouched) when there is no cell.
+    bool GetValueX2(int aRow, int aCol, TRTFRunList* aRuns, TCellValue& aValue);
+    // The XF a cell at (aRow, aCol) gets by default: the row's format, else its column's, else 15.
+    std::uint16_t DefaultXF(int aRow, int aCol) const;
+
+    // Loading: a single cell (a kept record, or converted to the compact form); a LABELSST refers to
+    // an entry of the loaded string table ("Error reading Excel records. File invalid" past it).
+    void AddCell(std::unique_ptr<TBaseRecord> aRecord);
+    void Clear();
+    // Appends copies of aOther's rows (strings gain references; kept records are copied).
+    void CopyFrom(const TCellList& aOther);
+
+    TSST& SST() const { return *FSST; }
+
+private:
+    void AddCellAt(std::size_t aRow, const TCell& aCell);
+    void ReleaseCell(const TCell& aCell);
+    void RemoveCell(std::size_t aRow, std::size_t aIndex);
+    static TCell NumberCell(TCellRecordList& aCells, const TVariant& aValue, std::uint8_t aCol, std::uint16_t aXF,
+                            bool aOptions1904);
+    // Whether setting a cell in aRow leaves every row after it in place.
+    bool NothingToTrimAfter(std::size_t aRow) const;
+    bool MakeCell(TCellRecordList& aCells, const TCellValue& aValue, std::uint8_t aCol, std::uint16_t aXF,
+                  std::uint16_t aDefaultXF, bool aOptions1904, const TRTFRunList* aRuns, TCell& aCell);
+
+    TSST* FSST;
+    TRowRecordList* FRowRecords;
+    const TColumnFormats* FColumns;
+    std::vector<TCellRecordList> FRows;
+};
+
+// The cell block of a worksheet: its ROW records and cells.
+class TCells {
+public:
+    TCells(TSST& aSST, const TColumnFormats* aColumns);
+    TCells(const TCells&) = delete;
+    TCells& operator=(const TCells&) = delete;
+
+    TRowRecordList& RowList() { return FRowList; }
+    const TRowRecordList& RowList() const { return FRowList; }
+    TCellList& CellList() { return FCellList; }
+    const TCellList& CellList() const { return FCellList; }
+
+    // Loading.
+    void AddCell(std::unique_ptr<TBaseRecord> aRecord) { FCellList.AddCell(std::move(aRecord)); }
+    // A MULRK or MULBLANK record, split into single cells.
+    void AddMultipleCells(TBaseRecord& aRecord);
+    void AddRow(std::unique_ptr<TRowRecord> aRecord) { FRowList.AddRecord(std::move(aRecord)); }
+
+    // Gives every row that has cells a ROW record whose span covers them. Runs after loading and
+    // before every save, so that the block's range, taken from the ROW records, holds every cell.
+    void FixRows();
+
+    void Clear();
+    void CopyFrom(const TCells& aOther);
+
+    // The range the block is written over: rows from the first with a ROW record to the last row,
+    // columns from 0 to the widest ROW span (0 when there is none).
+    TXlsCellRange BlockRange() const;
+
+    void SaveToStream(ole2::TOle2File& aDataStream) const;
+    std::int64_t FixTotalSize(bool aNeedsRecalc) const;
+    std::int64_t TotalSize() const { return FixTotalSize(false); }
+    // The block restricted to aRange.
+    void SaveRangeToStream(ole2::TOle2File& aDataStream, const TXlsCellRange& aRange) const;
+    std::int64_t TotalRangeSize(const TXlsCellRange& aRange) const;
+
+private:
+    TXlsCellRange RangeWithin(const TXlsCellRange& aRange) const;
+    std::int64_t WriteBlock(ole2::TOle2File* aDataStream, const TXlsCellRange& aRange) const;
+
+    TRowRecordList FRowList;
+    TCellList FCellList;
+};
+
+}  // namespace kalo::xls

@@ -1,0 +1,131 @@
+#include "xls/records/sheet_ranges.h"
+
+#include <algorithm>
+
+#include "base/little_endian.h"
+#include "ole2/ole2_file.h"
+#include "xls/records/record_ids.h"
+
+namespace kalo::xls {
+namespace {
+
+bool Overlap(const TMergedRange& a, const TMergedRange& b) {
+    return a.FirstRow <= b.LastRow && b.FirstRow <= a.LastRow && a.FirstCol <= b.LastCol && b.FirstCol <= a.LastCol;
+}
+
+}  // namespace
+
+void TMergedCells::SaveToStream(ole2::TOle2File& aDataStream) const {
+    std::vector<std::uint8_t> record;
+    for (std::size_t first = 0; first < FRanges.size(); first += kRangesPerRecord) {
+        const std::size_t count = std::min(kRangesPerRecord, FRanges.size() - first);
+        record.assign(4 + 2 + 8 * count, 0);
+        put_u16(record.data(), 0, kIdMergedCells);
+        put_u16(record.data(), 2, static_cast<std::uint16_t>(2 + 8 * count));
+        put_u16(record.data(), 4, static_cast<std::uint16_t>(count));
+        for (std::size_t i = 0; i < count; ++i) {
+            const TMergedRange& r = FRanges[first + i];
+            std::uint8_t* p = record.data() + 6 + 8 * i;
+            put_u16(p, 0, static_cast<std::uint16_t>(r.FirstRow));
+            put_u16(p, 2, static_cast<std::uint16_t>(r.LastRow));
+            put_u16(p, 4, static_cast<std::uint16_t>(r.FirstCol));
+            put_u16(p, 6, static_cast<std::uint16_t>(r.LastCol));
+        }
+        aDataStream.WriteMem(record.data(), record.size());
+    }
+}
+
+std::int64_t TMergedCells::TotalSize() const {
+    const auto n = static_cast<std::int64_t>(FRanges.size());
+    const auto records = (n + static_cast<std::int64_t>(kRangesPerRecord) - 1) / static_cast<std::int64_t>(kRangesPerRecord);
+    return 6 * records + 8 * n;
+}
+
+std::unique_ptr<TRangeEntry> TMergedCells::Copy() const { return std::make_unique<TMergedCells>(*this); }
+
+void TCarriedRangeEntry::SaveToStream(ole2::TOle2File& aDataStream) const { FRecords.SaveToStream(aDataStream); }
+
+std::unique_ptr<TRangeEntry> TCarriedRangeEntry::Copy() const {
+    auto copy = std::make_unique<TCarriedRangeEntry>(FMemberId);
+    copy->FRecords.CopyFrom(&FRecords);
+    return copy;
+}
+
+void TRangeList::CopyFrom(const TRangeList& aOther) {
+    for (const auto& entry : aOther.FEntries) FEntries.push_back(entry->Copy());
+}
+
+void TRangeList::SaveToStream(ole2::TOle2File& aDataStream) const {
+    for (const auto& entry : FEntries) entry->SaveToStream(aDataStream);
+}
+
+std::int64_t TRangeList::TotalSize() const {
+    std::int64_t size = 0;
+    for (const auto& entry : FEntries) size += entry->TotalSize();
+    return size;
+}
+
+void TRangeList::MergeCells(int aRow1, int aCol1, int aRow2, int aCol2) {
+    TMergedRange range{std::min(aRow1, aRow2), std::max(aRow1, aRow2), std::min(aCol1, aCol2), std::max(aCol1, aCol2)};
+    // Checked before anything is touched: an invalid rectangle must not dissolve the ranges it meets.
+    if (range.FirstRow < 0 || range.LastRow > 65535 || range.FirstCol < 0 || range.LastCol > 255) return;
+
+    TMergedCells* target = nullptr;
+    bool changed = true;
+    while (changed) {
+        changed = false;
+        for (const auto& entry : FEntries) {
+            auto* merged = dynamic_cast<TMergedCells*>(entry.get());
+            if (!merged) continue;
+            target = merged;
+            auto& ranges = merged->Ranges();
+            for (std::size_t i = 0; i < ranges.size();) {
+                if (!Overlap(ranges[i], range)) {
+                    ++i;
+                    continue;
+                }
+                range.FirstRow = std::min(range.FirstRow, ranges[i].FirstRow);
+                range.LastRow = std::max(range.LastRow, ranges[i].LastRow);
+                range.FirstCol = std::min(range.FirstCol, ranges[i].FirstCol);
+                range.LastCol = std::max(range.LastCol, ranges[i].LastCol);
+                ranges.erase(ranges.begin() + static_cast<std::ptrdiff_t>(i));
+                changed = true;
+            }
+        }
+    }
+    if (range.FirstRow == range.LastRow && range.FirstCol == range.LastCol) return;
+    if (!target) {
+        auto entry = std::make_unique<TMergedCells>();
+        target = entry.get();
+        FEntries.push_back(std::move(entry));
+    }
+    target->Ranges().push_back(range);
+}
+
+TMergedRange TRangeList::CellMergedBounds(int aRow, int aCol) const {
+    const TMergedRange cell{aRow, aRow, aCol, aCol};
+    for (const auto& entry : FEntries)
+        if (const auto* merged = dynamic_cast<const TMergedCells*>(entry.get()))
+            for (const TMergedRange& r : merged->Ranges())
+                if (Overlap(r, cell)) return r;
+    return cell;
+}
+
+std::size_t TRangeList::CellMergedListCount() const {
+    std::size_t count = 0;
+    for (const auto& entry : FEntries)
+        if (const auto* merged = dynamic_cast<const TMergedCells*>(entry.get())) count += merged->Ranges().size();
+    return count;
+}
+
+TMergedRange TRangeList::CellMergedList(std::size_t aIndex) const {
+    for (const auto& entry : FEntries) {
+        if (const auto* merged = dynamic_cast<const TMergedCells*>(entry.get())) {
+            if (aIndex < merged->Ranges().size()) return merged->Ranges()[aIndex];
+            aIndex -= merged->Ranges().size();
+        }
+    }
+    return {};
+}
+
+}  // namespace kalo::xls

@@ -1,0 +1,246 @@
+#pragma once
+// The worksheet records the sheet reads or changes. Accessors never read past the data: a record
+// shorter than its layout is not captured by the sheet (it is carried as read).
+//
+//   record             id      layout
+//   WINDOW2            0x023E  uint16 options at 0: bit 1 grid lines, bit 2 row/column headers,
+//                              bit 3 frozen panes, bit 8 frozen without split, bits 9-10 selected;
+//                              zoom (uint16) at 12
+//   SCL                0x00A0  numerator uint16, denominator uint16
+//   DEFCOLWIDTH        0x0055  width in characters, uint16
+//   STANDARDWIDTH      0x0099  width in 1/256 character, uint16
+//   DEFAULTROWHEIGHT   0x0225  options uint16, height in twips uint16 at 2
+//   DIMENSIONS         0x0200  first row uint32, last row + 1 uint32, first column uint16,
+//                              last column + 1 uint16, reserved uint16
+//   MERGEDCELLS        0x00E5  count uint16, then count x (first row, last row, first column,
+//                              last column), uint16 each
+//   PANE               0x0041  10 bytes
+//   SETUP              0x00A1  paper size uint16, print scale uint16 at 2, ..., options uint16 at 10
+//   WSBOOL             0x0081  option flags uint16
+//   GUTS               0x0080  row gutter, column gutter, row levels, column levels (uint16 each)
+//   LEFTMARGIN..BOTTOMMARGIN 0x0026..0x0029  inches, an IEEE 754 double
+//   HEADER, FOOTER     0x0014, 0x0015  empty, or a string with a 16-bit count
+//   PRINTGRIDLINES     0x002B  uint16, 1 = print the grid
+//   HCENTER, VCENTER   0x0083, 0x0084  uint16
+//   REFMODE            0x000F  uint16, 1 = A1 references, 0 = R1C1
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "xls/records/base_record.h"
+
+namespace kalo::xls {
+
+// A record with a fixed layout of at least kSize bytes, read and patched through word accessors.
+class TSheetOptionRecord : public TBaseRecord {
+public:
+    using TBaseRecord::TBaseRecord;
+    // Whether the data holds aSize bytes, i.e. the fields the sheet uses.
+    bool Holds(std::size_t aSize) const { return GetDataSize() >= aSize; }
+    std::uint16_t Word(std::size_t aOffset) const;
+    void SetWord(std::size_t aOffset, std::uint16_t aValue);
+
+protected:
+    TSheetOptionRecord(const TSheetOptionRecord&) = default;
+    std::unique_ptr<TBaseRecord> DoCopyTo() const override;
+};
+
+class TWindow2Record : public TSheetOptionRecord {
+public:
+    static constexpr std::size_t kMinSize = 2;
+    static constexpr std::uint16_t kShowGridLines = 0x0002;
+    static constexpr std::uint16_t kShowGridHeaders = 0x0004;
+    static constexpr std::uint16_t kFrozen = 0x0008;
+    static constexpr std::uint16_t kFrozenNoSplit = 0x0100;
+    static constexpr std::uint16_t kSelected = 0x0600;
+    using TSheetOptionRecord::TSheetOptionRecord;
+
+    std::uint16_t GetOptions() const { return Word(0); }
+    void SetOptions(std::uint16_t aOptions) { SetWord(0, aOptions); }
+    bool GetFlag(std::uint16_t aFlag) const { return (GetOptions() & aFlag) != 0; }
+    void SetFlag(std::uint16_t aFlag, bool aOn);
+    bool GetSelected() const { return GetFlag(kSelected); }
+    void SetSelected(bool aSelected) { SetFlag(kSelected, aSelected); }
+
+protected:
+    TWindow2Record(const TWindow2Record&) = default;
+    std::unique_ptr<TBaseRecord> DoCopyTo() const override;
+};
+
+class TSCLRecord : public TSheetOptionRecord {
+public:
+    static constexpr std::size_t kMinSize = 4;
+    using TSheetOptionRecord::TSheetOptionRecord;
+    // Zoom 100: numerator 100, denominator 100.
+    static std::unique_ptr<TSCLRecord> CreateNew();
+    // numerator x 100 / denominator, rounded half to even; 100 when the denominator is 0.
+    int GetZoom() const;
+    // Written as (zoom clamped to 10..400, 100).
+    void SetZoom(int aZoom);
+
+protected:
+    TSCLRecord(const TSCLRecord&) = default;
+    std::unique_ptr<TBaseRecord> DoCopyTo() const override;
+};
+
+class TDefColWidthRecord : public TSheetOptionRecord {
+public:
+    static constexpr std::size_t kMinSize = 2;
+    using TSheetOptionRecord::TSheetOptionRecord;
+    int GetWidth() const { return Word(0); }
+    // 256 characters or more are written as 255.
+    void SetWidth(int aWidth) { SetWord(0, static_cast<std::uint16_t>(aWidth >= 256 ? 255 : aWidth)); }
+
+protected:
+    TDefColWidthRecord(const TDefColWidthRecord&) = default;
+    std::unique_ptr<TBaseRecord> DoCopyTo() const override;
+};
+
+class TStandardWidthRecord : public TSheetOptionRecord {
+public:
+    static constexpr std::size_t kMinSize = 2;
+    using TSheetOptionRecord::TSheetOptionRecord;
+    int GetWidth() const { return Word(0); }
+
+protected:
+    TStandardWidthRecord(const TStandardWidthRecord&) = default;
+    std::unique_ptr<TBaseRecord> DoCopyTo() const override;
+};
+
+class TDefRowHeightRecord : public TSheetOptionRecord {
+public:
+    static constexpr std::size_t kMinSize = 4;
+    using TSheetOptionRecord::TSheetOptionRecord;
+    int GetHeight() const { return Word(2); }
+
+protected:
+    TDefRowHeightRecord(const TDefRowHeightRecord&) = default;
+    std::unique_ptr<TBaseRecord> DoCopyTo() const override;
+};
+
+struct TDimensions {
+    std::uint32_t FirstRow = 0;
+    std::uint32_t LastRowPlusOne = 0;
+    std::uint16_t FirstCol = 0;
+    std::uint16_t LastColPlusOne = 0;
+};
+
+class TDimensionsRecord : public TSheetOptionRecord {
+public:
+    static constexpr std::size_t kMinSize = 12;
+    using TSheetOptionRecord::TSheetOptionRecord;
+    TDimensions GetDimensions() const;
+
+protected:
+    TDimensionsRecord(const TDimensionsRecord&) = default;
+    std::unique_ptr<TBaseRecord> DoCopyTo() const override;
+};
+
+// One merged range, 0-based and inclusive.
+struct TMergedRange {
+    int FirstRow = 0;
+    int LastRow = 0;
+    int FirstCol = 0;
+    int LastCol = 0;
+    friend bool operator==(const TMergedRange&, const TMergedRange&) = default;
+};
+
+class TCellMergingRecord : public TBaseRecord {
+public:
+    using TBaseRecord::TBaseRecord;
+    // The ranges the record lists; fails with "Error reading Excel records. File invalid" when the
+    // count reaches past the data.
+    std::vector<TMergedRange> GetRanges() const;
+
+protected:
+    TCellMergingRecord(const TCellMergingRecord&) = default;
+    std::unique_ptr<TBaseRecord> DoCopyTo() const override;
+};
+
+class TPaneRecord : public TSheetOptionRecord {
+public:
+    static constexpr std::size_t kDataSize = 10;
+    using TSheetOptionRecord::TSheetOptionRecord;
+    static std::unique_ptr<TPaneRecord> CreateNew();
+
+protected:
+    TPaneRecord(const TPaneRecord&) = default;
+    std::unique_ptr<TBaseRecord> DoCopyTo() const override;
+};
+
+class TSetupRecord : public TSheetOptionRecord {
+public:
+    static constexpr std::size_t kMinSize = 12;
+    static constexpr std::uint16_t kNoPrinterSettings = 0x0004;
+    using TSheetOptionRecord::TSheetOptionRecord;
+    int GetScale() const { return Word(2); }
+    void SetScale(std::uint16_t aScale) { SetWord(2, aScale); }
+    std::uint16_t GetOptions() const { return Word(10); }
+    void SetOptions(std::uint16_t aOptions) { SetWord(10, aOptions); }
+
+protected:
+    TSetupRecord(const TSetupRecord&) = default;
+    std::unique_ptr<TBaseRecord> DoCopyTo() const override;
+};
+
+class TWsBoolRecord : public TSheetOptionRecord {
+public:
+    static constexpr std::size_t kMinSize = 2;
+    using TSheetOptionRecord::TSheetOptionRecord;
+    std::uint16_t GetOptions() const { return Word(0); }
+    void SetOptions(std::uint16_t aOptions) { SetWord(0, aOptions); }
+
+protected:
+    TWsBoolRecord(const TWsBoolRecord&) = default;
+    std::unique_ptr<TBaseRecord> DoCopyTo() const override;
+};
+
+class TGutsRecord : public TSheetOptionRecord {
+public:
+    static constexpr std::size_t kMinSize = 8;
+    using TSheetOptionRecord::TSheetOptionRecord;
+    // Outline levels changed: the levels are recomputed when the sheet is saved.
+    bool GetRecalc() const { return FRecalc; }
+    void SetRecalc(bool aRecalc) { FRecalc = aRecalc; }
+    // Deepest row and column outline levels; written as level + 1, or 0 without outline.
+    void SetLevels(int aRowLevel, int aColLevel);
+    int GetRowLevels() const { return Word(4); }
+    int GetColLevels() const { return Word(6); }
+
+protected:
+    TGutsRecord(const TGutsRecord&) = default;
+    std::unique_ptr<TBaseRecord> DoCopyTo() const override;
+
+private:
+    bool FRecalc = false;
+};
+
+class TMarginRecord : public TSheetOptionRecord {
+public:
+    static constexpr std::size_t kMinSize = 8;
+    using TSheetOptionRecord::TSheetOptionRecord;
+    static std::unique_ptr<TMarginRecord> CreateNew(std::uint16_t aId, double aInches);
+    double GetValue() const;
+    void SetValue(double aInches);
+
+protected:
+    TMarginRecord(const TMarginRecord&) = default;
+    std::unique_ptr<TBaseRecord> DoCopyTo() const override;
+};
+
+// HEADER and FOOTER.
+class TPageHeaderFooterRecord : public TSheetOptionRecord {
+public:
+    using TSheetOptionRecord::TSheetOptionRecord;
+    std::u16string GetText() const;
+    // Rebuilds the data; returns the change of the record's size for its list.
+    std::int64_t SetText(const std::u16string& aText);
+
+protected:
+    TPageHeaderFooterRecord(const TPageHeaderFooterRecord&) = default;
+    std::unique_ptr<TBaseRecord> DoCopyTo() const override;
+};
+
+}  // namespace kalo::xls
