@@ -1,0 +1,363 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "base/engine_error.h"
+#include "biff_stream.h"
+#include "support/run_process.h"
+#include "xls/records/record_ids.h"
+#include "xls/records/workbook.h"
+
+namespace kalo::xls {
+namespace {
+
+using biff::Bof;
+using biff::Concat;
+using biff::Eof;
+using biff::ParseRecords;
+using biff::Rec;
+using biff::TBytes;
+using biff::TRec;
+using biff::Words;
+
+constexpr std::uint16_t kGlobals = 0x0005;
+constexpr std::uint16_t kWorksheet = 0x0010;
+constexpr std::uint16_t kMacroSheet = 0x0040;
+
+void ExpectError(const std::function<void()>& aAction, const char* aMessage) {
+    try {
+        aAction();
+        ADD_FAILURE() << "no error, expected: " << aMessage;
+    } catch (const EEngineError& e) {
+        EXPECT_STREQ(e.what(), aMessage);
+    }
+}
+
+void Load(TWorkbook& aBook, const TBytes& aStream) {
+    biff::TWorkbookStream stream(aStream);
+    aBook.LoadFromStream(stream.File());
+}
+
+TBytes Save(TWorkbook& aBook) {
+    return biff::WrittenStream([&](ole2::TOle2File& f) { aBook.SaveToStream(f, false); });
+}
+
+// The template's stream cut into its globals substream and its sheet substream.
+struct TemplateParts {
+    TBytes Globals;
+    TBytes Sheet;
+    TemplateParts() {
+        const TBytes stream = biff::TemplateWorkbookStream();
+        Globals.assign(stream.begin(), stream.begin() + 1441);
+        Sheet.assign(stream.begin() + 1441, stream.begin() + 1704);
+    }
+    // The globals with BOUNDSHEET records for these sheet names instead of Sheet1 alone.
+    TBytes GlobalsFor(const std::vector<std::string>& aNames, std::uint8_t aSecondType = 0) const {
+        TBytes out = Globals;
+        out.erase(out.begin() + 1356, out.begin() + 1374);  // the template's BOUNDSHEET
+        std::size_t at = 1356;
+        for (std::size_t i = 0; i < aNames.size(); ++i) {
+            // Position 0, visible, type byte, then the name with an 8-bit count, 8-bit characters.
+            TBytes data{0, 0, 0, 0, 0, static_cast<std::uint8_t>(i == 1 ? aSecondType : 0),
+                        static_cast<std::uint8_t>(aNames[i].size()), 0};
+            for (char c : aNames[i]) data.push_back(static_cast<std::uint8_t>(c));
+            const TBytes record = Rec(0x0085, data);
+            out.insert(out.begin() + static_cast<std::ptrdiff_t>(at), record.begin(), record.end());
+            at += record.size();
+        }
+        return out;
+    }
+};
+
+std::vector<std::size_t> BofPositions(const TBytes& aStream) {
+    std::vector<std::size_t> positions;
+    std::size_t pos = 0;
+    while (pos + 4 <= aStream.size()) {
+        const std::uint16_t id = get_u16(aStream.data(), pos);
+        if (id == 0) break;
+        if (id == 0x0809) positions.push_back(pos);
+        pos += 4 + get_u16(aStream.data(), pos + 2);
+    }
+    return positions;
+}
+
+std::vector<std::uint32_t> BoundSheetPositions(const TBytes& aStream) {
+    std::vector<std::uint32_t> positions;
+    for (const TRec& r : ParseRecords(aStream))
+        if (r.Id == 0x0085) positions.push_back(get_u32(r.Data.data(), 0));
+    return positions;
+}
+
+TEST(Workbook, TheTemplateIsWrittenBackWithItsSheetAtTheComputedPosition) {
+    TWorkbook book;
+    Load(book, biff::TemplateWorkbookStream());
+    ASSERT_EQ(book.Sheets().Count(), 1u);
+    EXPECT_TRUE(book.IsWorksheet(0));
+    EXPECT_EQ(book.Globals().GetSheetName(0), u"Sheet1");
+
+    const TBytes saved = Save(book);
+    EXPECT_EQ(saved.size(), 1666u);
+    EXPECT_EQ(BoundSheetPositions(saved), (std::vector<std::uint32_t>{1423}));
+    EXPECT_EQ(BofPositions(saved), (std::vector<std::size_t>{0, 1423}));
+
+    // The sheet's substream is the template's, less INDEX, with DIMENSIONS (0, 0, 0, 1).
+    const TBytes source = biff::TemplateWorkbookStream();
+    TBytes sheet(source.begin() + 1441, source.begin() + 1461);
+    sheet.insert(sheet.end(), source.begin() + 1481, source.begin() + 1704);
+    sheet[1631 - 20 - 1441 + 4 + 10] = 1;
+    EXPECT_EQ(TBytes(saved.begin() + 1423, saved.end()), sheet);
+}
+
+TEST(Workbook, CellsSurviveASaveAndALoad) {
+    TWorkbook book;
+    Load(book, biff::TemplateWorkbookStream());
+    TCellList& cells = book.WorkSheets(0).Cells().CellList();
+    const std::u16string wide(3000, u'\u0416');  // long enough to need CONTINUE records
+    const std::vector<std::pair<std::pair<int, int>, TVariant>> values{
+        {{0, 0}, TVariant(17)},       {{0, 1}, TVariant(0.1)},         {{0, 2}, TVariant(u"abc")},
+        {{1, 0}, TVariant(true)},     {{1, 3}, TVariant(wide)},        {{40, 7}, TVariant(-123456789.5)},
+        {{2, 2}, TVariant(u"Ol\u00e1")}, {{3, 255}, TVariant(1e300)}, {{65535, 0}, TVariant(false)}};
+    for (const auto& [at, value] : values) cells.SetValueX2(at.first, at.second, false, nullptr, TCellValue{value, 22, false});
+
+    const TBytes saved = Save(book);
+    TWorkbook loaded;
+    Load(loaded, saved);
+    TCellList& read = loaded.WorkSheets(0).Cells().CellList();
+    for (const auto& [at, value] : values) {
+        TCellValue cell;
+        ASSERT_TRUE(read.GetValueX2(at.first, at.second, nullptr, cell)) << at.first << "," << at.second;
+        EXPECT_EQ(cell.XF, 22);
+        if (value.IsNumeric())
+            EXPECT_EQ(cell.Value.AsDouble(), value.AsDouble());
+        else
+            EXPECT_EQ(cell.Value, value);
+    }
+    // Written again, the loaded workbook gives the same bytes.
+    EXPECT_EQ(Save(loaded), saved);
+}
+
+TEST(Workbook, AnIndependentReaderReadsEveryValueBack) {
+    TWorkbook book;
+    Load(book, biff::TemplateWorkbookStream());
+    TCellList& cells = book.WorkSheets(0).Cells().CellList();
+    const std::u16string latin(9000, u'\u00e9');  // 8-bit characters over two CONTINUE records
+    const std::u16string wide = u"\u65e5\u672c " + std::u16string(5000, u'x') + u"\u0101";
+    const std::vector<std::pair<std::pair<int, int>, TVariant>> values{
+        {{0, 0}, TVariant(3)},           {{0, 1}, TVariant(0.5)},    {{0, 2}, TVariant(1234567.25)},
+        {{0, 3}, TVariant(1.0 / 3)},     {{0, 4}, TVariant(536870912)}, {{1, 0}, TVariant(u"plain")},
+        {{1, 1}, TVariant(latin)},       {{1, 2}, TVariant(wide)},   {{2, 0}, TVariant(true)},
+        {{2, 1}, TVariant(false)},       {{3, 5}, TVariant(-7)}};
+    for (const auto& [at, value] : values) cells.SetValueX2(at.first, at.second, false, nullptr, TCellValue{value, -1, false});
+
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("kalo-records2-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path file = dir / "values.xls";
+    {
+        ole2::TMemoryStream source(resources::FindResource("EMPTYWORKBOOK"));
+        ole2::TMemoryStream target;
+        ole2::TOle2File container(source);
+        container.PrepareForWrite(target, u"Workbook");
+        book.SaveToStream(container, false);
+        container.Close();
+        std::ofstream out(file, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(target.Data().data()), static_cast<std::streamsize>(target.Data().size()));
+    }
+    const auto run = kalo::testing::RunProcess(
+        {kalo::testing::kSystemPython, kalo::testing::SourceDir() + "/tests/xls/records/xlrd_sheet_cells.py", file.string()});
+    std::filesystem::remove_all(dir);
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(run.Err, "");
+
+    auto escaped = [](const std::u16string& text) {
+        std::string out;
+        char buffer[8];
+        for (char16_t c : text) {
+            if (c < 0x80) {
+                out += static_cast<char>(c);
+            } else if (c < 0x100) {
+                std::snprintf(buffer, sizeof buffer, "\\x%02x", static_cast<unsigned>(c));
+                out += buffer;
+            } else {
+                std::snprintf(buffer, sizeof buffer, "\\u%04x", static_cast<unsigned>(c));
+                out += buffer;
+            }
+        }
+        return out;
+    };
+    std::string expected;
+    auto line = [&](int row, int col, const std::string& kind, const std::string& value) {
+        expected += "Sheet1\t" + std::to_string(row) + "\t" + std::to_string(col) + "\t" + kind + "\t" + value + "\n";
+    };
+    line(0, 0, "number", "3.0");
+    line(0, 1, "number", "0.5");
+    line(0, 2, "number", "1234567.25");
+    line(0, 3, "number", "0.3333333333333333");
+    line(0, 4, "number", "536870912.0");
+    line(1, 0, "text", "plain");
+    line(1, 1, "text", escaped(latin));
+    line(1, 2, "text", escaped(wide));
+    line(2, 0, "bool", "1");
+    line(2, 1, "bool", "0");
+    line(3, 5, "number", "-7.0");
+    EXPECT_EQ(run.Out, expected);
+}
+
+TEST(Workbook, AMacroSheetBetweenWorksheetsIsCarried) {
+    const TemplateParts parts;
+    const TBytes macro = Concat({Bof(kMacroSheet), Rec(0x020B, TBytes(16, 0)), Rec(0x000D, Words({1})),
+                                 Rec(0x0200, TBytes(14, 0)), Rec(0x01AF, Words({7})), Rec(0x00D7, TBytes(4, 0)),
+                                 Rec(0x0006, Words({0, 0, 15, 0, 0, 0, 0, 0, 0, 0, 0})), Eof()});
+    const TBytes stream =
+        Concat({parts.GlobalsFor({"One", "Macro1", "Two"}, 1), parts.Sheet, macro, parts.Sheet});
+    TWorkbook book;
+    Load(book, stream);
+    ASSERT_EQ(book.Sheets().Count(), 3u);
+    EXPECT_TRUE(book.IsWorksheet(0));
+    EXPECT_FALSE(book.IsWorksheet(1));
+    EXPECT_TRUE(book.IsWorksheet(2));
+    EXPECT_NE(dynamic_cast<TUnsupportedSheet*>(&book.Sheets().Items(1)), nullptr);
+    ExpectError([&] { book.WorkSheets(1); }, "Invalid class typecast");
+
+    const TBytes saved = Save(book);
+    const std::vector<std::size_t> bofs = BofPositions(saved);
+    ASSERT_EQ(bofs.size(), 4u);
+    const std::vector<std::uint32_t> positions = BoundSheetPositions(saved);
+    EXPECT_EQ(positions, (std::vector<std::uint32_t>(bofs.begin() + 1, bofs.end())));
+    // The macro sheet comes back without INDEX, DIMENSIONS and DBCELL, the rest as read.
+    const TBytes expectedMacro = Concat({Bof(kMacroSheet), Rec(0x000D, Words({1})), Rec(0x01AF, Words({7})),
+                                         Rec(0x0006, Words({0, 0, 15, 0, 0, 0, 0, 0, 0, 0, 0})), Eof()});
+    EXPECT_EQ(TBytes(saved.begin() + static_cast<std::ptrdiff_t>(bofs[2]), saved.begin() + static_cast<std::ptrdiff_t>(bofs[3])),
+              expectedMacro);
+}
+
+TEST(Workbook, StrayEofsBetweenSubstreamsAreSkipped) {
+    const TemplateParts parts;
+    TWorkbook book;
+    Load(book, Concat({parts.GlobalsFor({"A", "B"}), parts.Sheet, Eof(), Eof(), parts.Sheet}));
+    EXPECT_EQ(book.Sheets().Count(), 2u);
+    EXPECT_EQ(BofPositions(Save(book)).size(), 3u);
+}
+
+TEST(Workbook, AMissingSheetSubstreamIsFoundOnSave) {
+    const TemplateParts parts;
+    TWorkbook book;
+    Load(book, Concat({parts.GlobalsFor({"A", "B"}), parts.Sheet}));
+    EXPECT_EQ(book.Sheets().Count(), 1u);
+    ExpectError([&] { Save(book); }, "Error reading Excel records. File invalid");
+}
+
+TEST(Workbook, MalformedStreamsAreRefused) {
+    const TemplateParts parts;
+    struct Case {
+        const char* Name;
+        TBytes Stream;
+        const char* Message;
+    };
+    TBytes labelPastTable = parts.Sheet;
+    // A LABELSST naming string 0 of the template's empty table, put before the sheet's EOF.
+    labelPastTable.insert(labelPastTable.end() - 4, {0xFD, 0x00, 10, 0, 0, 0, 0, 0, 15, 0, 0, 0, 0, 0});
+    const Case cases[] = {
+        {"OldVersion", Concat({Bof(kGlobals, 0x0500), Eof()}), "Template file is saved with an invalid Excel version"},
+        {"RecordBetweenSubstreams", Concat({parts.Globals, Rec(0x000D, Words({1})), parts.Sheet}),
+         "Error reading Excel records. File invalid"},
+        {"SecondGlobals", Concat({parts.GlobalsFor({"A", "B"}), parts.Sheet, parts.Globals, parts.Sheet}),
+         "Error reading Excel records. File invalid"},
+        {"StringPastTheTable", Concat({parts.Globals, labelPastTable}), "Error reading Excel records. File invalid"},
+        {"Encrypted", Concat({Bof(kGlobals), Rec(0x002F, Words({0})), Eof()}), "File is password protected"},
+    };
+    for (const Case& c : cases) {
+        TWorkbook book;
+        SCOPED_TRACE(c.Name);
+        ExpectError([&] { Load(book, c.Stream); }, c.Message);
+    }
+}
+
+TEST(Workbook, AStreamCutShortFailsWithoutReadingPastIt) {
+    TWorkbook book;
+    Load(book, biff::TemplateWorkbookStream());
+    TCellList& cells = book.WorkSheets(0).Cells().CellList();
+    for (int row = 0; row < 100; ++row)
+        for (int col = 0; col < 10; ++col) cells.SetValueX2(row, col, false, nullptr, TCellValue{TVariant(1.0 / (row + col + 1)), -1, false});
+    const TBytes saved = Save(book);
+    ASSERT_GT(saved.size(), 6000u);
+    // Cut inside a NUMBER record well past the container's 4096-byte minimum, so nothing pads it.
+    const TBytes cut(saved.begin(), saved.begin() + 6000);
+    TWorkbook loaded;
+    try {
+        Load(loaded, cut);
+        FAIL() << "no error";
+    } catch (const EEngineError&) {
+    }
+}
+
+TEST(Workbook, VisibilityDecidesTheFirstVisibleTabAndWhetherTheBookCanBeSaved) {
+    auto threeSheets = [](TWorkbook& book) {
+        Load(book, biff::TemplateWorkbookStream());
+        book.InsertSheets(-1, 1, 2);
+        for (std::size_t i = 0; i < 3; ++i) book.Sheets().Items(i).SetSelected(false);
+    };
+    auto firstVisibleTab = [](const TBytes& stream) {
+        for (const TRec& r : ParseRecords(stream))
+            if (r.Id == 0x003D) return static_cast<int>(get_u16(r.Data.data(), 12));
+        return -1;
+    };
+    {
+        TWorkbook book;
+        threeSheets(book);
+        book.Globals().SetSheetVisible(0, TSheetVisible::sv_Hidden);
+        book.Sheets().Items(1).SetSelected(true);
+        EXPECT_EQ(firstVisibleTab(Save(book)), 1);
+    }
+    {
+        TWorkbook book;
+        threeSheets(book);
+        book.Globals().SetSheetVisible(0, TSheetVisible::sv_Hidden);
+        book.Sheets().Items(0).SetSelected(true);
+        ExpectError([&] { Save(book); }, "To save this file, you must select a visible sheet");
+    }
+    {
+        TWorkbook book;
+        threeSheets(book);
+        for (std::size_t i = 0; i < 3; ++i) book.Globals().SetSheetVisible(i, TSheetVisible::sv_VeryHidden);
+        ExpectError([&] { Save(book); }, "There are not visible sheets on the file");
+    }
+}
+
+TEST(Workbook, SheetsAreInsertedFromTheTemplateOrCopiedAndDeleted) {
+    TWorkbook book;
+    Load(book, biff::TemplateWorkbookStream());
+    book.WorkSheets(0).Cells().CellList().SetValueX2(0, 0, false, nullptr, TCellValue{TVariant(u"x"), -1, false});
+    book.InsertSheets(-1, 1, 2);
+    book.InsertSheets(0, 0, 1);
+    ASSERT_EQ(book.Sheets().Count(), 4u);
+    // Each new entry goes in at the same place, so the later one stands first.
+    EXPECT_EQ(book.Globals().GetSheetName(1), u"Sheet1");
+    EXPECT_EQ(book.Globals().GetSheetName(2), u"Sheet2");
+    EXPECT_EQ(book.Globals().GetSheetName(3), u"Sheet");
+    TCellValue copied;
+    EXPECT_TRUE(book.WorkSheets(0).Cells().CellList().GetValueX2(0, 0, nullptr, copied));
+    EXPECT_EQ(copied.Value.AsString(), u"x");
+    EXPECT_FALSE(book.WorkSheets(2).Cells().CellList().GetValueX2(0, 0, nullptr, copied));
+
+    const TBytes saved = Save(book);
+    const std::vector<std::size_t> bofs = BofPositions(saved);
+    EXPECT_EQ(BoundSheetPositions(saved), std::vector<std::uint32_t>(bofs.begin() + 1, bofs.end()));
+
+    ExpectError([&] { book.InsertSheets(4, 0, 1); }, "Sheet number \"4\" invalid. Must be between -1 and 3");
+    ExpectError([&] { book.InsertSheets(-1, 5, 1); }, "Sheet number \"5\" invalid. Must be between 0 and 4");
+    book.DeleteSheets(0, 2);
+    ASSERT_EQ(book.Sheets().Count(), 2u);
+    EXPECT_EQ(book.Globals().GetSheetName(0), u"Sheet2");
+    EXPECT_EQ(book.Globals().SheetCount(), 2u);
+    // The deleted sheets' strings leave the table at the next save.
+    Save(book);
+    EXPECT_EQ(book.Globals().GetSST().Count(), 0u);
+}
+
+}  // namespace
+}  // namespace kalo::xls

@@ -1,0 +1,325 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/engine_error.h"
+#include "biff_stream.h"
+#include "xls/records/record_factory.h"
+#include "xls/records/record_ids.h"
+#include "xls/records/sheet.h"
+#include "xls/records/sst.h"
+
+namespace kalo::xls {
+namespace {
+
+using biff::Bof;
+using biff::Concat;
+using biff::Eof;
+using biff::ParseRecords;
+using biff::Rec;
+using biff::TBytes;
+using biff::TRec;
+using biff::Words;
+
+constexpr std::uint16_t kWorksheet = 0x0010;
+
+// The template sheet's head records, in order (INDEX dropped, DIMENSIONS consumed).
+const std::vector<std::uint16_t> kTemplateHead{0x000D, 0x000C, 0x000F, 0x0011, 0x0010, 0x005F,
+                                               0x002A, 0x002B, 0x0082, 0x0080, 0x0225, 0x0081,
+                                               0x0014, 0x0015, 0x0083, 0x0084, 0x00A1, 0x0055};
+
+std::vector<std::uint16_t> Ids(const TBaseRecordList& list) {
+    std::vector<std::uint16_t> ids;
+    for (std::size_t i = 0; i < list.Count(); ++i) ids.push_back(list[i]->GetId());
+    return ids;
+}
+
+// The sheet written on its own, checked against its announced size.
+std::vector<TRec> Saved(TWorkSheet& sheet, TBytes* bytes = nullptr) {
+    sheet.FixRows();
+    const TBytes written = biff::WrittenStream([&](ole2::TOle2File& f) { sheet.SaveToStream(f); });
+    EXPECT_EQ(static_cast<std::int64_t>(written.size()), sheet.TotalSize());
+    if (bytes) *bytes = written;
+    return ParseRecords(written);
+}
+
+// Loads a worksheet substream given as bytes (its BOF first).
+void Load(TWorkSheet& sheet, const TBytes& substream) {
+    biff::TWorkbookStream stream(substream);
+    TRecordHeader header = ReadRecordHeader(stream.File());
+    std::unique_ptr<TBaseRecord> first = ReadRecord(stream.File(), header);
+    auto* bof = dynamic_cast<TBOFRecord*>(first.get());
+    ASSERT_NE(bof, nullptr);
+    first.release();
+    sheet.LoadFromStream(stream.File(), header, std::unique_ptr<TBOFRecord>(bof), sheet.GetSST());
+}
+
+TBytes Window2() { return Rec(0x023E, TBytes{0xB6, 0x06, 0, 0, 0, 0, 0x40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}); }
+
+class WorksheetTest : public ::testing::Test {
+protected:
+    TSST SST;
+};
+
+TEST_F(WorksheetTest, TheTemplateSheetLoadsIntoItsLists) {
+    auto sheet = TWorkSheet::CreateFromData(nullptr, SST);
+    EXPECT_EQ(Ids(sheet->HeadRecords()), kTemplateHead);
+    EXPECT_EQ(Ids(sheet->TailRecords()), (std::vector<std::uint16_t>{0x023E, 0x001D, 0x00EF}));
+    EXPECT_EQ(sheet->Cells().RowList().Count(), 0u);
+    EXPECT_EQ(sheet->GetDefRowHeight(), 255);
+    EXPECT_EQ(sheet->GetDefColWidth(), 2344);
+    EXPECT_TRUE(sheet->GetShowGridLines());
+    EXPECT_TRUE(sheet->GetSelected());
+    EXPECT_FALSE(sheet->GetPrintGridLines());
+    EXPECT_EQ(sheet->GetSheetZoom(), 100);
+    EXPECT_FALSE(sheet->GetIsR1C1());
+    ASSERT_NE(sheet->Setup(), nullptr);
+    EXPECT_EQ(sheet->Setup()->GetScale(), 255);
+}
+
+TEST_F(WorksheetTest, TheTemplateSheetIsWrittenBackWithoutIndexAndWithNewDimensions) {
+    auto sheet = TWorkSheet::CreateFromData(nullptr, SST);
+    TBytes bytes;
+    const std::vector<TRec> records = Saved(*sheet, &bytes);
+    std::vector<std::uint16_t> expected{0x0809};
+    expected.insert(expected.end(), kTemplateHead.begin(), kTemplateHead.end());
+    expected.insert(expected.end(), {0x0200, 0x023E, 0x001D, 0x00EF, 0x000A});
+    EXPECT_EQ(biff::Ids(records), expected);
+    EXPECT_EQ(bytes.size(), 243u);
+
+    // Byte for byte the template's substream, less INDEX, with DIMENSIONS (0, 0, 0, 1).
+    const TBytes source = biff::TemplateWorkbookStream();
+    TBytes want(source.begin() + 1441, source.begin() + 1461);
+    want.insert(want.end(), source.begin() + 1481, source.begin() + 1704);
+    want[1631 - 20 - 1441 + 4 + 10] = 1;
+    EXPECT_EQ(bytes, want);
+}
+
+struct WidthCase {
+    const char* Name;
+    TBytes Records;
+    int DefColWidth;
+    int DefRowHeight;
+};
+
+class DefaultSizes : public ::testing::TestWithParam<WidthCase> {};
+
+TEST_P(DefaultSizes, FollowDefColWidthStandardWidthAndDefaultRowHeight) {
+    TSST sst;
+    TWorkSheet sheet(nullptr, sst);
+    Load(sheet, Concat({Bof(kWorksheet), GetParam().Records, Window2(), Eof()}));
+    EXPECT_EQ(sheet.GetDefColWidth(), GetParam().DefColWidth);
+    EXPECT_EQ(sheet.GetDefRowHeight(), GetParam().DefRowHeight);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, DefaultSizes,
+    ::testing::Values(
+        WidthCase{"None", {}, 2930, 255},
+        WidthCase{"DefColWidth8ThenStandard", Concat({Rec(0x0055, Words({8})), Rec(0x0099, Words({2340}))}), 2340, 255},
+        WidthCase{"StandardThenDefColWidth8", Concat({Rec(0x0099, Words({2340})), Rec(0x0055, Words({8}))}), 2340, 255},
+        WidthCase{"DefColWidth10IgnoresStandard", Concat({Rec(0x0055, Words({10})), Rec(0x0099, Words({2340}))}), 2930,
+                  255},
+        WidthCase{"RowHeight", Rec(0x0225, Words({0, 300})), 2930, 300}),
+    [](const ::testing::TestParamInfo<WidthCase>& info) { return std::string(info.param.Name); });
+
+TEST_F(WorksheetTest, OverlappingMergesBecomeOneRangeAndSingleCellsAreNotStored) {
+    auto sheet = TWorkSheet::CreateFromData(nullptr, SST);
+    sheet->MergeCells(0, 0, 1, 1);
+    sheet->MergeCells(2, 2, 1, 1);  // B2:C3, corners given the other way round
+    sheet->MergeCells(5, 5, 5, 5);
+    sheet->MergeCells(0, 250, 0, 256);
+    ASSERT_EQ(sheet->CellMergedListCount(), 1u);
+    EXPECT_EQ(sheet->CellMergedList(0), (TMergedRange{0, 2, 0, 2}));
+    EXPECT_EQ(sheet->CellMergedBounds(1, 2), (TMergedRange{0, 2, 0, 2}));
+    EXPECT_EQ(sheet->CellMergedBounds(4, 4), (TMergedRange{4, 4, 4, 4}));
+
+    const std::vector<TRec> records = Saved(*sheet);
+    ASSERT_GE(records.size(), 2u);
+    const TRec& merged = records[records.size() - 2];
+    EXPECT_EQ(merged.Id, 0x00E5);
+    EXPECT_EQ(merged.Data, Words({1, 0, 2, 0, 2}));
+}
+
+TEST_F(WorksheetTest, ManyMergedRangesSplitIntoRecordsOf513) {
+    auto sheet = TWorkSheet::CreateFromData(nullptr, SST);
+    for (int i = 0; i < 600; ++i) sheet->MergeCells(2 * i, 0, 2 * i + 1, 1);
+    std::vector<std::uint16_t> counts;
+    for (const TRec& r : Saved(*sheet))
+        if (r.Id == 0x00E5) counts.push_back(get_u16(r.Data.data(), 0));
+    EXPECT_EQ(counts, (std::vector<std::uint16_t>{513, 87}));
+}
+
+TEST_F(WorksheetTest, ZoomAddsItsRecordAfterWindow2WhenTheTailHasRoom) {
+    auto sheet = TWorkSheet::CreateFromData(nullptr, SST);
+    sheet->SetSheetZoom(150);
+    EXPECT_EQ(Ids(sheet->TailRecords()), (std::vector<std::uint16_t>{0x023E, 0x00A0, 0x001D, 0x00EF}));
+    EXPECT_EQ(sheet->GetSheetZoom(), 150);
+    sheet->SetSheetZoom(1000);
+    EXPECT_EQ(sheet->GetSheetZoom(), 400);
+    Saved(*sheet);
+
+    TWorkSheet bare(nullptr, SST);
+    Load(bare, Concat({Bof(kWorksheet), Window2(), Eof()}));
+    bare.SetSheetZoom(150);
+    EXPECT_EQ(Ids(bare.TailRecords()), (std::vector<std::uint16_t>{0x023E}));
+    EXPECT_EQ(bare.GetSheetZoom(), 100);
+}
+
+TEST_F(WorksheetTest, ZoomReadsTheFractionRoundedHalfToEven) {
+    TWorkSheet sheet(nullptr, SST);
+    Load(sheet, Concat({Bof(kWorksheet), Window2(), Rec(0x00A0, Words({1, 8})), Eof()}));
+    EXPECT_EQ(sheet.GetSheetZoom(), 12);  // 12.5
+    TWorkSheet other(nullptr, SST);
+    Load(other, Concat({Bof(kWorksheet), Window2(), Rec(0x00A0, Words({3, 0})), Eof()}));
+    EXPECT_EQ(other.GetSheetZoom(), 100);
+}
+
+TEST_F(WorksheetTest, FreezingPanesAddsAPaneAndUnfreezingRemovesIt) {
+    auto sheet = TWorkSheet::CreateFromData(nullptr, SST);
+    sheet->FreezePanes(2, 1);
+    EXPECT_EQ(Ids(sheet->TailRecords()), (std::vector<std::uint16_t>{0x023E, 0x0041, 0x001D, 0x00EF}));
+    EXPECT_TRUE(sheet->Window2()->GetFlag(TWindow2Record::kFrozen));
+    int rows = 0, cols = 0;
+    sheet->GetFrozenPanes(rows, cols);
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(cols, 1);
+    Saved(*sheet);
+    sheet->FreezePanes(0, 0);
+    EXPECT_EQ(Ids(sheet->TailRecords()), (std::vector<std::uint16_t>{0x023E, 0x001D, 0x00EF}));
+    EXPECT_FALSE(sheet->Window2()->GetFlag(TWindow2Record::kFrozen));
+    Saved(*sheet);
+}
+
+TEST_F(WorksheetTest, MissingMarginsAreMadeAfterThePrintRecords) {
+    auto sheet = TWorkSheet::CreateFromData(nullptr, SST);
+    EXPECT_EQ(sheet->GetMargin(TMarginSide::Top), 1.0);
+    sheet->SetMargin(TMarginSide::Top, 0.5);
+    sheet->SetMargin(TMarginSide::Left, 0.25);
+    EXPECT_EQ(sheet->GetMargin(TMarginSide::Top), 0.5);
+    std::vector<std::uint16_t> head = kTemplateHead;
+    // After VCENTER (0x0084), the last print record of the template's head.
+    head.insert(head.begin() + 16, {0x0028, 0x0026});
+    EXPECT_EQ(Ids(sheet->HeadRecords()), head);
+    Saved(*sheet);
+}
+
+TEST_F(WorksheetTest, PageHeaderTextsResizeTheirList) {
+    auto sheet = TWorkSheet::CreateFromData(nullptr, SST);
+    sheet->SetPageHeader(u"&CPágina &P");
+    sheet->SetPageFooter(u"\u0100 wide");
+    EXPECT_EQ(sheet->GetPageHeader(), u"&CPágina &P");
+    EXPECT_EQ(sheet->GetPageFooter(), u"\u0100 wide");
+    Saved(*sheet);  // checks the size after the change
+}
+
+TEST_F(WorksheetTest, ClearValuesGoesBackToTheTemplateSheet) {
+    auto sheet = TWorkSheet::CreateFromData(nullptr, SST);
+    TBytes empty;
+    Saved(*sheet, &empty);
+    sheet->Cells().CellList().SetValueX2(3, 3, false, nullptr, TCellValue{TVariant(u"text"), -1, false});
+    sheet->Cells().RowList().SetRowHeight(1, 500);
+    auto column = std::make_unique<TColInfo>();
+    column->Column = 2;
+    column->Width = 1755;
+    column->XF = 15;
+    sheet->Columns().Add(std::move(column));
+    sheet->MergeCells(0, 0, 1, 1);
+    sheet->SetSheetZoom(80);
+    sheet->ClearValues();
+    TBytes cleared;
+    const std::vector<TRec> records = Saved(*sheet, &cleared);
+    EXPECT_EQ(cleared, empty);
+    for (const TRec& r : records) EXPECT_NE(r.Id, 0x007D);
+    SST.FixRefs();
+    EXPECT_EQ(SST.Count(), 0u);
+}
+
+TEST_F(WorksheetTest, UnknownAndCarriedRecordsKeepTheirPlaces) {
+    TWorkSheet sheet(nullptr, SST);
+    const TBytes formula = Words({0, 1, 15, 0, 0, 0, 0xFFFF, 0, 0, 0});  // text result, flags, chn
+    const TBytes formulaRecord = Rec(0x0006, Concat({formula, Words({3}), TBytes{0x01, 0x02, 0x03}}));
+    const TBytes shared = Rec(0x04BC, TBytes{0, 0, 1, 1, 0, 0, 0, 0, 0, 0});
+    const TBytes text = Rec(0x0207, TBytes{2, 0, 0, 'o', 'k'});
+    const TBytes substream =
+        Concat({Bof(kWorksheet), Rec(0x000D, Words({1})), Rec(0x0999, TBytes{1, 2, 3}), Rec(0x0055, Words({8})),
+                Rec(0x007D, Words({3, 5, 2000, 40, 0, 0})), Rec(0x0200, TBytes(14, 0)), Rec(0x0208, Words({0, 1, 2, 255, 0, 0, 0x0100, 15})), formulaRecord, shared,
+                text, Rec(0x01B0, TBytes{1, 0, 0, 0}), Rec(0x01B1, TBytes{9}), Window2(), Rec(0x0998), Eof()});
+    Load(sheet, substream);
+
+    TCellValue value;
+    ASSERT_TRUE(sheet.Cells().CellList().GetValueX2(0, 1, nullptr, value));
+    EXPECT_TRUE(value.IsFormula);
+    EXPECT_EQ(value.Value.AsString(), u"ok");
+    // The columns' format is what an empty position of theirs gets.
+    EXPECT_EQ(sheet.Cells().CellList().DefaultXF(9, 4), 40);
+    EXPECT_EQ(sheet.Cells().CellList().DefaultXF(9, 6), 15);
+
+    TBytes bytes;
+    const std::vector<TRec> records = Saved(sheet, &bytes);
+    EXPECT_EQ(biff::Ids(records),
+              (std::vector<std::uint16_t>{0x0809, 0x000D, 0x0999, 0x0055, 0x007D, 0x0200, 0x0208, 0x0006, 0x04BC,
+                                          0x0207, 0x023E, 0x0998, 0x01B0, 0x01B1, 0x000A}));
+    // The carried records come back byte for byte.
+    const std::string all(bytes.begin(), bytes.end());
+    for (const TBytes& part : {formulaRecord, shared, text, Rec(0x0999, TBytes{1, 2, 3}),
+                               Rec(0x007D, Words({3, 5, 2000, 40, 0, 0}))})
+        EXPECT_NE(all.find(std::string(part.begin(), part.end())), std::string::npos);
+}
+
+TEST_F(WorksheetTest, RecordsInTheWrongPlaceAreRefused) {
+    struct Case {
+        const char* Name;
+        TBytes Records;
+    };
+    const Case cases[] = {
+        {"BofInsideTheSheet", Bof(kWorksheet)},
+        {"SharedFormulaWithoutFormula", Rec(0x04BC, TBytes(10, 0))},
+        {"StringWithoutFormula", Concat({Rec(0x0201, Words({0, 0, 15})), Rec(0x0207, TBytes{0, 0, 0})})},
+    };
+    for (const Case& c : cases) {
+        TSST sst;
+        TWorkSheet sheet(nullptr, sst);
+        try {
+            Load(sheet, Concat({Bof(kWorksheet), Rec(0x000D, Words({1})), c.Records, Window2(), Eof()}));
+            ADD_FAILURE() << c.Name << ": no error";
+        } catch (const EEngineError& e) {
+            EXPECT_STREQ(e.what(), "Error reading Excel records. File invalid") << c.Name;
+        }
+    }
+}
+
+TEST_F(WorksheetTest, SavingWithoutBofOrEofFails) {
+    TWorkSheet sheet(nullptr, SST);
+    try {
+        biff::WrittenStream([&](ole2::TOle2File& f) { sheet.SaveToStream(f); });
+        FAIL();
+    } catch (const EEngineError& e) {
+        EXPECT_STREQ(e.what(), "A section of the workbook is not loaded");
+    }
+}
+
+TEST_F(WorksheetTest, ACopyHoldsTheSameRecordsButIsNotSelected) {
+    auto sheet = TWorkSheet::CreateFromData(nullptr, SST);
+    sheet->Cells().CellList().SetValueX2(0, 0, false, nullptr, TCellValue{TVariant(u"shared"), -1, false});
+    sheet->Cells().CellList().SetValueX2(1, 2, false, nullptr, TCellValue{TVariant(2.5), 20, false});
+    sheet->MergeCells(4, 0, 5, 3);
+    std::unique_ptr<TSheet> copied = sheet->CopyTo();
+    auto* copy = dynamic_cast<TWorkSheet*>(copied.get());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(sheet->GetSelected());
+    EXPECT_FALSE(copy->GetSelected());
+    EXPECT_EQ(SST.GetRefs(SST.GetEntryAt(0)), 2u);
+
+    copy->SetSelected(true);
+    SST.FixRefs();
+    TBytes original, duplicate;
+    Saved(*sheet, &original);
+    Saved(*copy, &duplicate);
+    EXPECT_EQ(original, duplicate);
+}
+
+}  // namespace
+}  // namespace kalo::xls

@@ -1,0 +1,632 @@
+#include "xls/records/sheet.h"
+
+#include <algorithm>
+
+#include "ole2/memory_stream.h"
+#include "ole2/ole2_file.h"
+#include "resources/resources.h"
+#include "xls/records/carried_records.h"
+#include "xls/records/cell_records.h"
+#include "xls/records/record_error.h"
+#include "xls/records/record_factory.h"
+#include "xls/records/record_ids.h"
+
+namespace kalo::xls {
+
+bool TColInfoFormats::FindColumnXF(int aCol, std::uint16_t& aXF) const {
+    std::size_t index;
+    if (!FList->Find(aCol, index)) return false;
+    aXF = (*FList)[index]->XF;
+    return true;
+}
+
+// --- TSheet -----------------------------------------------------------------------------------------
+
+TSheet::TSheet(TWorkbookGlobals* aGlobals, TSST& aSST) : FWorkbookGlobals(aGlobals), FSST(&aSST) {}
+
+TSheet::~TSheet() = default;
+
+std::int64_t TSheet::FixTotalSize(bool) const { return TBaseSection::TotalSize() + CodeNameSize(); }
+
+void TSheet::ResetCaptured() {
+    FWindow2 = nullptr;
+    FPageHeader = FPageFooter = nullptr;
+    FPrintGridLines = nullptr;
+    FLeftMargin = FRightMargin = FTopMargin = FBottomMargin = nullptr;
+    FSetup = nullptr;
+    FPrinterDriverSettings = nullptr;
+    FWSBool = nullptr;
+    FHCenter = FVCenter = nullptr;
+    FZoom = nullptr;
+    FGuts = nullptr;
+    FPane = nullptr;
+    FAutoFilterInfo = nullptr;
+    FRefMode = nullptr;
+}
+
+namespace {
+
+template <class T>
+void CaptureAs(TBaseRecord* aRecord, std::size_t aMinSize, T*& aField) {
+    auto* typed = dynamic_cast<T*>(aRecord);
+    if (typed && typed->Holds(aMinSize)) aField = typed;
+}
+
+}  // namespace
+
+void TSheet::Capture(TBaseRecord* aRecord) {
+    switch (aRecord->GetId()) {
+    case kIdWindow2:
+        CaptureAs(aRecord, TWindow2Record::kMinSize, FWindow2);
+        break;
+    case kIdScl:
+        CaptureAs(aRecord, TSCLRecord::kMinSize, FZoom);
+        break;
+    case kIdHeader:
+        CaptureAs(aRecord, 0, FPageHeader);
+        break;
+    case kIdFooter:
+        CaptureAs(aRecord, 0, FPageFooter);
+        break;
+    case kIdPrintGridLines:
+        CaptureAs(aRecord, 2, FPrintGridLines);
+        break;
+    case kIdLeftMargin:
+        CaptureAs(aRecord, TMarginRecord::kMinSize, FLeftMargin);
+        break;
+    case kIdRightMargin:
+        CaptureAs(aRecord, TMarginRecord::kMinSize, FRightMargin);
+        break;
+    case kIdTopMargin:
+        CaptureAs(aRecord, TMarginRecord::kMinSize, FTopMargin);
+        break;
+    case kIdBottomMargin:
+        CaptureAs(aRecord, TMarginRecord::kMinSize, FBottomMargin);
+        break;
+    case kIdSetup:
+        CaptureAs(aRecord, TSetupRecord::kMinSize, FSetup);
+        break;
+    case kIdPls:
+        FPrinterDriverSettings = aRecord;
+        break;
+    case kIdWsBool:
+        CaptureAs(aRecord, TWsBoolRecord::kMinSize, FWSBool);
+        break;
+    case kIdHCenter:
+        CaptureAs(aRecord, 2, FHCenter);
+        break;
+    case kIdVCenter:
+        CaptureAs(aRecord, 2, FVCenter);
+        break;
+    case kIdPane:
+        CaptureAs(aRecord, TPaneRecord::kDataSize, FPane);
+        break;
+    case kIdGuts:
+        CaptureAs(aRecord, TGutsRecord::kMinSize, FGuts);
+        break;
+    case kIdRefMode:
+        CaptureAs(aRecord, 2, FRefMode);
+        break;
+    case kIdAutoFilterInfo:
+        FAutoFilterInfo = aRecord;
+        break;
+    default:
+        break;
+    }
+}
+
+void TSheet::CaptureAll(const TBaseRecordList& aList) {
+    for (std::size_t i = 0; i < aList.Count(); ++i)
+        if (TBaseRecord* record = aList[i]) Capture(record);
+}
+
+TBaseRecordList* TSheet::OwnerOf(const TBaseRecord*) { return nullptr; }
+
+void TSheet::SaveCodeName(ole2::TOle2File& aDataStream) const {
+    if (FCodeName) FCodeName->SaveToStream(aDataStream);
+}
+
+bool TSheet::GetSelected() const { return FWindow2 && FWindow2->GetSelected(); }
+
+void TSheet::SetSelected(bool aSelected) {
+    if (FWindow2) FWindow2->SetSelected(aSelected);
+}
+
+bool TSheet::GetShowGridLines() const { return !FWindow2 || FWindow2->GetFlag(TWindow2Record::kShowGridLines); }
+
+void TSheet::SetShowGridLines(bool aShow) {
+    if (FWindow2) FWindow2->SetFlag(TWindow2Record::kShowGridLines, aShow);
+}
+
+bool TSheet::GetShowGridHeaders() const { return !FWindow2 || FWindow2->GetFlag(TWindow2Record::kShowGridHeaders); }
+
+void TSheet::SetShowGridHeaders(bool aShow) {
+    if (FWindow2) FWindow2->SetFlag(TWindow2Record::kShowGridHeaders, aShow);
+}
+
+bool TSheet::GetPrintGridLines() const { return !FPrintGridLines || FPrintGridLines->Word(0) != 0; }
+
+void TSheet::SetPrintGridLines(bool aPrint) {
+    if (FPrintGridLines) FPrintGridLines->SetWord(0, aPrint ? 1 : 0);
+}
+
+std::u16string TSheet::GetPageHeader() const { return FPageHeader ? FPageHeader->GetText() : std::u16string(); }
+std::u16string TSheet::GetPageFooter() const { return FPageFooter ? FPageFooter->GetText() : std::u16string(); }
+
+void TSheet::SetPageHeader(const std::u16string& aText) {
+    if (!FPageHeader) return;
+    const std::int64_t delta = FPageHeader->SetText(aText);
+    if (TBaseRecordList* owner = OwnerOf(FPageHeader)) owner->AdaptSize(delta);
+}
+
+void TSheet::SetPageFooter(const std::u16string& aText) {
+    if (!FPageFooter) return;
+    const std::int64_t delta = FPageFooter->SetText(aText);
+    if (TBaseRecordList* owner = OwnerOf(FPageFooter)) owner->AdaptSize(delta);
+}
+
+TMarginRecord*& TSheet::MarginField(TMarginSide aSide) {
+    switch (aSide) {
+    case TMarginSide::Left:
+        return FLeftMargin;
+    case TMarginSide::Right:
+        return FRightMargin;
+    case TMarginSide::Top:
+        return FTopMargin;
+    case TMarginSide::Bottom:
+        break;
+    }
+    return FBottomMargin;
+}
+
+double TSheet::GetMargin(TMarginSide aSide) const {
+    TMarginRecord* record = const_cast<TSheet*>(this)->MarginField(aSide);
+    if (record) return record->GetValue();
+    return aSide == TMarginSide::Left || aSide == TMarginSide::Right ? 0.75 : 1.0;
+}
+
+void TSheet::SetMargin(TMarginSide aSide, double aInches) {
+    TMarginRecord*& field = MarginField(aSide);
+    if (!field) {
+        if (!FPrintRecords) return;
+        // After the last of the margin, VCENTER or DEFAULTROWHEIGHT records: where margins belong.
+        std::size_t at = FPrintRecords->Count();
+        for (std::size_t i = FPrintRecords->Count(); i-- > 0;) {
+            const TBaseRecord* r = (*FPrintRecords)[i];
+            if (!r) continue;
+            const std::uint16_t id = r->GetId();
+            if ((id >= kIdLeftMargin && id <= kIdBottomMargin) || id == kIdVCenter || id == kIdDefaultRowHeight) {
+                at = i + 1;
+                break;
+            }
+        }
+        auto record = TMarginRecord::CreateNew(static_cast<std::uint16_t>(aSide), aInches);
+        field = record.get();
+        FPrintRecords->Insert(at, std::move(record));
+    }
+    field->SetValue(aInches);
+}
+
+int TSheet::GetSheetZoom() const { return FZoom ? FZoom->GetZoom() : 100; }
+
+void TSheet::SetSheetZoom(int aZoom) {
+    if (!FZoom) {
+        TBaseRecordList* tail = TailList();
+        if (!tail || tail->Count() < 2) return;
+        auto record = TSCLRecord::CreateNew();
+        FZoom = record.get();
+        tail->Insert(1, std::move(record));
+    }
+    FZoom->SetZoom(aZoom);
+}
+
+bool TSheet::GetIsR1C1() const { return FRefMode && FRefMode->Word(0) == 0; }
+
+void TSheet::SetIsR1C1(bool aR1C1) {
+    if (FRefMode) FRefMode->SetWord(0, aR1C1 ? 0 : 1);
+}
+
+void TSheet::FreezePanes(int aRow, int aCol) {
+    TBaseRecordList* tail = TailList();
+    if (aRow <= 0 && aCol <= 0) {
+        if (FPane && tail) {
+            const std::int64_t at = tail->IndexOf(FPane);
+            if (at >= 0) tail->Delete(static_cast<std::size_t>(at));
+        }
+        FPane = nullptr;
+        if (FWindow2) {
+            FWindow2->SetFlag(TWindow2Record::kFrozen, false);
+            FWindow2->SetFlag(TWindow2Record::kFrozenNoSplit, false);
+        }
+        return;
+    }
+    if (!FPane) {
+        if (!tail || tail->Count() < 2) return;
+        auto record = TPaneRecord::CreateNew();
+        FPane = record.get();
+        tail->Insert(1, std::move(record));
+    }
+    // Split position (columns, rows), top row and left column of the lower right pane, active pane:
+    // 0 lower right, 1 upper right, 2 lower left.
+    const auto rows = static_cast<std::uint16_t>(std::max(aRow, 0));
+    const auto cols = static_cast<std::uint16_t>(std::max(aCol, 0));
+    FPane->SetWord(0, cols);
+    FPane->SetWord(2, rows);
+    FPane->SetWord(4, rows);
+    FPane->SetWord(6, cols);
+    FPane->SetWord(8, rows > 0 && cols > 0 ? 0 : (rows > 0 ? 2 : 1));
+    if (FWindow2) {
+        FWindow2->SetFlag(TWindow2Record::kFrozen, true);
+        FWindow2->SetFlag(TWindow2Record::kFrozenNoSplit, true);
+    }
+}
+
+void TSheet::GetFrozenPanes(int& aRow, int& aCol) const {
+    aRow = aCol = 0;
+    if (!FPane || !FWindow2 || !FWindow2->GetFlag(TWindow2Record::kFrozen)) return;
+    aCol = FPane->Word(0);
+    aRow = FPane->Word(2);
+}
+
+// --- TWorkSheet -------------------------------------------------------------------------------------
+
+TWorkSheet::TWorkSheet(TWorkbookGlobals* aGlobals, TSST& aSST)
+    : TSheet(aGlobals, aSST), FCells(aSST, &FColumnFormats) {
+    FPrintRecords = &FMiscRecords1;
+}
+
+std::unique_ptr<TWorkSheet> TWorkSheet::CreateFromData(TWorkbookGlobals* aGlobals, TSST& aSST) {
+    auto sheet = std::make_unique<TWorkSheet>(aGlobals, aSST);
+    sheet->LoadTemplateSheet();
+    return sheet;
+}
+
+void TWorkSheet::Clear() {
+    TSheet::Clear();
+    ResetCaptured();
+    FCodeName.reset();
+    FMiscRecords1.Clear();
+    FMiscRecords2.Clear();
+    FHPageBreaks.Clear();
+    FVPageBreaks.Clear();
+    FDrawing.Clear();
+    FCells.Clear();
+    FRanges.Clear();
+    FNotes.Clear();
+    FColumns.Clear();
+    FHLinks.Clear();
+    FDefRowHeight = kStandardRowHeight;
+    FDefColWidth = kCharWidth * 10;
+    OriginalDimensions = {};
+}
+
+void TWorkSheet::ClearValues() {
+    Clear();
+    LoadTemplateSheet();
+}
+
+void TWorkSheet::LoadTemplateSheet() {
+    const std::span<const std::uint8_t> image = resources::FindResource("EMPTYWORKBOOK");
+    ole2::TMemoryStream stream(image);
+    ole2::TOle2File file(stream);
+    file.SelectStream(u"Workbook");
+    TRecordHeader header = ReadRecordHeader(file);
+    // The globals come first; the worksheet's substream starts after their EOF.
+    for (;;) {
+        const std::uint16_t id = header.Id;
+        ReadRecord(file, header);
+        if (id == kIdEOF) break;
+    }
+    std::unique_ptr<TBaseRecord> first = ReadRecord(file, header);
+    auto* bof = dynamic_cast<TBOFRecord*>(first.get());
+    if (!bof) RaiseFileInvalid();
+    first.release();
+    LoadFromStream(file, header, std::unique_ptr<TBOFRecord>(bof), *FSST);
+}
+
+void TWorkSheet::LoadFromStream(ole2::TOle2File& aDataStream, TRecordHeader& aRecordHeader,
+                                std::unique_ptr<TBOFRecord> aFirst, TSST&) {
+    Clear();
+    TBaseRecordList* current = &FMiscRecords1;
+    TFormulaRecord* lastFormula = nullptr;
+    TCarriedRangeEntry* openGroup = nullptr;
+    bool defaultWidthSet = false;
+    int defColWidthChars = 8;
+
+    for (;;) {
+        const std::uint16_t id = aRecordHeader.Id;
+        std::unique_ptr<TBaseRecord> record = ReadRecord(aDataStream, aRecordHeader);
+
+        if (id == kIdWindow2) current = &FMiscRecords2;
+        Capture(record.get());
+        if (id == kIdFormula) lastFormula = dynamic_cast<TFormulaRecord*>(record.get());
+
+        if (id == kIdDefColWidth) {
+            if (auto* width = dynamic_cast<TDefColWidthRecord*>(record.get());
+                width && width->Holds(TDefColWidthRecord::kMinSize) && !(defaultWidthSet && width->GetWidth() == 8)) {
+                defColWidthChars = width->GetWidth();
+                FDefColWidth = kCharWidth * defColWidthChars;
+            }
+        } else if (id == kIdStandardWidth) {
+            if (auto* width = dynamic_cast<TStandardWidthRecord*>(record.get());
+                width && width->Holds(TStandardWidthRecord::kMinSize) && defColWidthChars == 8) {
+                FDefColWidth = width->GetWidth();
+                defaultWidthSet = true;
+            }
+        } else if (id == kIdDefaultRowHeight) {
+            if (auto* height = dynamic_cast<TDefRowHeightRecord*>(record.get());
+                height && height->Holds(TDefRowHeightRecord::kMinSize))
+                FDefRowHeight = height->GetHeight();
+        }
+
+        if (id == kIdBOF) RaiseFileInvalid();
+        if (openGroup && id != openGroup->MemberId()) openGroup = nullptr;
+
+        if (dynamic_cast<TIgnoreRecord*>(record.get())) continue;
+        switch (id) {
+        case kIdMsoDrawing:
+        case kIdObj:
+        case kIdTxo:
+            FDrawing.Add(std::move(record));
+            continue;
+        case kIdDimensions:
+            if (auto* dimensions = dynamic_cast<TDimensionsRecord*>(record.get()))
+                OriginalDimensions = dimensions->GetDimensions();
+            continue;
+        case kIdNote:
+            FNotes.Add(std::move(record));
+            continue;
+        case kIdColInfo:
+            if (auto* columns = dynamic_cast<TColInfoRecord*>(record.get())) FColumns.AddRecord(*columns);
+            continue;
+        case kIdBlank:
+        case kIdNumber:
+        case kIdRK:
+        case kIdBoolErr:
+        case kIdLabelSST:
+        case kIdLabel:
+        case kIdRString:
+        case kIdFormula:
+            FCells.AddCell(std::move(record));
+            continue;
+        case kIdMulRK:
+        case kIdMulBlank:
+            FCells.AddMultipleCells(*record);
+            continue;
+        case kIdRow: {
+            auto* row = dynamic_cast<TRowRecord*>(record.get());
+            if (!row) RaiseInvalidRecord(id);
+            record.release();
+            FCells.AddRow(std::unique_ptr<TRowRecord>(row));
+            continue;
+        }
+        case kIdCondFmt:
+        case kIdDVal: {
+            auto entry = std::make_unique<TCarriedRangeEntry>(id == kIdCondFmt ? kIdCF : kIdDv);
+            entry->Records().Add(std::move(record));
+            openGroup = entry.get();
+            FRanges.Add(std::move(entry));
+            continue;
+        }
+        case kIdMergedCells: {
+            auto* merged = dynamic_cast<TCellMergingRecord*>(record.get());
+            if (!merged) RaiseInvalidRecord(id);
+            auto entry = std::make_unique<TMergedCells>();
+            entry->Ranges() = merged->GetRanges();
+            FRanges.Add(std::move(entry));
+            continue;
+        }
+        case kIdHLink:
+            FHLinks.Add(std::move(record));
+            continue;
+        case kIdShrFmla:
+        case kIdArray:
+            // A formula is shared or part of an array, never both: the shared formula travels in the
+            // companion place an array takes, right after its first formula.
+            if (!lastFormula || lastFormula->GetArrayRecord()) RaiseFileInvalid();
+            lastFormula->SetArrayRecord(std::move(record));
+            continue;
+        case kIdString:
+            if (!lastFormula || lastFormula->GetStringRecord()) RaiseFileInvalid();
+            lastFormula->SetStringRecord(std::move(record));
+            continue;
+        case kIdHorizontalPageBreaks:
+            FHPageBreaks.Add(std::move(record));
+            continue;
+        case kIdVerticalPageBreaks:
+            FVPageBreaks.Add(std::move(record));
+            continue;
+        case kIdCodeName:
+            SetCodeName(std::move(record));
+            continue;
+        case kIdEOF: {
+            auto* eof = dynamic_cast<TEOFRecord*>(record.get());
+            if (!eof) RaiseInvalidRecord(id);
+            record.release();
+            FEOF.reset(eof);
+            break;
+        }
+        default:
+            if (openGroup) {
+                openGroup->Records().Add(std::move(record));
+                continue;
+            }
+            current->Add(std::move(record));
+            continue;
+        }
+        break;
+    }
+    FCells.FixRows();
+    FBOF = std::move(aFirst);
+}
+
+void TWorkSheet::RecalcGuts() {
+    int columnLevel = 0;
+    for (std::size_t i = 0; i < FColumns.Count(); ++i) columnLevel = std::max(columnLevel, (FColumns[i]->Options >> 8) & 7);
+    FGuts->SetLevels(FCells.RowList().CalcGuts(), columnLevel);
+    FGuts->SetRecalc(false);
+}
+
+void TWorkSheet::SaveToStream(ole2::TOle2File& aDataStream) {
+    CheckLoaded();
+    FBOF->SaveToStream(aDataStream);
+    if (FGuts && FGuts->GetRecalc()) RecalcGuts();
+    FMiscRecords1.SaveToStream(aDataStream);
+    FHPageBreaks.SaveToStream(aDataStream);
+    FVPageBreaks.SaveToStream(aDataStream);
+    FColumns.SaveToStream(aDataStream);
+    FCells.SaveToStream(aDataStream);
+    FDrawing.SaveToStream(aDataStream);
+    FNotes.SaveToStream(aDataStream);
+    FMiscRecords2.SaveToStream(aDataStream);
+    FRanges.SaveToStream(aDataStream);
+    FHLinks.SaveToStream(aDataStream);
+    SaveCodeName(aDataStream);
+    FEOF->SaveToStream(aDataStream);
+}
+
+std::int64_t TWorkSheet::FixTotalSize(bool aNeedsRecalc) const {
+    return TSheet::FixTotalSize(aNeedsRecalc) + FMiscRecords1.GetTotalSize() + FHPageBreaks.GetTotalSize() +
+           FVPageBreaks.GetTotalSize() + FColumns.TotalSize() + FCells.FixTotalSize(aNeedsRecalc) +
+           FDrawing.GetTotalSize() + FNotes.GetTotalSize() + FMiscRecords2.GetTotalSize() + FRanges.TotalSize() +
+           FHLinks.GetTotalSize();
+}
+
+void TWorkSheet::SaveRangeToStream(ole2::TOle2File& aDataStream, std::int32_t, const TXlsCellRange& aRange) {
+    CheckLoaded();
+    FBOF->SaveToStream(aDataStream);
+    FMiscRecords1.SaveToStream(aDataStream);
+    FHPageBreaks.SaveToStream(aDataStream);
+    FVPageBreaks.SaveToStream(aDataStream);
+    FColumns.SaveToStream(aDataStream);
+    FCells.SaveRangeToStream(aDataStream, aRange);
+    FNotes.SaveToStream(aDataStream);
+    FMiscRecords2.SaveToStream(aDataStream);
+    FRanges.SaveToStream(aDataStream);
+    FHLinks.SaveToStream(aDataStream);
+    SaveCodeName(aDataStream);
+    FEOF->SaveToStream(aDataStream);
+}
+
+std::int64_t TWorkSheet::TotalRangeSize(std::int32_t, const TXlsCellRange& aRange) const {
+    return TSheet::FixTotalSize(false) + FMiscRecords1.GetTotalSize() + FHPageBreaks.GetTotalSize() +
+           FVPageBreaks.GetTotalSize() + FColumns.TotalSize() + FCells.TotalRangeSize(aRange) + FNotes.GetTotalSize() +
+           FMiscRecords2.GetTotalSize() + FRanges.TotalSize() + FHLinks.GetTotalSize();
+}
+
+std::unique_ptr<TSheet> TWorkSheet::DoCopyTo() const {
+    auto copy = std::make_unique<TWorkSheet>(FWorkbookGlobals, *FSST);
+    if (FBOF) copy->FBOF.reset(static_cast<TBOFRecord*>(TBaseRecord::CopyTo(FBOF.get()).release()));
+    if (FEOF) copy->FEOF.reset(static_cast<TEOFRecord*>(TBaseRecord::CopyTo(FEOF.get()).release()));
+    copy->FMiscRecords1.CopyFrom(&FMiscRecords1);
+    copy->FMiscRecords2.CopyFrom(&FMiscRecords2);
+    copy->FHPageBreaks.CopyFrom(&FHPageBreaks);
+    copy->FVPageBreaks.CopyFrom(&FVPageBreaks);
+    copy->FDrawing.CopyFrom(&FDrawing);
+    copy->FCells.CopyFrom(FCells);
+    copy->FRanges.CopyFrom(FRanges);
+    copy->FNotes.CopyFrom(&FNotes);
+    copy->FColumns.CopyFrom(FColumns);
+    copy->FHLinks.CopyFrom(&FHLinks);
+    copy->FDefRowHeight = FDefRowHeight;
+    copy->FDefColWidth = FDefColWidth;
+    copy->OriginalDimensions = OriginalDimensions;
+    copy->CaptureAll(copy->FMiscRecords1);
+    copy->CaptureAll(copy->FMiscRecords2);
+    if (copy->FGuts && FGuts) copy->FGuts->SetRecalc(FGuts->GetRecalc());
+    copy->SetSelected(false);
+    return copy;
+}
+
+TBaseRecordList* TWorkSheet::OwnerOf(const TBaseRecord* aRecord) {
+    if (FMiscRecords1.IndexOf(aRecord) >= 0) return &FMiscRecords1;
+    if (FMiscRecords2.IndexOf(aRecord) >= 0) return &FMiscRecords2;
+    return nullptr;
+}
+
+// --- TRecordListSheet -------------------------------------------------------------------------------
+
+void TRecordListSheet::Clear() {
+    TSheet::Clear();
+    ResetCaptured();
+    FCodeName.reset();
+    FSheetRecords.Clear();
+    OriginalDimensions = {};
+}
+
+void TRecordListSheet::LoadFromStream(ole2::TOle2File& aDataStream, TRecordHeader& aRecordHeader,
+                                      std::unique_ptr<TBOFRecord> aFirst, TSST&) {
+    Clear();
+    FPrintRecords = &FSheetRecords;
+    for (;;) {
+        const std::uint16_t id = aRecordHeader.Id;
+        std::unique_ptr<TBaseRecord> record = ReadRecord(aDataStream, aRecordHeader);
+        if (id == kIdBOF) RaiseFileInvalid();
+        if (dynamic_cast<TIgnoreRecord*>(record.get())) continue;
+        if (id == kIdDimensions && DropsDimensions()) {
+            if (auto* dimensions = dynamic_cast<TDimensionsRecord*>(record.get()))
+                OriginalDimensions = dimensions->GetDimensions();
+            continue;
+        }
+        if (id == kIdCodeName) {
+            SetCodeName(std::move(record));
+            continue;
+        }
+        if (id == kIdEOF) {
+            auto* eof = dynamic_cast<TEOFRecord*>(record.get());
+            if (!eof) RaiseInvalidRecord(id);
+            record.release();
+            FEOF.reset(eof);
+            break;
+        }
+        Capture(record.get());
+        FSheetRecords.Add(std::move(record));
+    }
+    FBOF = std::move(aFirst);
+}
+
+void TRecordListSheet::SaveToStream(ole2::TOle2File& aDataStream) {
+    CheckLoaded();
+    FBOF->SaveToStream(aDataStream);
+    FSheetRecords.SaveToStream(aDataStream);
+    SaveCodeName(aDataStream);
+    FEOF->SaveToStream(aDataStream);
+}
+
+void TRecordListSheet::SaveRangeToStream(ole2::TOle2File& aDataStream, std::int32_t, const TXlsCellRange&) {
+    SaveToStream(aDataStream);
+}
+
+std::int64_t TRecordListSheet::FixTotalSize(bool aNeedsRecalc) const {
+    return TSheet::FixTotalSize(aNeedsRecalc) + FSheetRecords.GetTotalSize();
+}
+
+std::int64_t TRecordListSheet::TotalRangeSize(std::int32_t, const TXlsCellRange&) const { return FixTotalSize(false); }
+
+TBaseRecordList* TRecordListSheet::OwnerOf(const TBaseRecord* aRecord) {
+    return FSheetRecords.IndexOf(aRecord) >= 0 ? &FSheetRecords : nullptr;
+}
+
+void TRecordListSheet::CopyInto(TRecordListSheet& aCopy) const {
+    if (FBOF) aCopy.FBOF.reset(static_cast<TBOFRecord*>(TBaseRecord::CopyTo(FBOF.get()).release()));
+    if (FEOF) aCopy.FEOF.reset(static_cast<TEOFRecord*>(TBaseRecord::CopyTo(FEOF.get()).release()));
+    aCopy.FSheetRecords.CopyFrom(&FSheetRecords);
+    aCopy.OriginalDimensions = OriginalDimensions;
+    aCopy.FPrintRecords = &aCopy.FSheetRecords;
+    aCopy.CaptureAll(aCopy.FSheetRecords);
+    aCopy.SetSelected(false);
+}
+
+std::unique_ptr<TSheet> TChartSheet::DoCopyTo() const {
+    auto copy = std::make_unique<TChartSheet>(FWorkbookGlobals, *FSST);
+    CopyInto(*copy);
+    return copy;
+}
+
+std::unique_ptr<TSheet> TUnsupportedSheet::DoCopyTo() const {
+    auto copy = std::make_unique<TUnsupportedSheet>(FWorkbookGlobals, *FSST);
+    CopyInto(*copy);
+    return copy;
+}
+
+}  // namespace kalo::xls

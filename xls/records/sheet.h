@@ -1,0 +1,245 @@
+#pragma once
+// Sheet sections: one BOF..EOF substream each. A worksheet keeps its cells and rows in the cell store,
+// its columns, merged ranges and carried objects in their lists, and every other record in two
+// ordered lists: the head (before WINDOW2) and the tail (WINDOW2 and after). It is written back as
+//
+//   BOF, head records, horizontal and vertical page breaks, COLINFO records, the cell block
+//   (DIMENSIONS, rows and cells), drawing records, NOTE records, tail records, range records
+//   (MERGEDCELLS, conditional formats, data validation), hyperlinks, CODENAME, EOF.
+//
+// Chart sheets and sheets of other kinds (macro sheets, dialogs) keep their records in one list and
+// are written back as read.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "xls/records/base_record_list.h"
+#include "xls/records/base_section.h"
+#include "xls/records/cells.h"
+#include "xls/records/col_info.h"
+#include "xls/records/sheet_ranges.h"
+#include "xls/records/sheet_records.h"
+
+namespace kalo::xls {
+
+class TWorkbookGlobals;
+
+// A worksheet's column information as the cell store sees it: where the columns' formats are.
+class TColInfoFormats : public TColumnFormats {
+public:
+    explicit TColInfoFormats(TColInfoList& aList) : FList(&aList) {}
+    bool FindColumnXF(int aCol, std::uint16_t& aXF) const override;
+
+private:
+    TColInfoList* FList;
+};
+
+enum class TMarginSide : std::uint16_t { Left = 0x0026, Right = 0x0027, Top = 0x0028, Bottom = 0x0029 };
+
+class TSheet : public TBaseSection {
+public:
+    TSheet(TWorkbookGlobals* aGlobals, TSST& aSST);
+    ~TSheet() override;
+
+    TWorkbookGlobals* GetWorkbookGlobals() const { return FWorkbookGlobals; }
+    TSST& GetSST() const { return *FSST; }
+
+    // A deep copy on the same globals (BOF and EOF copied, no code name, WINDOW2 not selected).
+    virtual std::unique_ptr<TSheet> DoCopyTo() const = 0;
+    std::unique_ptr<TSheet> CopyTo() const { return DoCopyTo(); }
+    // The bytes SaveToStream writes; NeedsRecalc is passed on to formulas (carried).
+    virtual std::int64_t FixTotalSize(bool aNeedsRecalc) const;
+    std::int64_t TotalSize() const override { return FixTotalSize(false); }
+    // Completes the ROW records before a save; sheets without cells have nothing to do.
+    virtual void FixRows() {}
+
+    // The sheet's option records as captured, or null.
+    TWindow2Record* Window2() const { return FWindow2; }
+    TSCLRecord* Zoom() const { return FZoom; }
+    TSetupRecord* Setup() const { return FSetup; }
+    TWsBoolRecord* WsBool() const { return FWSBool; }
+    TGutsRecord* Guts() const { return FGuts; }
+    TPaneRecord* Pane() const { return FPane; }
+    const TBaseRecord* CodeNameRecord() const { return FCodeName.get(); }
+    const TDimensions& GetOriginalDimensions() const { return OriginalDimensions; }
+    // Replaces the CODENAME record (an earlier one is destroyed).
+    void SetCodeName(std::unique_ptr<TBaseRecord> aRecord) { FCodeName = std::move(aRecord); }
+
+    // Option accessors: the record's value when it is there, otherwise the default; setters do nothing
+    // without their record except the zoom, the margins and the panes, which create it.
+    bool GetSelected() const;
+    void SetSelected(bool aSelected);
+    bool GetShowGridLines() const;
+    void SetShowGridLines(bool aShow);
+    bool GetShowGridHeaders() const;
+    void SetShowGridHeaders(bool aShow);
+    bool GetPrintGridLines() const;
+    void SetPrintGridLines(bool aPrint);
+    std::u16string GetPageHeader() const;
+    void SetPageHeader(const std::u16string& aText);
+    std::u16string GetPageFooter() const;
+    void SetPageFooter(const std::u16string& aText);
+    // Inches; 0.75 left and right, 1 top and bottom without a record.
+    double GetMargin(TMarginSide aSide) const;
+    void SetMargin(TMarginSide aSide, double aInches);
+    int GetSheetZoom() const;
+    void SetSheetZoom(int aZoom);
+    bool GetIsR1C1() const;
+    void SetIsR1C1(bool aR1C1);
+    // Freezes the rows above aRow and the columns left of aCol (0-based counts); 0, 0 unfreezes.
+    void FreezePanes(int aRow, int aCol);
+    // The frozen rows and columns, 0, 0 when the panes are not frozen.
+    void GetFrozenPanes(int& aRow, int& aCol) const;
+
+protected:
+    void ResetCaptured();
+    // Keeps a typed pointer to an option record that holds its fields.
+    void Capture(TBaseRecord* aRecord);
+    void CaptureAll(const TBaseRecordList& aList);
+    // The list holding aRecord among those the sheet keeps its option records in.
+    virtual TBaseRecordList* OwnerOf(const TBaseRecord* aRecord);
+    // The list new tail records (SCL, PANE) go into, or null when the sheet has none.
+    virtual TBaseRecordList* TailList() { return nullptr; }
+    std::int64_t CodeNameSize() const { return FCodeName ? FCodeName->TotalSize() : 0; }
+    void SaveCodeName(ole2::TOle2File& aDataStream) const;
+
+    TWorkbookGlobals* FWorkbookGlobals;
+    TSST* FSST;
+    TWindow2Record* FWindow2 = nullptr;
+    TPageHeaderFooterRecord* FPageHeader = nullptr;
+    TPageHeaderFooterRecord* FPageFooter = nullptr;
+    TSheetOptionRecord* FPrintGridLines = nullptr;
+    TMarginRecord* FLeftMargin = nullptr;
+    TMarginRecord* FRightMargin = nullptr;
+    TMarginRecord* FTopMargin = nullptr;
+    TMarginRecord* FBottomMargin = nullptr;
+    TSetupRecord* FSetup = nullptr;
+    TBaseRecord* FPrinterDriverSettings = nullptr;
+    TWsBoolRecord* FWSBool = nullptr;
+    TSheetOptionRecord* FHCenter = nullptr;
+    TSheetOptionRecord* FVCenter = nullptr;
+    TSCLRecord* FZoom = nullptr;
+    TGutsRecord* FGuts = nullptr;
+    TPaneRecord* FPane = nullptr;
+    TBaseRecord* FAutoFilterInfo = nullptr;
+    TSheetOptionRecord* FRefMode = nullptr;
+    TBaseRecordList* FPrintRecords = nullptr;
+    std::unique_ptr<TBaseRecord> FCodeName;
+    TDimensions OriginalDimensions;
+
+private:
+    TMarginRecord*& MarginField(TMarginSide aSide);
+};
+
+class TWorkSheet : public TSheet {
+public:
+    static constexpr int kStandardRowHeight = 255;
+    static constexpr int kCharWidth = 293;  // 1/256 character units per character of DEFCOLWIDTH
+
+    TWorkSheet(TWorkbookGlobals* aGlobals, TSST& aSST);
+    // A new sheet holding the template's empty worksheet.
+    static std::unique_ptr<TWorkSheet> CreateFromData(TWorkbookGlobals* aGlobals, TSST& aSST);
+
+    void Clear() override;
+    // Back to the template's empty worksheet: cells, columns, sizes and options are gone.
+    void ClearValues();
+
+    void LoadFromStream(ole2::TOle2File& aDataStream, TRecordHeader& aRecordHeader, std::unique_ptr<TBOFRecord> aFirst,
+                        TSST& aSST) override;
+    void SaveToStream(ole2::TOle2File& aDataStream) override;
+    void SaveRangeToStream(ole2::TOle2File& aDataStream, std::int32_t aSheetIndex, const TXlsCellRange& aRange) override;
+    std::int64_t FixTotalSize(bool aNeedsRecalc) const override;
+    std::int64_t TotalRangeSize(std::int32_t aSheetIndex, const TXlsCellRange& aRange) const override;
+    std::unique_ptr<TSheet> DoCopyTo() const override;
+    void FixRows() override { FCells.FixRows(); }
+
+    TCells& Cells() { return FCells; }
+    const TCells& Cells() const { return FCells; }
+    TColInfoList& Columns() { return FColumns; }
+    const TColInfoList& Columns() const { return FColumns; }
+    TRangeList& Ranges() { return FRanges; }
+    TBaseRecordList& HeadRecords() { return FMiscRecords1; }
+    TBaseRecordList& TailRecords() { return FMiscRecords2; }
+    const TBaseRecordList& HeadRecords() const { return FMiscRecords1; }
+    const TBaseRecordList& TailRecords() const { return FMiscRecords2; }
+    const TBaseRecordList& DrawingRecords() const { return FDrawing; }
+    const TBaseRecordList& NoteRecords() const { return FNotes; }
+    const TBaseRecordList& HyperlinkRecords() const { return FHLinks; }
+
+    int GetDefRowHeight() const { return FDefRowHeight; }
+    int GetDefColWidth() const { return FDefColWidth; }
+
+    // Merged cells, 0-based.
+    void MergeCells(int aRow1, int aCol1, int aRow2, int aCol2) { FRanges.MergeCells(aRow1, aCol1, aRow2, aCol2); }
+    TMergedRange CellMergedBounds(int aRow, int aCol) const { return FRanges.CellMergedBounds(aRow, aCol); }
+    std::size_t CellMergedListCount() const { return FRanges.CellMergedListCount(); }
+    TMergedRange CellMergedList(std::size_t aIndex) const { return FRanges.CellMergedList(aIndex); }
+
+protected:
+    TBaseRecordList* OwnerOf(const TBaseRecord* aRecord) override;
+    TBaseRecordList* TailList() override { return &FMiscRecords2; }
+
+private:
+    // Loads the worksheet substream of the template (the resource "EMPTYWORKBOOK").
+    void LoadTemplateSheet();
+    void RecalcGuts();
+
+    TBaseRecordList FMiscRecords1;
+    TBaseRecordList FMiscRecords2;
+    TBaseRecordList FHPageBreaks;
+    TBaseRecordList FVPageBreaks;
+    TBaseRecordList FDrawing;
+    mutable TColInfoList FColumns;  // sorted by its size and write walks, which sizing runs too
+    TColInfoFormats FColumnFormats{FColumns};
+    TCells FCells;
+    TRangeList FRanges;
+    TBaseRecordList FNotes;
+    TBaseRecordList FHLinks;
+    int FDefRowHeight = kStandardRowHeight;
+    int FDefColWidth = kCharWidth * 10;
+};
+
+// A sheet kept as its list of records: chart sheets, and sheets of kinds this engine does not model.
+class TRecordListSheet : public TSheet {
+public:
+    using TSheet::TSheet;
+
+    void Clear() override;
+    void LoadFromStream(ole2::TOle2File& aDataStream, TRecordHeader& aRecordHeader, std::unique_ptr<TBOFRecord> aFirst,
+                        TSST& aSST) override;
+    void SaveToStream(ole2::TOle2File& aDataStream) override;
+    void SaveRangeToStream(ole2::TOle2File& aDataStream, std::int32_t aSheetIndex, const TXlsCellRange& aRange) override;
+    std::int64_t FixTotalSize(bool aNeedsRecalc) const override;
+    std::int64_t TotalRangeSize(std::int32_t aSheetIndex, const TXlsCellRange& aRange) const override;
+
+    const TBaseRecordList& SheetRecords() const { return FSheetRecords; }
+
+protected:
+    // Whether the loader drops the DIMENSIONS record (after keeping its values).
+    virtual bool DropsDimensions() const = 0;
+    TBaseRecordList* OwnerOf(const TBaseRecord* aRecord) override;
+    void CopyInto(TRecordListSheet& aCopy) const;
+
+    TBaseRecordList FSheetRecords;
+};
+
+class TChartSheet : public TRecordListSheet {
+public:
+    using TRecordListSheet::TRecordListSheet;
+    std::unique_ptr<TSheet> DoCopyTo() const override;
+
+protected:
+    bool DropsDimensions() const override { return false; }
+};
+
+class TUnsupportedSheet : public TRecordListSheet {
+public:
+    using TRecordListSheet::TRecordListSheet;
+    std::unique_ptr<TSheet> DoCopyTo() const override;
+
+protected:
+    bool DropsDimensions() const override { return true; }
+};
+
+}  // namespace kalo::xls

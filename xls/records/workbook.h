@@ -1,0 +1,84 @@
+#pragma once
+// The in-memory workbook: the globals section and the sheets, each the records of one BOF..EOF
+// substream of the "Workbook" stream, in stream order. Sheet i belongs to the i-th BOUNDSHEET record
+// of the globals.
+//
+// Loading splits the stream into substreams and hands each to its section class; saving writes the
+// stream front to back in one pass, the sheets' BOF positions in the BOUNDSHEET records computed
+// beforehand from the exact sizes of the sections.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "xls/records/cell_range.h"
+#include "xls/records/sheet.h"
+#include "xls/records/workbook_globals.h"
+
+namespace kalo::ole2 {
+class TOle2File;
+}
+
+namespace kalo::xls {
+
+// An owning list of sheet sections.
+class TSheetList {
+public:
+    std::size_t Count() const { return FItems.size(); }
+    TSheet& Items(std::size_t aIndex) const { return *FItems.at(aIndex); }
+    TSheet* operator[](std::size_t aIndex) const { return FItems[aIndex].get(); }
+    void Add(std::unique_ptr<TSheet> aSheet) { FItems.push_back(std::move(aSheet)); }
+    void Insert(std::size_t aIndex, std::unique_ptr<TSheet> aSheet);
+    // Deletes up to aSheetCount sheets from aSheetIndex on (stopping at the end of the list); their
+    // contents are cleared first, so their strings leave the shared string table.
+    void DeleteSheets(std::size_t aSheetIndex, std::size_t aSheetCount);
+    void Clear();
+    void SaveToStream(ole2::TOle2File& aDataStream);
+
+private:
+    std::vector<std::unique_ptr<TSheet>> FItems;
+};
+
+class TWorkbook {
+public:
+    TWorkbook();
+    ~TWorkbook();
+    TWorkbook(const TWorkbook&) = delete;
+    TWorkbook& operator=(const TWorkbook&) = delete;
+
+    TWorkbookGlobals& Globals() { return *FGlobals; }
+    const TWorkbookGlobals& Globals() const { return *FGlobals; }
+    TSheetList& Sheets() { return FSheets; }
+    const TSheetList& Sheets() const { return FSheets; }
+    // Sheet aIndex as a worksheet; fails with "Invalid class typecast" for another kind of sheet.
+    TWorkSheet& WorkSheets(std::size_t aIndex) const;
+    bool IsWorksheet(std::size_t aIndex) const;
+    int ActiveSheet() const;
+    bool IsXltTemplate() const;
+
+    // Replaces the whole content with the workbook read from the selected stream, from its current
+    // position. Reading stops once there are as many sheets as BOUNDSHEET records.
+    void LoadFromStream(ole2::TOle2File& aDataStream);
+
+    // Writes the whole workbook stream at the stream's current position. aNeedsRecalc is passed to
+    // every size computation (carried formulas ask for recalculation with it).
+    void SaveToStream(ole2::TOle2File& aDataStream, bool aNeedsRecalc);
+    // The same for one sheet restricted to aRange, with the globals reduced to its BOUNDSHEET entry.
+    void SaveRangeToStream(ole2::TOle2File& aDataStream, std::int32_t aSheetIndex, bool aNeedsRecalc,
+                           const TXlsCellRange& aRange);
+
+    // Inserts aSheetCount sheets before aInsertBefore (0-based): copies of sheet aCopyFrom, or new
+    // worksheets from the template when aCopyFrom < 0.
+    void InsertSheets(int aCopyFrom, int aInsertBefore, int aSheetCount);
+    void DeleteSheets(int aSheetPos, int aSheetCount);
+
+private:
+    void AssignCodeNames();
+    // The BOUNDSHEET positions from the exact sizes, then the first visible tab.
+    void PrepareSave(bool aNeedsRecalc);
+
+    std::unique_ptr<TWorkbookGlobals> FGlobals;
+    TSheetList FSheets;
+};
+
+}  // namespace kalo::xls
