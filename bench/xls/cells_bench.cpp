@@ -1,5 +1,5 @@
-// The cell store on the export road: a 250 x 250 square of whole numbers with one format, set cell
-// by cell, then the size pass and the write of the sheet's cell block.
+// The record model on the export road: a 250 x 250 square of whole numbers with one format, set cell
+// by cell, then the size pass and the write of the sheet's cell block; and the whole workbook.
 
 #include <benchmark/benchmark.h>
 
@@ -8,6 +8,7 @@
 #include "resources/resources.h"
 #include "xls/records/cells.h"
 #include "xls/records/sst.h"
+#include "xls/records/workbook.h"
 
 namespace {
 
@@ -54,5 +55,27 @@ void BM_SizeAndWriteSquareBlock(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SizeAndWriteSquareBlock)->Unit(benchmark::kMicrosecond);
+
+// The whole record model's part of an export: the template loaded, the square's cells set, and the
+// workbook stream written into a copy of the template's container.
+void BM_TemplateWorkbookWithSquare(benchmark::State& state) {
+    ole2::TMemoryStream source(resources::FindResource("EMPTYWORKBOOK"));
+    ole2::TMemoryStream target;
+    for (auto _ : state) {
+        source.Seek(0);
+        target.Seek(0);
+        ole2::TOle2File file(source);
+        file.SelectStream(u"Workbook");
+        xls::TWorkbook book;
+        book.LoadFromStream(file);
+        xls::TCells& cells = book.WorkSheets(0).Cells();
+        FillSquare(cells);
+        file.PrepareForWrite(target, u"Workbook");
+        book.SaveToStream(file, true);
+        file.Close();
+        benchmark::DoNotOptimize(target.Size());
+    }
+}
+BENCHMARK(BM_TemplateWorkbookWithSquare)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

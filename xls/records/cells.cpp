@@ -191,7 +191,7 @@ int TRowRecordList::CalcGuts() const {
 TCellList::TCellList(TSST& aSST, TRowRecordList& aRows, const TColumnFormats* aColumns)
     : FSST(&aSST), FRowRecords(&aRows), FColumns(aColumns) {}
 
-TCellList::~TCellList() = default;
+TCellList::~TCellList() { Clear(); }
 
 TCellRecordList& TCellList::RowList(std::size_t aRow) {
     if (aRow >= FRows.size()) FRows.resize(aRow + 1);

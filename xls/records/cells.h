@@ -169,7 +169,8 @@ public:
     int CalcGuts() const;
 };
 
-// The cells of every row, and the operations that set and read values.
+// The cells of every row, and the operations that set and read values. The string table must
+// outlive the list: the list's string cells give back their references when it goes.
 class TCellList {
 public:
     // aColumns may be null: no column has a format then.
