@@ -235,6 +235,23 @@ TEST(Workbook, AMacroSheetBetweenWorksheetsIsCarried) {
               expectedMacro);
 }
 
+TEST(Workbook, SheetsOfAMacroWorkbookGetCodeNames) {
+    const TemplateParts parts;
+    TBytes globals = parts.GlobalsFor({"Sheet1", "Data"});
+    // An OBPROJ record (the workbook has a macro project) before the globals' EOF.
+    globals.insert(globals.end() - 4, {0xD3, 0x00, 0x00, 0x00});
+    TWorkbook book;
+    Load(book, Concat({globals, parts.Sheet, parts.Sheet}));
+    ASSERT_TRUE(book.Globals().GetHasMacro());
+    const TBytes saved = Save(book);
+    std::vector<TBytes> names;
+    for (const TRec& r : ParseRecords(saved))
+        if (r.Id == 0x01BA) names.push_back(r.Data);
+    EXPECT_EQ(names, (std::vector<TBytes>{TBytes{6, 0, 0, 'S', 'h', 'e', 'e', 't', '1'}, TBytes{4, 0, 0, 'D', 'a', 't', 'a'}}));
+    const std::vector<std::size_t> bofs = BofPositions(saved);
+    EXPECT_EQ(BoundSheetPositions(saved), std::vector<std::uint32_t>(bofs.begin() + 1, bofs.end()));
+}
+
 TEST(Workbook, StrayEofsBetweenSubstreamsAreSkipped) {
     const TemplateParts parts;
     TWorkbook book;

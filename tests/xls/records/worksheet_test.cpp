@@ -291,6 +291,38 @@ TEST_F(WorksheetTest, RecordsInTheWrongPlaceAreRefused) {
     }
 }
 
+TEST_F(WorksheetTest, ChangedOutlineLevelsAreCountedIntoGutsOnSave) {
+    auto sheet = TWorkSheet::CreateFromData(nullptr, SST);
+    sheet->Cells().RowList().AddRow(4).SetOptions(3);  // outline level 3
+    ASSERT_NE(sheet->Guts(), nullptr);
+    Saved(*sheet);
+    EXPECT_EQ(sheet->Guts()->GetRowLevels(), 0);  // unchanged until marked
+    sheet->Guts()->SetRecalc(true);
+    Saved(*sheet);
+    EXPECT_EQ(sheet->Guts()->GetRowLevels(), 4);
+    EXPECT_EQ(sheet->Guts()->GetColLevels(), 0);
+    EXPECT_FALSE(sheet->Guts()->GetRecalc());
+}
+
+TEST_F(WorksheetTest, LoadedRowsAreMadeToCoverTheirCells) {
+    TWorkSheet sheet(nullptr, SST);
+    // Row 0 claims columns up to 300; row 2 has a cell but no ROW record; row 1 a span too narrow.
+    Load(sheet, Concat({Bof(kWorksheet), Rec(0x0208, Words({0, 0, 300, 255, 0, 0, 0x0100, 15})),
+                        Rec(0x0208, Words({1, 0, 1, 255, 0, 0, 0x0100, 15})), Rec(0x0201, Words({1, 7, 15})),
+                        Rec(0x0201, Words({2, 3, 15})), Window2(), Eof()}));
+    const TRowRecordList& rows = sheet.Cells().RowList();
+    EXPECT_EQ(rows.Items(0).GetLastColumnPlusOne(), 256);
+    EXPECT_EQ(rows.Items(1).GetLastColumnPlusOne(), 8);
+    ASSERT_TRUE(rows.HasRow(2));
+    EXPECT_EQ(rows.Items(2).GetLastColumnPlusOne(), 4);
+    const std::vector<TRec> records = Saved(sheet);
+    for (const TRec& r : records) {
+        if (r.Id == 0x0200) {
+            EXPECT_EQ(r.Data, (TBytes{0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 1, 0, 0}));
+        }
+    }
+}
+
 TEST_F(WorksheetTest, SavingWithoutBofOrEofFails) {
     TWorkSheet sheet(nullptr, SST);
     try {
