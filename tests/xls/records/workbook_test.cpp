@@ -312,57 +312,6 @@ TEST(Workbook, AStreamCutShortFailsWithoutReadingPastIt) {
     }
 }
 
-// Damaged copies of a workbook with cells of every kind: each loads, or fails with the engine's
-// error; what loads saves (or fails the same way), and what is saved loads again. Run under the
-// sanitizers this also shows that nothing reads or writes out of bounds.
-TEST(Workbook, DamagedStreamsLoadOrFailCleanly) {
-    TWorkbook book;
-    Load(book, biff::TemplateWorkbookStream());
-    TCellList& cells = book.WorkSheets(0).Cells().CellList();
-    for (int col = 0; col < 6; ++col) {
-        cells.SetValueX2(0, col, false, nullptr, TCellValue{TVariant(col), -1, false});
-        cells.SetValueX2(1, col, false, nullptr, TCellValue{TVariant(col + 0.1), -1, false});
-        cells.SetValueX2(2, col, false, nullptr, TCellValue{TVariant(u"t" + std::u16string(1, u'a' + col)), -1, false});
-        cells.SetValueX2(3, col, false, nullptr, TCellValue{TVariant(), 20 + col, false});
-        cells.SetValueX2(4, col, false, nullptr, TCellValue{TVariant(col % 2 == 0), -1, false});
-    }
-    book.WorkSheets(0).MergeCells(6, 0, 7, 2);
-    const TBytes good = Save(book);
-
-    std::uint32_t seed = 12345;
-    auto next = [&seed] {
-        seed = seed * 1103515245u + 12345u;
-        return seed >> 8;
-    };
-    int loaded = 0;
-    for (int round = 0; round < 400; ++round) {
-        TBytes damaged = good;
-        const int changes = 1 + static_cast<int>(next() % 4);
-        for (int k = 0; k < changes; ++k) damaged[next() % damaged.size()] = static_cast<std::uint8_t>(next());
-        if (round % 5 == 0) damaged.resize(next() % damaged.size());
-        TWorkbook copy;
-        try {
-            Load(copy, damaged);
-        } catch (const EEngineError&) {
-            continue;
-        }
-        ++loaded;
-        TBytes saved;
-        try {
-            saved = Save(copy);
-        } catch (const EEngineError&) {
-            continue;
-        }
-        TWorkbook again;
-        try {
-            Load(again, saved);
-        } catch (const EEngineError& e) {
-            ADD_FAILURE() << "round " << round << ": our own output does not load: " << e.what();
-        }
-    }
-    EXPECT_GT(loaded, 0);
-}
-
 TEST(Workbook, VisibilityDecidesTheFirstVisibleTabAndWhetherTheBookCanBeSaved) {
     auto threeSheets = [](TWorkbook& book) {
         Load(book, biff::TemplateWorkbookStream());

@@ -1,0 +1,522 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "base/engine_error.h"
+#include "base/locale_settings.h"
+#include "ole2/memory_stream.h"
+#include "ole2/ole2_file.h"
+#include "resources/resources.h"
+#include "support/run_process.h"
+#include "xls/records/workbook.h"
+#include "xls/xls_provider.h"
+#include "xls/xls_workbook_file.h"
+
+namespace kalo::xls {
+namespace {
+
+namespace fs = std::filesystem;
+
+#define EXPECT_ENGINE_ERROR(statement, message)                     \
+    try {                                                           \
+        statement;                                                  \
+        ADD_FAILURE() << "no error from " #statement;               \
+    } catch (const EEngineError& error) {                           \
+        EXPECT_EQ(std::string(error.what()), std::string(message)); \
+    }
+
+std::vector<std::uint8_t> StreamBytes(std::span<const std::uint8_t> container, std::u16string_view name) {
+    ole2::TMemoryStream stream(container);
+    ole2::TOle2File file(stream);
+    file.SelectStream(name);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.Length()));
+    file.ReadMem(bytes.data(), bytes.size());
+    return bytes;
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class TScratchFolder {
+public:
+    TScratchFolder() : FPath(fs::temp_directory_path() / ("kalo_wbfile_" + std::to_string(::getpid()) + "_" +
+                                                          std::to_string(Counter()++))) {
+        fs::create_directories(FPath);
+    }
+    ~TScratchFolder() {
+        std::error_code ignored;
+        fs::remove_all(FPath, ignored);
+    }
+    const fs::path& Path() const { return FPath; }
+    std::vector<std::string> Files() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(FPath)) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+private:
+    static int& Counter() {
+        static int counter = 0;
+        return counter;
+    }
+    fs::path FPath;
+};
+
+class XlsWorkbookFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FSavedLocale = GetLocaleSettings();
+        SetLocaleSettings(TLocaleSettings{});
+        File.Connect();
+        File.NewFile(1);
+    }
+    void TearDown() override { SetLocaleSettings(FSavedLocale); }
+
+    TWorkSheet& Sheet() { return File.GetTWorkbook()->WorkSheets(0); }
+
+    std::vector<std::uint8_t> SaveToMemory() {
+        ole2::TMemoryStream out;
+        File.Save(true, "", {}, {}, &out);
+        return out.Data();
+    }
+
+    TXlsWorkbookFile File;
+
+private:
+    TLocaleSettings FSavedLocale;
+};
+
+TEST_F(XlsWorkbookFile, NewFileHoldsOneSheetAndSavesTheTemplatePropertySets) {
+    EXPECT_EQ(File.SheetCount(), 1);
+    EXPECT_EQ(File.GetActiveSheet(), 1);
+    EXPECT_TRUE(File.GetActiveSheetName() == u"Sheet1");
+
+    const std::vector<std::uint8_t> saved = SaveToMemory();
+    const auto empty = resources::FindResource("EMPTYWORKBOOK");
+    for (std::u16string_view name : {u"\u0005SummaryInformation", u"\u0005DocumentSummaryInformation"})
+        EXPECT_EQ(StreamBytes(saved, name), StreamBytes(empty, name));
+
+    // Read back, the saved workbook is the same one-sheet workbook.
+    TXlsWorkbookFile again;
+    again.Connect();
+    ole2::TMemoryStream in(saved);
+    again.LoadFromStream(in);
+    EXPECT_EQ(again.SheetCount(), 1);
+    EXPECT_TRUE(again.GetActiveSheetName() == u"Sheet1");
+    EXPECT_FALSE(again.IsFileModified());
+}
+
+TEST_F(XlsWorkbookFile, NewFileWithThreeSheetsAddsUniquelyNamedEmptyWorksheets) {
+    File.NewFile(3);
+    ASSERT_EQ(File.SheetCount(), 3);
+    std::vector<std::u16string> names;
+    for (int sheet = 1; sheet <= 3; ++sheet) {
+        File.SetActiveSheet(sheet);
+        names.push_back(File.GetActiveSheetName());
+        EXPECT_TRUE(File.GetTWorkbook()->IsWorksheet(static_cast<std::size_t>(sheet - 1)));
+    }
+    // Each new entry goes in before the second sheet, so the later names come first.
+    EXPECT_TRUE(names == (std::vector<std::u16string>{u"Sheet1", u"Sheet2", u"Sheet"}));
+    EXPECT_TRUE(File.IsFileModified());
+}
+
+TEST_F(XlsWorkbookFile, SelectSheetLeavesTheActiveSheet) {
+    File.NewFile(2);
+    File.SelectSheet(2);
+    EXPECT_EQ(File.GetActiveSheet(), 1);
+    EXPECT_EQ(File.GetTWorkbook()->ActiveSheet(), 1);
+    EXPECT_FALSE(File.GetTWorkbook()->Sheets().Items(0).GetSelected());
+    EXPECT_TRUE(File.GetTWorkbook()->Sheets().Items(1).GetSelected());
+    EXPECT_ENGINE_ERROR(File.SelectSheet(3), "Sheet number \"2\" invalid. Must be between 0 and 1");
+}
+
+TEST_F(XlsWorkbookFile, SheetNumbersOutOfRange) {
+    EXPECT_ENGINE_ERROR(File.InsertAndCopySheets(2, 1, 1), "Sheet number \"1\" invalid. Must be between -1 and 0");
+    EXPECT_ENGINE_ERROR(File.InsertAndCopySheets(0, 3, 1), "Sheet number \"2\" invalid. Must be between 0 and 1");
+    EXPECT_ENGINE_ERROR(File.DeleteSheet(1), "There are not visible sheets on the file");
+    EXPECT_EQ(File.SheetCount(), 1);
+
+    // Any active sheet is accepted; operations on it then fail.
+    File.SetActiveSheet(5);
+    EXPECT_EQ(File.GetActiveSheet(), 5);
+    EXPECT_ENGINE_ERROR(File.SetCellString(1, 1, u"1"), "List index out of bounds (4)");
+}
+
+TEST_F(XlsWorkbookFile, DeletingTheLastSheetsKeepsAnActiveAndSelectedSheet) {
+    File.NewFile(3);
+    File.SetActiveSheet(2);
+    File.SelectSheet(3);
+    File.DeleteSheet(2);
+    EXPECT_EQ(File.SheetCount(), 1);
+    EXPECT_EQ(File.GetActiveSheet(), 1);
+    EXPECT_EQ(File.GetTWorkbook()->ActiveSheet(), 0);
+    EXPECT_NO_THROW(SaveToMemory());
+}
+
+TEST_F(XlsWorkbookFile, SaveRefusesToOverwriteUnlessAllowed) {
+    TScratchFolder folder;
+    const fs::path target = folder.Path() / "Kalo_003.XLS";
+    std::ofstream(target) << "older";
+    EXPECT_ENGINE_ERROR(File.Save(true, target),
+                        "Can't write to file \"" + target.string() + "\". Check it is not in use by another user");
+    EXPECT_EQ(ReadFile(target), "older");
+
+    File.SetAllowOverwritingFiles(true);
+    File.Save(true, target);
+    const std::string written = ReadFile(target);
+    EXPECT_EQ(written.substr(0, 4), "\xD0\xCF\x11\xE0");
+    EXPECT_EQ(folder.Files(), std::vector<std::string>{"Kalo_003.XLS"});
+}
+
+TEST_F(XlsWorkbookFile, FailingSaveLeavesNoFileAndKeepsAnOlderOne) {
+    TScratchFolder folder;
+    // A workbook whose only sheet is hidden cannot be saved.
+    File.GetTWorkbook()->Globals().SetSheetVisible(0, TSheetVisible::sv_Hidden);
+    const fs::path fresh = folder.Path() / "new.xls";
+    EXPECT_THROW(File.Save(true, fresh), EEngineError);
+    EXPECT_TRUE(folder.Files().empty());
+
+    const fs::path older = folder.Path() / "old.xls";
+    std::ofstream(older) << "older";
+    File.SetAllowOverwritingFiles(true);
+    EXPECT_THROW(File.Save(true, older), EEngineError);
+    EXPECT_EQ(ReadFile(older), "older");
+    EXPECT_EQ(folder.Files(), std::vector<std::string>{"old.xls"});
+}
+
+TEST_F(XlsWorkbookFile, SaveWritesEachChosenFormatWhereTheEventsSay) {
+    TScratchFolder folder;
+    TXlsProvider provider;
+    provider.SetSaveFormat(SaveFormatBit(TSaveFormat::sfXls) | SaveFormatBit(TSaveFormat::sfCsvSemicolon));
+    std::unique_ptr<TWorkbookFile> file = provider.GetWorkbook();
+    file->Connect();
+    file->NewFile(1);
+    file->SetCellString(1, 1, u"8");
+    file->SetCellString(1, 2, u"a;b");
+    file->SetCellString(2, 2, u"12.5%");
+
+    std::vector<int> asked;
+    file->Save(true, folder.Path() / "square", [&](TWorkbookFile&, int format, fs::path& name) {
+        asked.push_back(format);
+        name += format == 0 ? ".xls" : ".csv";
+    });
+    EXPECT_EQ(asked, (std::vector<int>{0, 2}));
+    EXPECT_EQ(folder.Files(), (std::vector<std::string>{"square.csv", "square.xls"}));
+    EXPECT_EQ(ReadFile(folder.Path() / "square.csv"), "8;\"a;b\"\r\n;0.125\r\n");
+
+    // A stream from the event takes the place of the file.
+    ole2::TMemoryStream text;
+    provider.SetSaveFormat(SaveFormatBit(TSaveFormat::sfTabDelimited));
+    file->Save(true, folder.Path() / "unused", {}, [&](TWorkbookFile&, int format, ole2::TStream*& out) {
+        EXPECT_EQ(format, 3);
+        out = &text;
+    });
+    EXPECT_EQ(std::string(text.Data().begin(), text.Data().end()), "8\ta;b\r\n\t0.125\r\n");
+    EXPECT_FALSE(fs::exists(folder.Path() / "unused"));
+}
+
+// ---- Cell values ----
+
+TCellFormat BoldFormat(TXlsWorkbookFile& file) {
+    TCellFormat format = file.GetFormatList(15);
+    format.Font.Style.Include(TCellFontStyle::fsBold);
+    format.HAlignment = THAlignment::ha_center;
+    return format;
+}
+
+TEST_F(XlsWorkbookFile, SetCellStringStoresNumbersWithTheCallersFormat) {
+    const TCellFormat bold = BoldFormat(File);
+    File.SetCellString(1, 1, u"17", bold);
+    File.SetCellString(2, 1, u"  17  ", bold);
+    const int xf = File.AddFormat(bold);
+    for (int row : {1, 2}) {
+        const TCellValue value = File.GetCellValueX(row, 1);
+        EXPECT_EQ(value.Value.AsDouble(), 17);
+        EXPECT_TRUE(value.Value.IsNumeric());
+        EXPECT_EQ(value.XF, xf);
+    }
+    EXPECT_TRUE(File.GetFormatList(xf).Format.empty());
+    EXPECT_EQ(Sheet().Cells().CellList()[0][0].Kind(), TCellKind::RK);
+}
+
+TEST_F(XlsWorkbookFile, SetCellStringPicksKindAndNumberFormat) {
+    struct TCase {
+        std::u16string Text;
+        TVarType Type;
+        double Number;
+        std::u16string Format;
+    };
+    const TCase cases[] = {
+        {u"25%", TVarType::Double, 0.25, u"0%"},
+        {u"1e3", TVarType::Double, 1000, u"0.00E+00"},
+        {u"$1,234.50", TVarType::Double, 1234.5, u"$###,###.00_);[Red]\\($###,###.00\\)"},
+        {u"12/31/2024", TVarType::Double, 45657, u"M/d/yyyy"},  // a cell holds the serial as a number
+        {u"true", TVarType::Boolean, 1, u""},
+        {u"FALSE", TVarType::Boolean, 0, u""},
+    };
+    const TCellFormat bold = BoldFormat(File);
+    int row = 1;
+    for (const TCase& c : cases) {
+        File.SetCellString(row, 3, c.Text, bold);
+        const TCellValue value = File.GetCellValueX(row, 3);
+        EXPECT_EQ(value.Value.Type(), c.Type) << row;
+        EXPECT_DOUBLE_EQ(value.Value.AsDouble(), c.Number) << row;
+        const TCellFormat stored = File.GetFormatList(value.XF);
+        EXPECT_TRUE(stored.Format == c.Format) << row;
+        EXPECT_TRUE(stored.Font.Style.Has(TCellFontStyle::fsBold)) << row;
+        ++row;
+    }
+}
+
+TEST_F(XlsWorkbookFile, SetCellStringKeepsTextsAsTyped) {
+    File.SetCellString(1, 1, u" abc ");
+    File.SetCellString(1, 2, u"Yes");
+    EXPECT_TRUE(File.GetCellValue(1, 1) == TVariant(u" abc "));
+    EXPECT_TRUE(File.GetCellValue(1, 2) == TVariant(u"Yes"));
+    EXPECT_EQ(File.GetCellFormat(1, 1), 15);
+}
+
+TEST_F(XlsWorkbookFile, SetCellStringWithoutFormatStartsFromTheCellsFormat) {
+    const TCellFormat bold = BoldFormat(File);
+    File.SetCellString(1, 1, u"x", bold);
+    File.SetCellString(1, 1, u"50%");
+    const TCellFormat stored = File.GetFormatList(File.GetCellFormat(1, 1));
+    EXPECT_TRUE(stored.Format == u"0%");
+    EXPECT_TRUE(stored.Font.Style.Has(TCellFontStyle::fsBold));
+}
+
+TEST_F(XlsWorkbookFile, EmptyTextMakesABlankOnlyWithAFormatOfItsOwn) {
+    const TCellFormat bold = BoldFormat(File);
+    File.SetCellString(1, 1, u"", bold);
+    EXPECT_EQ(File.GetCellFormat(1, 1), File.AddFormat(bold));
+    EXPECT_TRUE(File.GetCellValue(1, 1).IsEmpty());
+
+    File.SetCellValue(2, 1, TVariant(5.0));
+    File.SetCellString(2, 1, u"");
+    EXPECT_EQ(File.GetCellFormat(2, 1), -1);
+}
+
+TEST_F(XlsWorkbookFile, CellsOutsideTheSheetAreRefusedAndChangeNothing) {
+    const TCellFormat bold = BoldFormat(File);
+    const int formats = File.FormatListCount();
+    EXPECT_ENGINE_ERROR(File.SetCellString(65537, 1, u"1", bold), "Invalid Row (65536)");
+    EXPECT_ENGINE_ERROR(File.SetCellString(0, 1, u"1", bold), "Invalid Row (-1)");
+    EXPECT_ENGINE_ERROR(File.SetCellString(1, 257, u"1", bold), "Invalid Column (256)");
+    EXPECT_ENGINE_ERROR(File.SetCellValue(1, 0, TVariant(1.0)), "Invalid Column (-1)");
+    EXPECT_EQ(File.FormatListCount(), formats);
+    EXPECT_EQ(Sheet().Cells().CellList().Count(), 0u);
+}
+
+// ---- Formats, fonts and palette ----
+
+TEST_F(XlsWorkbookFile, AddingAFormatTwiceGivesOneXF) {
+    const TCellFormat bold = BoldFormat(File);
+    const int count = File.FormatListCount();
+    const int first = File.AddFormat(bold);
+    EXPECT_EQ(File.AddFormat(bold), first);
+    EXPECT_EQ(File.FormatListCount(), count + 1);
+    EXPECT_TRUE(File.GetFormatList(first).Font.Style.Has(TCellFontStyle::fsBold));
+}
+
+TEST_F(XlsWorkbookFile, DefaultCellFormatReadsBack) {
+    const TCellFormat format = File.GetFormatList(15);
+    EXPECT_TRUE(format.Font.Name == u"Arial");
+    EXPECT_EQ(format.Font.Size20, 200);
+    EXPECT_EQ(format.Font.ColorIndex, 32760);
+    EXPECT_TRUE(format.Format.empty());
+    EXPECT_EQ(format.FillPattern.Pattern, 1);
+    EXPECT_EQ(format.VAlignment, TVAlignment::va_bottom);
+    EXPECT_TRUE(format.Locked);
+}
+
+TEST_F(XlsWorkbookFile, PaletteReadsTheDefaultUntilAnEntryIsSet) {
+    EXPECT_EQ(File.GetColorPalette(1), 0x000000u);
+    EXPECT_EQ(File.GetColorPalette(2), 0xFFFFFFu);
+    EXPECT_EQ(File.GetTWorkbook()->Globals().GetPalette(), nullptr);
+    EXPECT_ENGINE_ERROR(File.GetColorPalette(57),
+                        "The index \"56\" of the property \"Palette index\" is not in the range 0-55");
+    EXPECT_ENGINE_ERROR(File.SetColorPalette(57, 1),
+                        "Too many entries for this kind of record (56 out of a maximum of 55)");
+    EXPECT_EQ(File.GetTWorkbook()->Globals().GetPalette(), nullptr);
+
+    const std::uint32_t before = File.GetColorPalette(3);
+    File.SetColorPalette(3, 0x123456);
+    const TPaletteRecord* palette = File.GetTWorkbook()->Globals().GetPalette();
+    ASSERT_NE(palette, nullptr);
+    ASSERT_EQ(palette->GetCount(), 56u);
+    for (int entry = 0; entry < 56; ++entry)
+        EXPECT_EQ(palette->GetColor(entry), entry == 2 ? 0x123456u : DefaultPaletteColor(static_cast<std::size_t>(entry)));
+    EXPECT_NE(before, 0x123456u);
+    EXPECT_ENGINE_ERROR(File.GetColorPalette(57),
+                        "The index \"56\" of the property \"Palette Color Index\" is not in the range 0-55");
+}
+
+TEST_F(XlsWorkbookFile, FontIndexFourIsSkipped) {
+    EXPECT_EQ(File.FontListCount(), 5);
+    EXPECT_TRUE(File.GetFontList(4) == File.GetFontList(0));
+    TCellFont big = File.GetFontList(0);
+    big.Size20 = 480;
+    const int index = File.AddFont(big);
+    EXPECT_EQ(index, 5);
+    EXPECT_TRUE(File.GetFontList(5) == big);
+    EXPECT_EQ(File.FontListCount(), 6);
+}
+
+TEST_F(XlsWorkbookFile, UsedPaletteColorsFollowTheFormats) {
+    const auto before = File.GetUsedPaletteColors();
+    TCellFormat format = File.GetFormatList(15);
+    format.Font.ColorIndex = 10;
+    format.FillPattern = TCellFillPattern{2, 12, 13};  // solid: the background does not show
+    format.Borders.Left = TCellBorder{TBorderStyle::bs_Thin, 20};
+    format.Borders.Top = TCellBorder{TBorderStyle::bs_None, 21};
+    File.AddFormat(format);
+    const auto after = File.GetUsedPaletteColors();
+    for (int index : {10, 12, 20}) {
+        EXPECT_FALSE(before[static_cast<std::size_t>(index)]) << index;
+        EXPECT_TRUE(after[static_cast<std::size_t>(index)]) << index;
+    }
+    EXPECT_FALSE(after[13]);
+    EXPECT_FALSE(after[21]);
+}
+
+// ---- Sizes and options ----
+
+TEST_F(XlsWorkbookFile, ColumnWidthsAndHiddenColumns) {
+    EXPECT_EQ(File.GetColumnWidth(1), 2344);
+    File.SetColumnWidth(2, 1755);
+    EXPECT_EQ(File.GetColumnWidth(2), 1755);
+    EXPECT_ENGINE_ERROR(File.SetColumnWidth(257, 100), "Invalid Column (256)");
+
+    File.SetColumnHidden(257, true);
+    EXPECT_FALSE(File.GetColumnHidden(257));
+    File.SetColumnHidden(3, true);
+    EXPECT_TRUE(File.GetColumnHidden(3));
+    EXPECT_EQ(File.GetColumnWidthHiddenIsZero(3), 0);
+    EXPECT_EQ(File.GetColumnWidth(3), 2344);
+
+    File.SetColumnWidth(4, 0);
+    File.SetColumnHidden(4, true);
+    File.SetColumnHidden(4, false);
+    EXPECT_FALSE(File.GetColumnHidden(4));
+    EXPECT_EQ(File.GetColumnWidth(4), 2344);
+    const std::size_t described = Sheet().Columns().Count();
+    File.SetColumnHidden(5, false);
+    EXPECT_EQ(Sheet().Columns().Count(), described);
+}
+
+TEST_F(XlsWorkbookFile, RowHeightsMakeRowRecordsWithoutCells) {
+    EXPECT_EQ(File.GetRowHeight(1), 255);
+    EXPECT_TRUE(File.GetAutoRowHeight(1));
+    File.SetRowHeight(3, 600);
+    EXPECT_EQ(File.GetRowHeight(3), 600);
+    EXPECT_FALSE(File.GetAutoRowHeight(3));
+    const TRowRecord* row = Sheet().Cells().RowList().Row(2);
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->GetOptions() & TRowRecord::kCustomHeightBit);
+    EXPECT_EQ(File.GetCellFormat(3, 1), -1);
+
+    File.SetRowHidden(3, true);
+    EXPECT_TRUE(File.GetRowHidden(3));
+    EXPECT_EQ(File.GetRowHeightHiddenIsZero(3), 0);
+    File.SetAutoRowHeight(3, true);
+    EXPECT_TRUE(File.GetAutoRowHeight(3));
+    EXPECT_ENGINE_ERROR(File.SetRowHeight(65537, 300), "Invalid Row (65536)");
+}
+
+TEST_F(XlsWorkbookFile, PrintScaleOptionsAndGridLines) {
+    File.SetPrintScale(100);
+    EXPECT_EQ(File.GetPrintScale(), 100);
+    EXPECT_EQ(Sheet().Setup()->GetScale(), 100);
+    File.SetPrintOptions(static_cast<std::uint8_t>((File.GetPrintOptions() & ~0x04) | 0x02));
+    EXPECT_EQ(Sheet().Setup()->GetOptions(), 0x0002);
+    File.SetPrintScale(85);
+    EXPECT_EQ(File.GetPrintScale(), 85);
+    File.SetPrintOptions(0x04);
+    EXPECT_EQ(File.GetPrintScale(), 100);  // printer settings marked not valid
+    EXPECT_ENGINE_ERROR(File.SetPrintScale(65536),
+                        "The index \"65536\" of the property \"PrintScale\" is not in the range 0-65535");
+    EXPECT_ENGINE_ERROR(File.SetPrintScale(-1),
+                        "The index \"-1\" of the property \"PrintScale\" is not in the range 0-65535");
+    EXPECT_EQ(Sheet().Setup()->GetScale(), 85);
+
+    const std::uint16_t window = Sheet().Window2()->GetOptions();
+    File.SetShowGridLines(true);
+    EXPECT_EQ(Sheet().Window2()->GetOptions(), window);
+    File.SetShowGridLines(false);
+    EXPECT_FALSE(File.GetShowGridLines());
+    EXPECT_EQ(Sheet().Window2()->GetOptions(), window & ~0x0002);
+}
+
+TEST_F(XlsWorkbookFile, OutlineFlagsAndLevels) {
+    File.SetOutlineSummaryRowsBelowDetail(false);
+    File.SetOutlineSummaryColsRightOfDetail(false);
+    EXPECT_FALSE(File.GetOutlineSummaryRowsBelowDetail());
+    EXPECT_FALSE(File.GetOutlineSummaryColsRightOfDetail());
+    EXPECT_EQ(Sheet().WsBool()->GetOptions() & 0xC0, 0);
+    File.SetOutlineSummaryRowsBelowDetail(true);
+    EXPECT_EQ(Sheet().WsBool()->GetOptions() & 0xC0, 0x40);
+
+    File.SetRowOutlineLevel(2, 4, 9);  // levels keep three bits
+    for (int row = 2; row <= 4; ++row) EXPECT_EQ(File.GetRowOutlineLevel(row), 1);
+    EXPECT_EQ(File.GetRowOutlineLevel(5), 0);
+    File.SetColOutlineLevel(3, 3, 2);
+    EXPECT_EQ(File.GetColOutlineLevel(3), 2);
+    EXPECT_EQ(File.GetColumnWidth(3), 2344);
+
+    // The levels reach the GUTS record when the sheet is written.
+    SaveToMemory();
+    EXPECT_EQ(Sheet().Guts()->GetRowLevels(), 2);
+    EXPECT_EQ(Sheet().Guts()->GetColLevels(), 3);
+}
+
+// ---- An independent reader agrees ----
+
+TEST_F(XlsWorkbookFile, XlrdReadsValuesFormatsAndSizes) {
+    TScratchFolder folder;
+    const TCellFormat bold = BoldFormat(File);
+    File.SetCellString(1, 1, u"62500", bold);
+    File.SetCellString(1, 2, u"-3.25", bold);
+    File.SetCellString(1, 3, u"25%", bold);
+    File.SetCellString(2, 1, u"$1,234.50", bold);
+    File.SetCellString(2, 2, u"12/31/2024", bold);
+    File.SetCellString(2, 3, u"TRUE", bold);
+    File.SetCellString(3, 1, u"Olá, \"mundo\"", bold);
+    File.SetCellString(3, 2, u"1e3", bold);
+    File.SetColumnWidth(1, 1755);
+    File.SetColumnWidth(2, 4000);
+    File.SetColumnHidden(3, true);
+    File.SetRowHeight(1, 300);
+    File.SetRowHeight(3, 615);
+    const fs::path path = folder.Path() / "read.xls";
+    File.Save(true, path);
+
+    const auto run = testing::RunProcess(
+        {testing::kSystemPython, testing::SourceDir() + "/tests/xls/read_workbook.py", path.string()});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(run.Out,
+              "{\"cells\": ["
+              "[0, 0, \"number\", 62500.0, \"General\"], "
+              "[0, 1, \"number\", -3.25, \"General\"], "
+              "[0, 2, \"number\", 0.25, \"0%\"], "
+              "[1, 0, \"number\", 1234.5, \"$###,###.00_);[Red]\\\\($###,###.00\\\\)\"], "
+              "[1, 1, \"xldate\", 45657.0, \"M/d/yyyy\"], "
+              "[1, 2, \"bool\", 1, \"General\"], "
+              "[2, 0, \"text\", \"Ol\\u00e1, \\\"mundo\\\"\", \"General\"], "
+              "[2, 1, \"number\", 1000.0, \"0.00E+00\"]], "
+              "\"heights\": {\"0\": 300, \"1\": 255, \"2\": 615}, "
+              "\"hidden_columns\": [2], "
+              "\"sheets\": [\"Sheet1\"], "
+              "\"widths\": {\"0\": 1755, \"1\": 4000, \"2\": 2344}}\n");
+}
+
+}  // namespace
+}  // namespace kalo::xls

@@ -1,0 +1,25 @@
+#pragma once
+// A source of workbook file objects with preset options.
+
+#include <filesystem>
+#include <memory>
+
+#include "xls/workbook_file.h"
+
+namespace kalo::xls {
+
+class TWorkbookProvider {
+public:
+    virtual ~TWorkbookProvider() = default;
+    // A new file object, owned by the caller.
+    virtual std::unique_ptr<TWorkbookFile> GetWorkbook() = 0;
+
+    // The folder OpenFileAndSearch looks in.
+    const std::filesystem::path& GetBasePathToOpen() const { return FBasePathToOpen; }
+    void SetBasePathToOpen(const std::filesystem::path& Value) { FBasePathToOpen = Value; }
+
+private:
+    std::filesystem::path FBasePathToOpen;
+};
+
+}  // namespace kalo::xls

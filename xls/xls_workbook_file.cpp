@@ -1,0 +1,735 @@
+#include "xls/xls_workbook_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+
+#include "base/engine_error.h"
+#include "base/locale_settings.h"
+#include "ole2/file_stream.h"
+#include "ole2/memory_stream.h"
+#include "ole2/ole2_file.h"
+#include "resources/resources.h"
+#include "xls/cell_text.h"
+#include "xls/delimited_text.h"
+#include "xls/records/workbook.h"
+#include "xls/xls_provider.h"
+
+namespace kalo::xls {
+
+namespace {
+
+constexpr int kLastRowIndex = 65535;  // 0-based
+constexpr int kLastColIndex = 255;
+constexpr std::uint8_t kRowOutlineMask = 0x07;
+constexpr std::uint16_t kColOutlineShift = 8;
+constexpr std::uint16_t kColOutlineMask = 0x0700;
+constexpr std::uint16_t kColHiddenBit = 0x0001;
+constexpr std::uint16_t kSetupNotValidBit = 0x0004;
+constexpr std::uint16_t kWsBoolAutomaticStyles = 0x0020;
+constexpr std::uint16_t kWsBoolRowsBelow = 0x0040;
+constexpr std::uint16_t kWsBoolColsRight = 0x0080;
+constexpr int kStandardXF = 15;
+
+std::string Format(const char* aFormat, auto... aArgs) {
+    const int length = std::snprintf(nullptr, 0, aFormat, aArgs...);
+    std::string out(static_cast<std::size_t>(length), '\0');
+    std::snprintf(out.data(), out.size() + 1, aFormat, aArgs...);
+    return out;
+}
+
+void CheckRow(int aRow0) {
+    if (aRow0 < 0 || aRow0 > kLastRowIndex) throw EEngineError(Format("Invalid Row (%d)", aRow0));
+}
+
+void CheckCol(int aCol0) {
+    if (aCol0 < 0 || aCol0 > kLastColIndex) throw EEngineError(Format("Invalid Column (%d)", aCol0));
+}
+
+// The column information of 0-based column aCol, or null.
+TColInfo* FindColumn(TColInfoList& aColumns, int aCol) {
+    std::size_t index = 0;
+    if (aCol < 0 || !aColumns.Find(aCol, index)) return nullptr;
+    return aColumns[index];
+}
+
+// The column information of aCol, a new one (width aWidth, XF 15, no options) when it has none.
+TColInfo& AddColumn(TColInfoList& aColumns, int aCol, int aWidth) {
+    std::size_t index = 0;
+    if (aColumns.Find(aCol, index)) return *aColumns[index];
+    aColumns.Insert(index, std::make_unique<TColInfo>(TColInfo{static_cast<std::uint16_t>(aCol),
+                                                               static_cast<std::uint16_t>(aWidth), kStandardXF, 0}));
+    return *aColumns[index];
+}
+
+std::string PathText(const std::filesystem::path& aPath) { return aPath.string(); }
+
+// The values of a worksheet as the delimited-text writers read them.
+class TWorkSheetValues : public TSheetValueSource {
+public:
+    explicit TWorkSheetValues(TWorkSheet* aSheet) : FSheet(aSheet) {}
+
+    bool UsedRange(int& firstRow, int& firstCol, int& lastRow, int& lastCol) const override {
+        if (!FSheet) return false;
+        const TCellList& cells = FSheet->Cells().CellList();
+        firstRow = -1;
+        firstCol = kLastColIndex + 1;
+        lastCol = -1;
+        for (std::size_t row = 0; row < cells.Count(); ++row) {
+            const TCellRecordList& list = cells[row];
+            for (const TCell& cell : list.Cells()) {
+                if (firstRow < 0) firstRow = static_cast<int>(row);
+                lastRow = static_cast<int>(row);
+                firstCol = std::min(firstCol, static_cast<int>(cell.Col()));
+                lastCol = std::max(lastCol, static_cast<int>(cell.Col()));
+            }
+        }
+        return firstRow >= 0;
+    }
+
+    TSheetValue Value(int row, int col) const override {
+        TCellValue value;
+        TSheetValue out;
+        if (!FSheet->Cells().CellList().GetValueX2(row, col, nullptr, value)) return out;
+        const TVariant& v = value.Value;
+        if (v.IsNumeric()) {
+            out.Kind = TSheetValueKind::Number;
+            out.Number = v.AsDouble();
+        } else if (v.IsBoolean()) {
+            out.Kind = TSheetValueKind::Boolean;
+            out.Boolean = v.AsBoolean();
+        } else if (v.IsString()) {
+            out.Kind = TSheetValueKind::Text;
+            out.Text = v.AsString();
+        }
+        return out;
+    }
+
+private:
+    TWorkSheet* FSheet;
+};
+
+}  // namespace
+
+TXlsWorkbookFile::TXlsWorkbookFile(TXlsProvider* aAdapter, bool aAllowOverwritingFiles)
+    : FAdapter(aAdapter), FAllowOverwritingFiles(aAllowOverwritingFiles) {}
+
+TXlsWorkbookFile::~TXlsWorkbookFile() = default;
+
+TWorkbook& TXlsWorkbookFile::Workbook() const {
+    if (!FWorkbook) throw EEngineError("The workbook file is not connected");
+    return *FWorkbook;
+}
+
+TSheet& TXlsWorkbookFile::ActiveSheetSection() const {
+    TWorkbook& workbook = Workbook();
+    const int index = FActiveSheet - 1;
+    if (index < 0 || static_cast<std::size_t>(index) >= workbook.Sheets().Count())
+        throw EEngineError(Format("List index out of bounds (%d)", index));
+    return workbook.Sheets().Items(static_cast<std::size_t>(index));
+}
+
+TWorkSheet* TXlsWorkbookFile::ActiveWorkSheet() const { return dynamic_cast<TWorkSheet*>(&ActiveSheetSection()); }
+
+// ---- Lifecycle, loading and sheets ----
+
+void TXlsWorkbookFile::Connect() { FWorkbook = std::make_unique<TWorkbook>(); }
+
+void TXlsWorkbookFile::Disconnect() { FWorkbook.reset(); }
+
+void TXlsWorkbookFile::LoadContainer(ole2::TStream& aStream) {
+    TWorkbook& workbook = Workbook();
+    ole2::TOle2File container(aStream);
+    container.SelectStream(u"Workbook");
+    workbook.LoadFromStream(container);
+    // The frame every save writes into: the same container with an empty "Workbook" stream.
+    ole2::TMemoryStream frame;
+    container.PrepareForWrite(frame, u"Workbook");
+    container.Close();
+    FOtherStreams = frame.TakeData();
+    FActiveSheet = workbook.ActiveSheet() + 1;
+    FIsFileModified = false;
+}
+
+void TXlsWorkbookFile::LoadFromStream(ole2::TStream& aStream) { LoadContainer(aStream); }
+
+void TXlsWorkbookFile::NewFile(int SheetCount) {
+    Workbook();
+    const std::span<const std::uint8_t> empty = resources::FindResource("EMPTYWORKBOOK");
+    if (empty.empty()) throw EEngineError("The empty workbook template is missing");
+    {
+        ole2::TMemoryStream stream(empty);
+        LoadContainer(stream);
+    }
+    InsertAndCopySheets(-1, 2, SheetCount - 1);
+}
+
+void TXlsWorkbookFile::OpenFileAndOrSearch(const std::filesystem::path& FileName, bool Search) {
+    Workbook();
+    std::filesystem::path name = FileName;
+    if (Search && FAdapter && name.is_relative()) name = FAdapter->GetBasePathToOpen() / name;
+    ole2::TFileStream stream(name, ole2::TFileMode::OpenRead);
+    LoadContainer(stream);
+}
+
+void TXlsWorkbookFile::OpenFile(const std::filesystem::path& FileName) { OpenFileAndOrSearch(FileName, false); }
+
+void TXlsWorkbookFile::OpenFileAndSearch(const std::filesystem::path& FileName) {
+    OpenFileAndOrSearch(FileName, true);
+}
+
+int TXlsWorkbookFile::SheetCount() { return static_cast<int>(Workbook().Globals().SheetCount()); }
+
+std::u16string TXlsWorkbookFile::GetActiveSheetName() {
+    ActiveSheetSection();
+    return Workbook().Globals().GetSheetName(static_cast<std::size_t>(FActiveSheet - 1));
+}
+
+void TXlsWorkbookFile::SetActiveSheetName(const std::u16string& Value) {
+    ActiveSheetSection();
+    Workbook().Globals().SetSheetName(static_cast<std::size_t>(FActiveSheet - 1), Value);
+}
+
+void TXlsWorkbookFile::SelectSheet(int SheetNo) {
+    TWorkbook& workbook = Workbook();
+    const int count = static_cast<int>(workbook.Sheets().Count());
+    if (SheetNo < 1 || SheetNo > count)
+        throw EEngineError(Format("Sheet number \"%d\" invalid. Must be between %d and %d", SheetNo - 1, 0, count - 1));
+    for (int i = 0; i < count; ++i) workbook.Sheets().Items(static_cast<std::size_t>(i)).SetSelected(false);
+    workbook.Globals().SetActiveSheet(SheetNo - 1);
+    workbook.Sheets().Items(static_cast<std::size_t>(SheetNo - 1)).SetSelected(true);
+}
+
+void TXlsWorkbookFile::InsertAndCopySheets(int CopyFrom, int InsertBefore, int SheetCount) {
+    Workbook().InsertSheets(CopyFrom - 1, InsertBefore - 1, SheetCount);
+    FIsFileModified = true;
+}
+
+void TXlsWorkbookFile::ClearSheet() {
+    TWorkSheet* sheet = ActiveWorkSheet();
+    if (!sheet) return;
+    sheet->ClearValues();
+    SelectSheet(FActiveSheet);
+    FIsFileModified = true;
+}
+
+void TXlsWorkbookFile::DeleteSheet(int aSheetCount) {
+    TWorkbook& workbook = Workbook();
+    if (aSheetCount >= SheetCount()) throw EEngineError("There are not visible sheets on the file");
+    ActiveSheetSection();
+    if (aSheetCount <= 0) return;
+    workbook.DeleteSheets(FActiveSheet - 1, aSheetCount);
+    FIsFileModified = true;
+    // The sheet after the deleted ones becomes active, or the last one when they were at the end;
+    // a selected tab that no longer exists would make the next save fail.
+    const int count = SheetCount();
+    if (FActiveSheet > count) FActiveSheet = count;
+    if (workbook.Globals().GetActiveSheet() >= count) SelectSheet(FActiveSheet);
+}
+
+// ---- Saving ----
+
+void TXlsWorkbookFile::SaveXls(ole2::TStream& aOut) {
+    TWorkbook& workbook = Workbook();
+    ole2::TMemoryStream frame(FOtherStreams);
+    ole2::TOle2File container(frame);
+    container.PrepareForWrite(aOut, u"Workbook");
+    try {
+        workbook.SaveToStream(container, FIsFileModified);
+    } catch (...) {
+        try {
+            container.Close();
+        } catch (...) {
+            // The first error is the one worth reporting.
+        }
+        throw;
+    }
+    container.Close();
+}
+
+std::string TXlsWorkbookFile::DelimitedText(char16_t aSeparator) {
+    return WriteDelimitedText(TWorkSheetValues(ActiveWorkSheet()), aSeparator);
+}
+
+void TXlsWorkbookFile::WriteFormat(ole2::TStream& aOut, int aFormat) {
+    static constexpr char16_t kSeparators[] = {0, u',', u';', u'\t'};
+    if (aFormat == static_cast<int>(TSaveFormat::sfXls)) {
+        SaveXls(aOut);
+        return;
+    }
+    const std::string text = DelimitedText(kSeparators[aFormat]);
+    aOut.Write(text.data(), text.size());
+}
+
+// The file is written under a temporary name beside the target and renamed over it once complete,
+// so a failure at any point leaves no partial file and an older file of that name untouched.
+void TXlsWorkbookFile::WriteFileWhole(const std::filesystem::path& aName, int aFormat) {
+    const std::filesystem::path folder = aName.has_parent_path() ? aName.parent_path() : std::filesystem::path(".");
+    std::random_device seed;
+    std::filesystem::path temporary;
+    for (int attempt = 0;; ++attempt) {
+        temporary = folder / ("." + aName.filename().string() + "." + std::to_string(seed()) + ".tmp");
+        const int handle = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (handle >= 0) {
+            ::close(handle);
+            break;
+        }
+        if (errno != EEXIST || attempt >= 100)
+            throw EEngineError(Format("Can't write to file \"%s\". Check it is not in use by another user",
+                                      PathText(aName).c_str()));
+    }
+    try {
+        {
+            ole2::TFileStream out(temporary, ole2::TFileMode::OpenReadWrite);
+            WriteFormat(out, aFormat);
+        }
+        std::filesystem::rename(temporary, aName);
+    } catch (...) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        throw;
+    }
+}
+
+void TXlsWorkbookFile::Save(bool /*AutoClose*/, const std::filesystem::path& FileName,
+                            const TOnGetFileNameEvent& OnGetFileName, const TOnGetOutStreamEvent& OnGetOutStream,
+                            ole2::TStream* DataStream) {
+    Workbook();
+    for (int format = 0; format <= static_cast<int>(TSaveFormat::sfTabDelimited); ++format) {
+        const bool wanted = FAdapter ? (FAdapter->GetSaveFormat() & (1u << format)) != 0 : format == 0;
+        if (!wanted) continue;
+        std::filesystem::path name = FileName;
+        ole2::TStream* out = DataStream;
+        if (!out && OnGetOutStream) OnGetOutStream(*this, format, out);
+        if (out) {
+            WriteFormat(*out, format);
+            continue;
+        }
+        if (OnGetFileName) OnGetFileName(*this, format, name);
+        if (!FAllowOverwritingFiles && std::filesystem::exists(name))
+            throw EEngineError(Format("Can't write to file \"%s\". Check it is not in use by another user",
+                                      PathText(name).c_str()));
+        WriteFileWhole(name, format);
+    }
+}
+
+// ---- Cell values ----
+
+TVariant TXlsWorkbookFile::GetCellValue(int aRow, int aCol) { return GetCellValueX(aRow, aCol).Value; }
+
+TCellValue TXlsWorkbookFile::GetCellValueX(int aRow, int aCol) {
+    TCellValue value;
+    TWorkSheet* sheet = ActiveWorkSheet();
+    if (!sheet) return value;
+    sheet->Cells().CellList().GetValueX2(aRow - 1, aCol - 1, nullptr, value);
+    return value;
+}
+
+void TXlsWorkbookFile::SetCellValue(int aRow, int aCol, const TVariant& Value) {
+    SetCellValueX(aRow, aCol, TCellValue{Value, -1, false});
+}
+
+void TXlsWorkbookFile::SetCellValueX(int aRow, int aCol, const TCellValue& Value) {
+    TWorkSheet* sheet = ActiveWorkSheet();
+    if (!sheet) return;
+    sheet->Cells().CellList().SetValueX2(aRow - 1, aCol - 1, Workbook().Globals().GetIs1904(), nullptr, Value);
+    FIsFileModified = true;
+}
+
+int TXlsWorkbookFile::GetCellFormat(int aRow, int aCol) {
+    TWorkSheet* sheet = ActiveWorkSheet();
+    if (!sheet) return -1;
+    TCellValue value;
+    if (!sheet->Cells().CellList().GetValueX2(aRow - 1, aCol - 1, nullptr, value)) return -1;
+    return value.XF;
+}
+
+void TXlsWorkbookFile::SetCellFormat(int aRow, int aCol, int Value) {
+    TWorkSheet* sheet = ActiveWorkSheet();
+    if (!sheet) return;
+    sheet->Cells().CellList().SetFormat(aRow - 1, aCol - 1, Value);
+}
+
+// The XF a cell shows now; for an empty position the one it would get (its row's, its column's or
+// the standard cell format), not the style XF 0, which would add a needless XF for every new cell.
+int TXlsWorkbookFile::PresentFormat(int aRow, int aCol) {
+    const int xf = GetCellFormat(aRow, aCol);
+    if (xf >= 0) return xf;
+    TWorkSheet* sheet = ActiveWorkSheet();
+    return sheet ? sheet->Cells().CellList().DefaultXF(aRow - 1, aCol - 1) : 0;
+}
+
+void TXlsWorkbookFile::StoreConverted(int aRow, int aCol, std::u16string_view Text, const TCellFormat* Fm,
+                                      std::u16string_view DateFormat, std::u16string_view TimeFormat) {
+    if (!ActiveWorkSheet()) return;
+    // Refused before any format is added, so that a bad position changes nothing.
+    CheckRow(aRow - 1);
+    CheckCol(aCol - 1);
+    const TCellTextValue converted = ConvertCellText(Text, DateFormat, TimeFormat, GetLocaleSettings());
+    switch (converted.Kind) {
+        case TCellTextKind::Number:
+        case TCellTextKind::DateTime: {
+            const TVariant value = converted.Kind == TCellTextKind::Number ? TVariant(converted.Number)
+                                                                           : TVariant::Date(converted.Number);
+            int xf = 0;
+            if (Fm && !converted.NumberFormat) {
+                xf = AddFormat(*Fm);
+            } else {
+                TCellFormat format = Fm ? *Fm : GetFormatList(PresentFormat(aRow, aCol));
+                if (converted.NumberFormat) format.Format = *converted.NumberFormat;
+                xf = AddFormat(format);
+            }
+            SetCellValueX(aRow, aCol, TCellValue{value, xf, false});
+            break;
+        }
+        case TCellTextKind::Boolean:
+        case TCellTextKind::Text: {
+            TVariant value = converted.Kind == TCellTextKind::Boolean ? TVariant(converted.Boolean)
+                                                                      : TVariant(std::u16string(Text));
+            if (Fm)
+                SetCellValueX(aRow, aCol, TCellValue{std::move(value), AddFormat(*Fm), false});
+            else
+                SetCellValue(aRow, aCol, value);
+            break;
+        }
+    }
+}
+
+void TXlsWorkbookFile::SetCellString(int aRow, int aCol, std::u16string_view Text, const TCellFormat& Fm,
+                                     std::u16string_view DateFormat, std::u16string_view TimeFormat) {
+    StoreConverted(aRow, aCol, Text, &Fm, DateFormat, TimeFormat);
+}
+
+void TXlsWorkbookFile::SetCellString(int aRow, int aCol, std::u16string_view Text, std::u16string_view DateFormat,
+                                     std::u16string_view TimeFormat) {
+    StoreConverted(aRow, aCol, Text, nullptr, DateFormat, TimeFormat);
+}
+
+// ---- Formats, fonts and palette ----
+
+int TXlsWorkbookFile::AddFormat(const TCellFormat& Fmt) {
+    return static_cast<int>(Workbook().Globals().AddFormat(Fmt));
+}
+
+int TXlsWorkbookFile::AddFont(const TCellFont& Fmt) { return Workbook().Globals().AddFont(Fmt); }
+
+TCellFormat TXlsWorkbookFile::GetFormatList(int index) {
+    TWorkbookGlobals& globals = Workbook().Globals();
+    const std::size_t count = globals.GetXF().Count();
+    const std::size_t position = index < 0 || static_cast<std::size_t>(index) >= count ? 0 : static_cast<std::size_t>(index);
+    return globals.GetFormatList(position);
+}
+
+void TXlsWorkbookFile::SetFormatList(int index, const TCellFormat& Value) {
+    TWorkbookGlobals& globals = Workbook().Globals();
+    const std::size_t count = globals.GetXF().Count();
+    const std::size_t position = index < 0 || static_cast<std::size_t>(index) >= count ? 0 : static_cast<std::size_t>(index);
+    globals.SetFormatList(position, Value);
+}
+
+int TXlsWorkbookFile::FormatListCount() { return static_cast<int>(Workbook().Globals().GetXF().Count()); }
+
+TCellFont TXlsWorkbookFile::GetFontList(int index) {
+    return Workbook().Globals().GetFonts().GetFont(index < 0 ? 0 : static_cast<std::size_t>(index));
+}
+
+void TXlsWorkbookFile::SetFontList(int index, const TCellFont& Value) {
+    Workbook().Globals().GetFonts().SetFont(index < 0 ? 0 : static_cast<std::size_t>(index), Value);
+}
+
+int TXlsWorkbookFile::FontListCount() { return static_cast<int>(Workbook().Globals().GetFonts().Count()) + 1; }
+
+std::uint32_t TXlsWorkbookFile::GetColorPalette(int Index) {
+    TWorkbookGlobals& globals = Workbook().Globals();
+    if (const TPaletteRecord* palette = globals.GetPalette()) return palette->GetColor(Index - 1);
+    if (Index < kFirstPaletteIndex || Index > kLastPaletteIndex)
+        throw EEngineError(Format("The index \"%d\" of the property \"%s\" is not in the range %d-%d", Index - 1,
+                                  "Palette index", 0, kPaletteColorCount - 1));
+    return DefaultPaletteColor(static_cast<std::size_t>(Index - 1));
+}
+
+void TXlsWorkbookFile::SetColorPalette(int Index, std::uint32_t Value) {
+    TWorkbookGlobals& globals = Workbook().Globals();
+    const TPaletteRecord* palette = globals.GetPalette();
+    const int count = palette ? static_cast<int>(palette->GetCount()) : kPaletteColorCount;
+    // Checked before a PALETTE record is added, so that a bad index changes nothing.
+    if (Index < 1 || Index > count)
+        throw EEngineError(Format("Too many entries for this kind of record (%d out of a maximum of %d)", Index - 1,
+                                  count - 1));
+    globals.SetColorPalette(Index - 1, Value);
+}
+
+std::array<bool, 57> TXlsWorkbookFile::GetUsedPaletteColors() {
+    std::array<bool, 57> used{};
+    const auto use = [&used](std::int32_t aIndex) {
+        if (aIndex >= 0 && aIndex <= kLastPaletteIndex) used[static_cast<std::size_t>(aIndex)] = true;
+    };
+    const auto useBorder = [&use](std::int32_t aIndex) { use(aIndex <= 0 ? 1 : aIndex); };
+    const int count = FormatListCount();
+    for (int i = 0; i < count; ++i) {
+        const TCellFormat format = GetFormatList(i);
+        const TCellBorders& borders = format.Borders;
+        for (const TCellBorder* border : {&borders.Left, &borders.Right, &borders.Top, &borders.Bottom, &borders.Diagonal})
+            if (border->Style != TBorderStyle::bs_None) useBorder(border->ColorIndex);
+        const int pattern = format.FillPattern.Pattern - 1;
+        if (pattern != 0) use(format.FillPattern.FgColorIndex);
+        if (pattern != 0 && pattern != 1) use(format.FillPattern.BgColorIndex);
+        use(format.Font.ColorIndex);
+    }
+    return used;
+}
+
+int TXlsWorkbookFile::GetColumnFormat(int aColumn) {
+    TWorkSheet* sheet = ActiveWorkSheet();
+    if (!sheet) return -1;
+    const TColInfo* info = FindColumn(sheet->Columns(), aColumn - 1);
+    return info ? info->XF : -1;
+}
+
+int TXlsWorkbookFile::GetRowFormat(int aRow) {
+    TWorkSheet* sheet = ActiveWorkSheet();
+    if (!sheet) return 0;
+    if (aRow < 1) return -1;
+    const TRowRecord* row = sheet->Cells().RowList().Row(static_cast<std::size_t>(aRow - 1));
+    return row && row->HasFormat() ? row->GetXF() : -1;
+}
+
+// ---- Sizes ----
+
+int TXlsWorkbookFile::GetColumnWidth(int aCol) {
+    TWorkSheet* sheet = ActiveWorkSheet();
+    if (!sheet) return 0;
+    const TColInfo* info = FindColumn(sheet->Columns(), aCol - 1);
+    return info ? info->Width : sheet->GetDefColWidth();
+}
+
+int TXlsWorkbookFile::GetColumnWidthHiddenIsZero(int aCol) {
+    TWorkSheet* sheet = ActiveWorkSheet();
+    if (!sheet) return 0;
+    const TColInfo* info = FindColumn(sheet->Columns(), aCol - 1);
+    if (info && (info->Options & kColHiddenBit)) return 0;
+    return info ? info->Width : sheet->GetDefColWidth();
+}
+
+void TXlsWorkbookFile::SetColumnWidth(int aCol, int Value) {
+    TWorkSheet* sheet = ActiveWorkSheet();
+    if (!sheet) return;
+    CheckCol(aCol - 1);
+    TColInfo& info = AddColumn(sheet->Columns(), aCol - 1, sheet->GetDefColWidth());
+    info.Width = static_cast<std::uint16_t>(Value);
+}
+
+bool TXlsWorkbookFile::GetColumnHidden(int aCol) {
+    TWorkSheet* sheet = ActiveWorkSheet();
+    if (!sheet || aCol < 1 || aCol > kLastColIndex + 1) return false;
+    const TColInfo* info = FindColumn(sheet->Columns(), aCol - 1);
+    return info && (info->Options & kColHiddenBit);
+}
+
+void TXlsWorkbookFile::SetColumnHidden(int aCol, bool Value) {
+    TWorkSheet* sheet = ActiveWorkSheet();
+    if (!sheet || aCol < 1 || aCol > kLastColIndex + 1) return;
+    TColInfoList& columns = sheet->Columns();
+    if (Value) {
+        AddColumn(columns, aCol - 1, sheet->GetDefColWidth()).Options |= kColHiddenBit;
+    } else if (TColInfo* info = FindColumn(columns, aCol - 1)) {
+        if (info->Width == 0) info->Width = static_cast<std::uint16_t>(sheet->GetDefColWidth());
+        info->Options &= static_cast<std::uint16_t>(~kColHiddenBit);
+    }
+}
+
+int TXlsWorkbookFile::GetRowHeight(int aRow) {
+    TWorkSheet* sheet = ActiveWorkSheet();
+    if (!sheet) return 0;
+    if (aRow < 1) return sheet->GetDefRowHeight();
+    return sheet->Cells().RowList().GetRowHeight(static_cast<std::size_t>(aRow - 1), sheet->GetDefRowHeight());
+}
+
+int TXlsWorkbookFile::GetRowHeightHiddenIsZero(int aRow) {
+    return GetRowHidden(aRow) ? 0 : GetRowHeight(aRow);
+}
+
+void TXlsWorkbookFile::SetRowHeight(int aRow, int Value) {
+    TWorkSheet* sheet = ActiveWorkSheet();
+    if (!sheet) return;
+    CheckRow(aRow - 1);
+    sheet->Cells().RowList().SetRowHeight(static_cast<std::uint16_t>(aRow - 1), static_cast<std::uint16_t>(Value));
+}
+
+bool TXlsWorkbookFile::GetRowHidden(int aRow) {
+    TWorkSheet* sheet = ActiveWorkSheet();
+    if (!sheet || aRow < 1) return false;
+    const TRowRecord* row = sheet->Cells().RowList().Row(static_cast<std::size_t>(aRow - 1));
+    return row && (row->GetOptions() & TRowRecord::kHiddenBit);
+}
+
+void TXlsWorkbookFile::SetRowHidden(int aRow, bool Value) {
+    TWorkSheet* sheet = ActiveWorkSheet();
+    if (!sheet) return;
+    CheckRow(aRow - 1);
+    TRowRecord& row = sheet->Cells().RowList().AddRow(static_cast<std::uint16_t>(aRow - 1));
+    const std::uint8_t options = row.GetOptions();
+    row.SetOptions(static_cast<std::uint8_t>(Value ? options | TRowRecord::kHiddenBit
+                                                   : options & ~TRowRecord::kHiddenBit));
+}
+
+bool TXlsWorkbookFile::GetAutoRowHeight(int Row) {
+    TWorkSheet* sheet = ActiveWorkSheet();
+    if (!sheet || Row < 1) return true;
+    return sheet->Cells().RowList().IsAutoRowHeight(static_cast<std::size_t>(Row - 1));
+}
+
+void TXlsWorkbookFile::SetAutoRowHeight(int Row, bool Value) {
+    TWorkSheet* sheet = ActiveWorkSheet();
+    if (!sheet || Row < 1) return;
+    sheet->Cells().RowList().SetAutoRowHeight(static_cast<std::size_t>(Row - 1), Value);
+}
+
+int TXlsWorkbookFile::GetDefaultColWidth() {
+    TWorkSheet* sheet = ActiveWorkSheet();
+    return sheet ? sheet->GetDefColWidth() : 10;
+}
+
+int TXlsWorkbookFile::GetDefaultRowHeight() {
+    TWorkSheet* sheet = ActiveWorkSheet();
+    return sheet ? sheet->GetDefRowHeight() : TWorkSheet::kStandardRowHeight;
+}
+
+// ---- Page, view and outline ----
+
+bool TXlsWorkbookFile::GetShowGridLines() {
+    TWorkSheet* sheet = ActiveWorkSheet();
+    return sheet ? sheet->GetShowGridLines() : true;
+}
+
+void TXlsWorkbookFile::SetShowGridLines(bool Value) {
+    if (TWorkSheet* sheet = ActiveWorkSheet()) sheet->SetShowGridLines(Value);
+}
+
+int TXlsWorkbookFile::GetSheetZoom() { return ActiveSheetSection().GetSheetZoom(); }
+
+void TXlsWorkbookFile::SetSheetZoom(int Value) {
+    if (TWorkSheet* sheet = ActiveWorkSheet()) sheet->SetSheetZoom(Value);
+}
+
+int TXlsWorkbookFile::GetPrintScale() {
+    TWorkSheet* sheet = ActiveWorkSheet();
+    const TSetupRecord* setup = sheet ? sheet->Setup() : nullptr;
+    if (!setup || (setup->GetOptions() & kSetupNotValidBit)) return 100;
+    return setup->GetScale();
+}
+
+void TXlsWorkbookFile::SetPrintScale(int Value) {
+    TWorkSheet* sheet = ActiveWorkSheet();
+    if (!sheet) return;
+    if (Value < 0 || Value > 0xFFFF)
+        throw EEngineError(Format("The index \"%d\" of the property \"%s\" is not in the range %d-%d", Value,
+                                  "PrintScale", 0, 0xFFFF));
+    if (TSetupRecord* setup = sheet->Setup()) {
+        setup->SetScale(static_cast<std::uint16_t>(Value));
+        setup->SetOptions(static_cast<std::uint16_t>(setup->GetOptions() & 0x00FF & ~kSetupNotValidBit));
+    }
+}
+
+std::uint8_t TXlsWorkbookFile::GetPrintOptions() {
+    TWorkSheet* sheet = ActiveWorkSheet();
+    const TSetupRecord* setup = sheet ? sheet->Setup() : nullptr;
+    return setup ? static_cast<std::uint8_t>(setup->GetOptions() & 0xFF) : 0;
+}
+
+void TXlsWorkbookFile::SetPrintOptions(std::uint8_t Value) {
+    TWorkSheet* sheet = ActiveWorkSheet();
+    if (TSetupRecord* setup = sheet ? sheet->Setup() : nullptr) setup->SetOptions(Value);
+}
+
+namespace {
+
+bool WsBoolFlag(TWorkSheet* aSheet, std::uint16_t aFlag, bool aDefault) {
+    const TWsBoolRecord* wsBool = aSheet ? aSheet->WsBool() : nullptr;
+    return wsBool ? (wsBool->GetOptions() & aFlag) != 0 : aDefault;
+}
+
+void SetWsBoolFlag(TWorkSheet* aSheet, std::uint16_t aFlag, bool aOn) {
+    TWsBoolRecord* wsBool = aSheet ? aSheet->WsBool() : nullptr;
+    if (!wsBool) return;
+    const std::uint16_t options = wsBool->GetOptions();
+    wsBool->SetOptions(static_cast<std::uint16_t>(aOn ? options | aFlag : options & ~aFlag));
+}
+
+}  // namespace
+
+bool TXlsWorkbookFile::GetOutlineSummaryColsRightOfDetail() {
+    return WsBoolFlag(ActiveWorkSheet(), kWsBoolColsRight, true);
+}
+bool TXlsWorkbookFile::GetOutlineSummaryRowsBelowDetail() { return WsBoolFlag(ActiveWorkSheet(), kWsBoolRowsBelow, true); }
+bool TXlsWorkbookFile::GetOutlineAutomaticStyles() {
+    return WsBoolFlag(ActiveWorkSheet(), kWsBoolAutomaticStyles, false);
+}
+void TXlsWorkbookFile::SetOutlineSummaryColsRightOfDetail(bool Value) {
+    SetWsBoolFlag(ActiveWorkSheet(), kWsBoolColsRight, Value);
+}
+void TXlsWorkbookFile::SetOutlineSummaryRowsBelowDetail(bool Value) {
+    SetWsBoolFlag(ActiveWorkSheet(), kWsBoolRowsBelow, Value);
+}
+void TXlsWorkbookFile::SetOutlineAutomaticStyles(bool Value) {
+    SetWsBoolFlag(ActiveWorkSheet(), kWsBoolAutomaticStyles, Value);
+}
+
+int TXlsWorkbookFile::GetRowOutlineLevel(int aRow) {
+    TWorkSheet* sheet = ActiveWorkSheet();
+    if (!sheet || aRow < 1) return 0;
+    const TRowRecord* row = sheet->Cells().RowList().Row(static_cast<std::size_t>(aRow - 1));
+    return row ? row->GetOutlineLevel() : 0;
+}
+
+void TXlsWorkbookFile::SetRowOutlineLevel(int FirstRow, int LastRow, int Value) {
+    TWorkSheet* sheet = ActiveWorkSheet();
+    if (!sheet || LastRow < FirstRow) return;
+    CheckRow(FirstRow - 1);
+    CheckRow(LastRow - 1);
+    for (int r = FirstRow - 1; r <= LastRow - 1; ++r) {
+        TRowRecord& row = sheet->Cells().RowList().AddRow(static_cast<std::uint16_t>(r));
+        row.SetOptions(static_cast<std::uint8_t>((row.GetOptions() & ~kRowOutlineMask) | (Value & kRowOutlineMask)));
+    }
+    if (TGutsRecord* guts = sheet->Guts()) guts->SetRecalc(true);
+}
+
+int TXlsWorkbookFile::GetColOutlineLevel(int aCol) {
+    TWorkSheet* sheet = ActiveWorkSheet();
+    if (!sheet) return 0;
+    const TColInfo* info = FindColumn(sheet->Columns(), aCol - 1);
+    return info ? (info->Options & kColOutlineMask) >> kColOutlineShift : 0;
+}
+
+void TXlsWorkbookFile::SetColOutlineLevel(int FirstCol, int LastCol, int Level) {
+    TWorkSheet* sheet = ActiveWorkSheet();
+    if (!sheet || LastCol < FirstCol) return;
+    CheckCol(FirstCol - 1);
+    CheckCol(LastCol - 1);
+    for (int c = FirstCol - 1; c <= LastCol - 1; ++c) {
+        TColInfo& info = AddColumn(sheet->Columns(), c, sheet->GetDefColWidth());
+        info.Options = static_cast<std::uint16_t>((info.Options & ~kColOutlineMask) |
+                                                  ((Level & 7) << kColOutlineShift));
+    }
+    if (TGutsRecord* guts = sheet->Guts()) guts->SetRecalc(true);
+}
+
+// ---- Merged cells and workbook options ----
+
+void TXlsWorkbookFile::MergeCells(int FirstRow, int FirstCol, int LastRow, int LastCol) {
+    if (TWorkSheet* sheet = ActiveWorkSheet()) sheet->MergeCells(FirstRow - 1, FirstCol - 1, LastRow - 1, LastCol - 1);
+}
+
+TMergedRange TXlsWorkbookFile::GetCellMergedBounds(int aRow, int aCol) {
+    TWorkSheet* sheet = ActiveWorkSheet();
+    if (!sheet) return TMergedRange{aRow, aRow, aCol, aCol};
+    TMergedRange range = sheet->CellMergedBounds(aRow - 1, aCol - 1);
+    return TMergedRange{range.FirstRow + 1, range.LastRow + 1, range.FirstCol + 1, range.LastCol + 1};
+}
+
+bool TXlsWorkbookFile::GetOptions1904Dates() { return Workbook().Globals().GetIs1904(); }
+
+}  // namespace kalo::xls

@@ -1,0 +1,149 @@
+#pragma once
+// The workbook file interface over the in-memory BIFF8 workbook and the compound file container.
+//
+// Life of an object: created (no workbook), Connect (an empty workbook), NewFile / LoadFromStream /
+// OpenFile (loaded), used and saved any number of times, Disconnect (workbook freed), destroyed.
+// The loaded container is kept as bytes (FOtherStreams) with its "Workbook" stream emptied: every
+// save writes a fresh "Workbook" stream into a copy of it, so the other streams travel unchanged.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "xls/workbook_file.h"
+
+namespace kalo::xls {
+
+class TWorkbook;
+class TWorkSheet;
+class TSheet;
+class TXlsProvider;
+
+class TXlsWorkbookFile : public TWorkbookFile {
+public:
+    explicit TXlsWorkbookFile(TXlsProvider* aAdapter = nullptr, bool aAllowOverwritingFiles = false);
+    ~TXlsWorkbookFile() override;
+    TXlsWorkbookFile(const TXlsWorkbookFile&) = delete;
+    TXlsWorkbookFile& operator=(const TXlsWorkbookFile&) = delete;
+
+    TVariant GetCellValue(int aRow, int aCol) override;
+    void SetCellValue(int aRow, int aCol, const TVariant& Value) override;
+    TCellValue GetCellValueX(int aRow, int aCol) override;
+    void SetCellValueX(int aRow, int aCol, const TCellValue& Value) override;
+
+    int GetActiveSheet() const override { return FActiveSheet; }
+    void SetActiveSheet(int Value) override { FActiveSheet = Value; }
+    std::u16string GetActiveSheetName() override;
+    void SetActiveSheetName(const std::u16string& Value) override;
+
+    int GetColumnWidth(int aCol) override;
+    int GetColumnWidthHiddenIsZero(int aCol) override;
+    int GetRowHeight(int aRow) override;
+    int GetRowHeightHiddenIsZero(int aRow) override;
+    void SetColumnWidth(int aCol, int Value) override;
+    void SetRowHeight(int aRow, int Value) override;
+    bool GetRowHidden(int aRow) override;
+    bool GetColumnHidden(int aCol) override;
+    void SetRowHidden(int aRow, bool Value) override;
+    void SetColumnHidden(int aCol, bool Value) override;
+    int GetDefaultColWidth() override;
+    int GetDefaultRowHeight() override;
+    bool GetAutoRowHeight(int Row) override;
+    void SetAutoRowHeight(int Row, bool Value) override;
+
+    int GetColumnFormat(int aColumn) override;
+    int GetRowFormat(int aRow) override;
+    int GetCellFormat(int aRow, int aCol) override;
+    void SetCellFormat(int aRow, int aCol, int Value) override;
+    std::uint32_t GetColorPalette(int Index) override;
+    void SetColorPalette(int Index, std::uint32_t Value) override;
+    TCellFont GetFontList(int index) override;
+    void SetFontList(int index, const TCellFont& Value) override;
+    TCellFormat GetFormatList(int index) override;
+    void SetFormatList(int index, const TCellFormat& Value) override;
+
+    bool GetShowGridLines() override;
+    void SetShowGridLines(bool Value) override;
+    int GetSheetZoom() override;
+    void SetSheetZoom(int Value) override;
+    int GetPrintScale() override;
+    void SetPrintScale(int Value) override;
+    std::uint8_t GetPrintOptions() override;
+    void SetPrintOptions(std::uint8_t Value) override;
+    bool GetInvalidateFormulas() const override { return FIsFileModified; }
+    void SetInvalidateFormulas(bool Value) override { FIsFileModified = Value; }
+
+    void MergeCells(int FirstRow, int FirstCol, int LastRow, int LastCol) override;
+    TMergedRange GetCellMergedBounds(int aRow, int aCol) override;
+
+    bool GetOptions1904Dates() override;
+
+    bool GetOutlineSummaryColsRightOfDetail() override;
+    bool GetOutlineSummaryRowsBelowDetail() override;
+    bool GetOutlineAutomaticStyles() override;
+    void SetOutlineSummaryColsRightOfDetail(bool Value) override;
+    void SetOutlineSummaryRowsBelowDetail(bool Value) override;
+    void SetOutlineAutomaticStyles(bool Value) override;
+
+    void Connect() override;
+    void Disconnect() override;
+    void OpenFile(const std::filesystem::path& FileName) override;
+    void OpenFileAndSearch(const std::filesystem::path& FileName) override;
+    void NewFile(int SheetCount) override;
+    void LoadFromStream(ole2::TStream& aStream) override;
+    void CloseFile() override {}
+    void InsertAndCopySheets(int CopyFrom, int InsertBefore, int SheetCount) override;
+    void ClearSheet() override;
+    void DeleteSheet(int aSheetCount) override;
+    int SheetCount() override;
+    void SelectSheet(int SheetNo) override;
+    void Save(bool AutoClose, const std::filesystem::path& FileName, const TOnGetFileNameEvent& OnGetFileName = {},
+              const TOnGetOutStreamEvent& OnGetOutStream = {}, ole2::TStream* DataStream = nullptr) override;
+
+    void SetCellString(int aRow, int aCol, std::u16string_view Text, const TCellFormat& Fm,
+                       std::u16string_view DateFormat = {}, std::u16string_view TimeFormat = {}) override;
+    void SetCellString(int aRow, int aCol, std::u16string_view Text, std::u16string_view DateFormat = {},
+                       std::u16string_view TimeFormat = {}) override;
+
+    std::array<bool, 57> GetUsedPaletteColors() override;
+    int FontListCount() override;
+    int FormatListCount() override;
+    int AddFormat(const TCellFormat& Fmt) override;
+    int AddFont(const TCellFont& Fmt) override;
+
+    int GetRowOutlineLevel(int aRow) override;
+    void SetRowOutlineLevel(int FirstRow, int LastRow, int Value) override;
+    int GetColOutlineLevel(int aCol) override;
+    void SetColOutlineLevel(int FirstCol, int LastCol, int Level) override;
+
+    // The in-memory workbook (null before Connect and after Disconnect); not owned by the caller.
+    TWorkbook* GetTWorkbook() const { return FWorkbook.get(); }
+    bool GetAllowOverwritingFiles() const { return FAllowOverwritingFiles; }
+    void SetAllowOverwritingFiles(bool Value) { FAllowOverwritingFiles = Value; }
+    bool IsFileModified() const { return FIsFileModified; }
+
+private:
+    TWorkbook& Workbook() const;
+    // The active sheet; the list's index error when ActiveSheet names none.
+    TSheet& ActiveSheetSection() const;
+    // The active sheet when it is a worksheet, else null.
+    TWorkSheet* ActiveWorkSheet() const;
+    void LoadContainer(ole2::TStream& aStream);
+    void OpenFileAndOrSearch(const std::filesystem::path& FileName, bool Search);
+    void SaveXls(ole2::TStream& aOut);
+    std::string DelimitedText(char16_t aSeparator);
+    void WriteFileWhole(const std::filesystem::path& aName, int aFormat);
+    void WriteFormat(ole2::TStream& aOut, int aFormat);
+    int PresentFormat(int aRow, int aCol);
+    void StoreConverted(int aRow, int aCol, std::u16string_view Text, const TCellFormat* Fm,
+                        std::u16string_view DateFormat, std::u16string_view TimeFormat);
+
+    TXlsProvider* FAdapter;
+    int FActiveSheet = 0;
+    std::unique_ptr<TWorkbook> FWorkbook;
+    std::vector<std::uint8_t> FOtherStreams;
+    bool FAllowOverwritingFiles;
+    bool FIsFileModified = false;
+};
+
+}  // namespace kalo::xls
