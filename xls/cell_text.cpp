@@ -117,8 +117,9 @@ bool IsDottedIntegers(std::u16string_view text) {
     return count >= 3 && IsUnsignedInteger(pieces[0]) && IsUnsignedInteger(pieces[1]) && IsUnsignedInteger(pieces[2]);
 }
 
-// A plain decimal integer, the text nearly every cell of an exported square holds.
-bool IsPlainInteger(std::u16string_view text, double& value) {
+}  // namespace
+
+bool ReadPlainInteger(std::u16string_view text, double& value) {
     std::size_t i = text.size() > 1 && text[0] == u'-' ? 1 : 0;
     if (text.size() - i == 0 || text.size() - i > 15) return false;
     std::int64_t whole = 0;
@@ -129,8 +130,6 @@ bool IsPlainInteger(std::u16string_view text, double& value) {
     value = static_cast<double>(text[0] == u'-' ? -whole : whole);
     return true;
 }
-
-}  // namespace
 
 std::u16string CurrencyFormatString(const TLocaleSettings& locale, bool withDecimals) {
     const std::u16string& c = locale.CurrencyString;
@@ -195,7 +194,7 @@ std::optional<std::u16string> DateTimeFormatOf(std::u16string_view trimmed, std:
 TCellTextValue ConvertCellText(std::u16string_view text, std::u16string_view dateFormat,
                                std::u16string_view timeFormat, const TLocaleSettings& locale) {
     TCellTextValue result;
-    if (IsPlainInteger(text, result.Number)) {
+    if (ReadPlainInteger(text, result.Number)) {
         result.Kind = TCellTextKind::Number;
         return result;
     }

@@ -29,6 +29,10 @@ struct TCellTextValue {
 TCellTextValue ConvertCellText(std::u16string_view text, std::u16string_view dateFormat,
                                std::u16string_view timeFormat, const TLocaleSettings& locale);
 
+// A plain decimal integer of up to 15 digits with an optional minus sign, the text nearly every cell
+// of an exported square holds: its value, with no marker and no format change.
+bool ReadPlainInteger(std::u16string_view text, double& value);
+
 // The number format for an amount written with the locale's currency string, with the locale's
 // currency decimals when `withDecimals`, following its positive and negative currency placements.
 std::u16string CurrencyFormatString(const TLocaleSettings& locale, bool withDecimals);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <typeinfo>
 
 #include "base/engine_error.h"
 #include "base/locale_settings.h"
@@ -132,7 +133,12 @@ TSheet& TXlsWorkbookFile::ActiveSheetSection() const {
     return workbook.Sheets().Items(static_cast<std::size_t>(index));
 }
 
-TWorkSheet* TXlsWorkbookFile::ActiveWorkSheet() const { return dynamic_cast<TWorkSheet*>(&ActiveSheetSection()); }
+TWorkSheet* TXlsWorkbookFile::ActiveWorkSheet() const {
+    TSheet& section = ActiveSheetSection();
+    // Asked once per cell written: the exact-type test costs a fraction of a dynamic_cast.
+    if (typeid(section) == typeid(TWorkSheet)) return static_cast<TWorkSheet*>(&section);
+    return dynamic_cast<TWorkSheet*>(&section);
+}
 
 // ---- Lifecycle, loading and sheets ----
 
@@ -364,16 +370,31 @@ int TXlsWorkbookFile::PresentFormat(int aRow, int aCol) {
 
 void TXlsWorkbookFile::StoreConverted(int aRow, int aCol, std::u16string_view Text, const TCellFormat* Fm,
                                       std::u16string_view DateFormat, std::u16string_view TimeFormat) {
-    if (!ActiveWorkSheet()) return;
+    TWorkSheet* sheet = ActiveWorkSheet();
+    if (!sheet) return;
     // Refused before any format is added, so that a bad position changes nothing.
     CheckRow(aRow - 1);
     CheckCol(aCol - 1);
+    TCellList& cells = sheet->Cells().CellList();
+    const bool is1904 = Workbook().Globals().GetIs1904();
+    const auto store = [&](TVariant aValue, int aXF) {
+        cells.SetValueX2(aRow - 1, aCol - 1, is1904, nullptr, TCellValue{std::move(aValue), aXF, false});
+        FIsFileModified = true;
+    };
+
+    // Nearly every cell of an exported square is a plain integer with the caller's format.
+    double integer = 0;
+    if (Fm && ReadPlainInteger(Text, integer)) {
+        store(TVariant(integer), AddFormat(*Fm));
+        return;
+    }
+
     const TCellTextValue converted = ConvertCellText(Text, DateFormat, TimeFormat, GetLocaleSettings());
     switch (converted.Kind) {
         case TCellTextKind::Number:
         case TCellTextKind::DateTime: {
-            const TVariant value = converted.Kind == TCellTextKind::Number ? TVariant(converted.Number)
-                                                                           : TVariant::Date(converted.Number);
+            TVariant value = converted.Kind == TCellTextKind::Number ? TVariant(converted.Number)
+                                                                     : TVariant::Date(converted.Number);
             int xf = 0;
             if (Fm && !converted.NumberFormat) {
                 xf = AddFormat(*Fm);
@@ -382,17 +403,14 @@ void TXlsWorkbookFile::StoreConverted(int aRow, int aCol, std::u16string_view Te
                 if (converted.NumberFormat) format.Format = *converted.NumberFormat;
                 xf = AddFormat(format);
             }
-            SetCellValueX(aRow, aCol, TCellValue{value, xf, false});
+            store(std::move(value), xf);
             break;
         }
         case TCellTextKind::Boolean:
         case TCellTextKind::Text: {
             TVariant value = converted.Kind == TCellTextKind::Boolean ? TVariant(converted.Boolean)
                                                                       : TVariant(std::u16string(Text));
-            if (Fm)
-                SetCellValueX(aRow, aCol, TCellValue{std::move(value), AddFormat(*Fm), false});
-            else
-                SetCellValue(aRow, aCol, value);
+            store(std::move(value), Fm ? AddFormat(*Fm) : -1);
             break;
         }
     }
