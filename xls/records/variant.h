@@ -29,6 +29,14 @@ enum class TVarType : std::uint8_t {
     Error,     // a variant error code; no cell kind holds it
 };
 
+constexpr std::uint32_t VarTypeBit(TVarType aType) { return 1u << static_cast<unsigned>(aType); }
+inline constexpr std::uint32_t kFloatKinds = VarTypeBit(TVarType::Single) | VarTypeBit(TVarType::Double) |
+                                             VarTypeBit(TVarType::Currency) | VarTypeBit(TVarType::Date);
+inline constexpr std::uint32_t kIntegerKinds =
+    VarTypeBit(TVarType::SmallInt) | VarTypeBit(TVarType::Integer) | VarTypeBit(TVarType::ShortInt) |
+    VarTypeBit(TVarType::Byte) | VarTypeBit(TVarType::Word) | VarTypeBit(TVarType::LongWord) |
+    VarTypeBit(TVarType::Int64);
+
 class TVariant {
 public:
     TVariant() = default;
@@ -62,16 +70,9 @@ public:
     bool IsNull() const { return FType == TVarType::Null; }
     bool IsString() const { return FType == TVarType::String; }
     bool IsBoolean() const { return FType == TVarType::Boolean; }
-    bool IsFloatKind() const {
-        return FType == TVarType::Single || FType == TVarType::Double || FType == TVarType::Currency ||
-               FType == TVarType::Date;
-    }
-    bool IsIntegerKind() const {
-        return FType == TVarType::SmallInt || FType == TVarType::Integer || FType == TVarType::ShortInt ||
-               FType == TVarType::Byte || FType == TVarType::Word || FType == TVarType::LongWord ||
-               FType == TVarType::Int64;
-    }
-    bool IsNumeric() const { return IsFloatKind() || IsIntegerKind(); }
+    bool IsFloatKind() const { return (Bit() & kFloatKinds) != 0; }
+    bool IsIntegerKind() const { return (Bit() & kIntegerKinds) != 0; }
+    bool IsNumeric() const { return (Bit() & (kFloatKinds | kIntegerKinds)) != 0; }
 
     // The number held by a numeric or boolean kind; 0 for the others.
     double AsDouble() const {
@@ -91,6 +92,8 @@ public:
     }
 
 private:
+    std::uint32_t Bit() const { return VarTypeBit(FType); }
+
     static TVariant Make(TVarType type) {
         TVariant v;
         v.FType = type;
