@@ -224,6 +224,62 @@ TEST_F(XlsWorkbookFile, SaveWritesEachChosenFormatWhereTheEventsSay) {
     EXPECT_FALSE(fs::exists(folder.Path() / "unused"));
 }
 
+TEST_F(XlsWorkbookFile, AFailedLoadKeepsTheLoadedContainer) {
+    File.SetActiveSheet(1);
+    std::vector<std::uint8_t> garbage(4096, 0xAB);
+    ole2::TMemoryStream in(garbage);
+    EXPECT_THROW(File.LoadFromStream(in), EEngineError);
+    EXPECT_EQ(File.GetActiveSheet(), 1);
+    const auto empty = resources::FindResource("EMPTYWORKBOOK");
+    EXPECT_EQ(StreamBytes(SaveToMemory(), u"\u0005SummaryInformation"), StreamBytes(empty, u"\u0005SummaryInformation"));
+}
+
+TEST_F(XlsWorkbookFile, OpenFileReadsWhatSaveWrote) {
+    TScratchFolder folder;
+    File.SetActiveSheetName(u"Quadrado");
+    File.SetCellString(2, 3, u"42");
+    File.SetSheetZoom(150);
+    File.Save(true, folder.Path() / "book.xls");
+
+    TXlsProvider provider;
+    provider.SetBasePathToOpen(folder.Path());
+    std::unique_ptr<TWorkbookFile> file = provider.GetWorkbook();
+    file->Connect();
+    file->OpenFileAndSearch("book.xls");
+    EXPECT_TRUE(file->GetActiveSheetName() == u"Quadrado");
+    EXPECT_EQ(file->GetCellValue(2, 3).AsDouble(), 42);
+    EXPECT_EQ(file->GetSheetZoom(), 150);
+
+    TXlsWorkbookFile direct;
+    direct.Connect();
+    direct.OpenFile(folder.Path() / "book.xls");
+    EXPECT_EQ(direct.GetCellValue(2, 3).AsDouble(), 42);
+    EXPECT_THROW(direct.OpenFile(folder.Path() / "missing.xls"), std::exception);
+}
+
+TEST_F(XlsWorkbookFile, ClearSheetGoesBackToAnEmptySelectedSheet) {
+    File.NewFile(2);
+    File.SetActiveSheet(2);
+    File.SetCellString(1, 1, u"7");
+    File.SetColumnWidth(1, 5000);
+    File.SetInvalidateFormulas(false);
+    File.ClearSheet();
+    EXPECT_TRUE(File.GetCellValue(1, 1).IsEmpty());
+    EXPECT_EQ(File.GetColumnWidth(1), 2344);
+    EXPECT_EQ(File.GetTWorkbook()->ActiveSheet(), 1);
+    EXPECT_TRUE(File.IsFileModified());
+}
+
+TEST(XlsWorkbookFileLifecycle, OperationsNeedAConnectedFile) {
+    TXlsWorkbookFile file;
+    EXPECT_ENGINE_ERROR(file.NewFile(1), "The workbook file is not connected");
+    file.Connect();
+    file.NewFile(1);
+    file.Disconnect();
+    EXPECT_EQ(file.GetTWorkbook(), nullptr);
+    EXPECT_ENGINE_ERROR(file.SheetCount(), "The workbook file is not connected");
+}
+
 // ---- Cell values ----
 
 TCellFormat BoldFormat(TXlsWorkbookFile& file) {
