@@ -252,6 +252,34 @@ TEST(Workbook, SheetsOfAMacroWorkbookGetCodeNames) {
     EXPECT_EQ(BoundSheetPositions(saved), std::vector<std::uint32_t>(bofs.begin() + 1, bofs.end()));
 }
 
+TEST(Workbook, ARangeOfOneSheetIsSavedWithItsOwnEntryOnly) {
+    TWorkbook book;
+    Load(book, biff::TemplateWorkbookStream());
+    book.InsertSheets(-1, 1, 1);
+    TCellList& cells = book.WorkSheets(1).Cells().CellList();
+    for (int row = 0; row < 6; ++row)
+        for (int col = 0; col < 6; ++col) cells.SetValueX2(row, col, false, nullptr, TCellValue{TVariant(row * 6 + col), -1, false});
+    TXlsCellRange range;
+    range.FirstRow = 1;
+    range.LastRow = 3;
+    range.FirstCol = 2;
+    range.LastCol = 4;
+    const TBytes saved =
+        biff::WrittenStream([&](ole2::TOle2File& f) { book.SaveRangeToStream(f, 1, false, range); });
+    const std::vector<std::size_t> bofs = BofPositions(saved);
+    ASSERT_EQ(bofs.size(), 2u);
+    EXPECT_EQ(BoundSheetPositions(saved), (std::vector<std::uint32_t>{static_cast<std::uint32_t>(bofs[1])}));
+    std::vector<TRec> blocks;
+    for (const TRec& r : ParseRecords(saved))
+        if (r.Id == 0x0200 || r.Id == 0x00BD) blocks.push_back(r);
+    ASSERT_EQ(blocks.size(), 4u);  // DIMENSIONS and one MULRK of columns 2..4 per row
+    EXPECT_EQ(blocks[0].Data, (TBytes{1, 0, 0, 0, 4, 0, 0, 0, 2, 0, 5, 0, 0, 0}));
+    EXPECT_EQ(get_u16(blocks[1].Data.data(), 2), 2);
+    EXPECT_EQ(get_u16(blocks[1].Data.data(), blocks[1].Data.size() - 2), 4);
+    ExpectError([&] { biff::WrittenStream([&](ole2::TOle2File& f) { book.SaveRangeToStream(f, 2, false, range); }); },
+                "Sheet number \"2\" invalid. Must be between 0 and 1");
+}
+
 TEST(Workbook, StrayEofsBetweenSubstreamsAreSkipped) {
     const TemplateParts parts;
     TWorkbook book;
