@@ -88,7 +88,8 @@ void TCellRecordList::SetXF(std::size_t aIndex, std::uint16_t aXF) {
     if (cell.Kind() == TCellKind::Record) RecordOf(cell)->SetXF(aXF);
 }
 
-// The double of a replaced NUMBER stays in its place unused: a row sheds them when it is cleared.
+// The double of a deleted NUMBER stays in its place unused until the row is cleared; a NUMBER
+// replaced by another takes over its place (Replace), so rewriting one cell does not grow the row.
 void TCellRecordList::Release(const TCell& aCell) {
     if (aCell.Kind() == TCellKind::Record) FExtras->Records[aCell.FPayload].reset();
 }
@@ -96,6 +97,13 @@ void TCellRecordList::Release(const TCell& aCell) {
 void TCellRecordList::Replace(std::size_t aIndex, const TCell& aCell) {
     const TCell old = FCells[aIndex];
     FCells[aIndex] = aCell;
+    if (old.Kind() == TCellKind::Number && aCell.Kind() == TCellKind::Number) {
+        std::vector<double>& numbers = FExtras->Numbers;
+        numbers[old.FPayload] = numbers[aCell.FPayload];
+        if (aCell.FPayload + 1 == numbers.size()) numbers.pop_back();
+        FCells[aIndex].FPayload = old.FPayload;
+        return;
+    }
     Release(old);
 }
 

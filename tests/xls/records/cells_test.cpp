@@ -277,6 +277,24 @@ TEST(CellStore, TheDefaultFormatComesFromTheRowThenTheColumn) {
     EXPECT_EQ(value.Value.AsDouble(), 6);
 }
 
+TEST(CellStore, ReplacedCellsKeepTheirPlaceAndValue) {
+    CellStore store;
+    store.Set(0, 0, TVariant(1.0 / 3));
+    store.Set(0, 1, TVariant(2.0 / 3));
+    for (int i = 1; i <= 50; ++i) store.Set(0, 0, TVariant(i / 7.0));
+    store.Set(0, 1, TVariant(4));  // a NUMBER becomes an RK
+    store.Set(0, 1, TVariant(5.0 / 3));
+    TCellValue first, second;
+    store.Cells.CellList().GetValueX2(0, 0, nullptr, first);
+    store.Cells.CellList().GetValueX2(0, 1, nullptr, second);
+    EXPECT_EQ(first.Value.AsDouble(), 50 / 7.0);
+    EXPECT_EQ(second.Value.AsDouble(), 5.0 / 3);
+    const std::vector<TRec> block = store.Block();
+    ASSERT_EQ(biff::Ids(block), (std::vector<std::uint16_t>{kDimensions, kRow, kNumber, kNumber}));
+    EXPECT_EQ(get_f64(block[2].Data.data(), 6), 50 / 7.0);
+    EXPECT_EQ(get_f64(block[3].Data.data(), 6), 5.0 / 3);
+}
+
 TEST(CellStore, StringsAreCountedPerCell) {
     CellStore store;
     store.Set(0, 0, TVariant(u"same"));
