@@ -90,10 +90,12 @@ void TCellGrid::ClearCells() {
 }
 
 void TCellGrid::GrowStore(int col, int row) {
-    // A square is written column by column, each new column widening the store; widening by half
-    // again keeps filling a 250 x 250 grid linear instead of re-laying the store out per column.
-    const int newCols = col < FStoreCols ? FStoreCols : std::max(col + 1, FStoreCols + FStoreCols / 2);
-    const int newRows = std::max(FStoreRows, row + 1);
+    // The store takes in the whole shown area at once, so a square filled cell by cell is laid out
+    // once; beyond it, widening by half again keeps filling linear instead of re-laying the store
+    // out per column.
+    const int newCols = col < FStoreCols ? FStoreCols
+                                         : std::max({col + 1, FStoreCols + FStoreCols / 2, GetTotalColCount()});
+    const int newRows = row < FStoreRows ? FStoreRows : std::max({row + 1, GetTotalRowCount()});
     if (newCols == FStoreCols) {
         FCells.resize(static_cast<std::size_t>(newCols) * static_cast<std::size_t>(newRows));
     } else {

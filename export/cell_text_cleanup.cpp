@@ -56,6 +56,13 @@ void NormaliseLineBreaks(std::u16string& text) {
 
 }  // namespace
 
+bool CellTextNeedsCleaning(std::u16string_view text, const TGridExportOptions& options) {
+    // every step starts from one of these characters: "{\rtf", CR, LF, "<br>" and "</"
+    for (const char16_t c : text)
+        if (c == u'{' || c == u'\r' || c == u'\n' || (c == u'<' && !options.ExportHTMLTags)) return true;
+    return false;
+}
+
 bool CleanCellText(std::u16string& text, const TGridExportOptions& options, bool gridWordWrap) {
     if (!options.ExportRawRTF && IsRichText(text)) text = RichTextToPlainText(text);
     NormaliseLineBreaks(text);

@@ -15,4 +15,8 @@ namespace kalo::gridexport {
 // line feed, or the grid wraps words and wrapped text is exported.
 bool CleanCellText(std::u16string& text, const TGridExportOptions& options, bool gridWordWrap);
 
+// False when CleanCellText would leave the text as it is and find no line feed in it: most cells
+// hold plain words and numbers.
+bool CellTextNeedsCleaning(std::u16string_view text, const TGridExportOptions& options);
+
 }  // namespace kalo::gridexport

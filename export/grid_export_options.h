@@ -8,15 +8,9 @@ namespace kalo::gridexport {
 // What an export does when its target file exists already.
 enum class TOverwriteMode { omNever, omAlways, omWarn };
 
-// What happens to an existing sheet of the same name when a grid is exported into it.
-enum class TInsertMode {
-    im_Clear,
-    im_OverwriteCells,
-    im_InsertRows,
-    im_InsertCols,
-    im_InsertRowsExceptFirstAndSecond,
-    im_InsertColsExceptFirstAndSecond
-};
+// What happens to an existing sheet of the same name when a grid is exported into it: its cells are
+// cleared first, or the grid's cells are written over them.
+enum class TInsertMode { im_Clear, im_OverwriteCells };
 
 struct TGridExportOptions {
     TOverwriteMode ExportOverwrite = TOverwriteMode::omNever;
@@ -25,7 +19,6 @@ struct TGridExportOptions {
     bool ExportCellSizes = true;              // row heights and column widths
     bool ExportCellFormats = true;            // let the workbook turn cell text into numbers and dates
     bool ExportCellProperties = true;         // the format built from the grid's look
-    bool ExportFormulas = true;               // a text starting with "=" is a formula
     bool ExportWordWrapped = false;           // wrap text where the grid wraps words
     bool ExportHTMLTags = true;               // keep HTML markup as it is
     bool ExportRawRTF = false;                // keep rich text as raw RTF instead of its plain text

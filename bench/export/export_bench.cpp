@@ -1,0 +1,61 @@
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "export/cell_grid.h"
+#include "export/grid_xls_exporter.h"
+#include "export/square_file_export.h"
+#include "ole2/memory_stream.h"
+#include "squares/square_store.h"
+
+namespace {
+
+using kalo::gridexport::TCellGrid;
+using kalo::gridexport::TGridXlsExporter;
+
+void Generate(kalo::squares::TSquareStore& store, TCellGrid& grid, int order) {
+    grid.SetColCount(order);
+    grid.SetRowCount(order);
+    kalo::squares::GenerateSquare(store, order, grid);
+}
+
+// The exporter alone: a filled grid into a new workbook in memory.
+void BM_ExportSquareToMemory(benchmark::State& state) {
+    const int order = static_cast<int>(state.range(0));
+    auto store = std::make_unique<kalo::squares::TSquareStore>();
+    TCellGrid grid;
+    Generate(*store, grid, order);
+    TGridXlsExporter exporter;
+    kalo::gridexport::ConfigureSquareExporter(exporter);
+    exporter.SetGrid(&grid);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        kalo::ole2::TMemoryStream out;
+        exporter.ExportXls(out, u"", 1);
+        bytes = out.Data().size();
+        benchmark::DoNotOptimize(out.Data().data());
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+    state.SetItemsProcessed(state.iterations() * order * order);
+}
+BENCHMARK(BM_ExportSquareToMemory)->Arg(3)->Arg(250)->Unit(benchmark::kMillisecond);
+
+// What one "Gerar" and "Excel" cost together: the square built into a fresh grid, then exported.
+void BM_BuildAndExportSquareToMemory(benchmark::State& state) {
+    const int order = static_cast<int>(state.range(0));
+    auto store = std::make_unique<kalo::squares::TSquareStore>();
+    for (auto _ : state) {
+        TCellGrid grid;
+        Generate(*store, grid, order);
+        TGridXlsExporter exporter;
+        kalo::gridexport::ConfigureSquareExporter(exporter);
+        exporter.SetGrid(&grid);
+        kalo::ole2::TMemoryStream out;
+        exporter.ExportXls(out, u"", 1);
+        benchmark::DoNotOptimize(out.Data().data());
+    }
+    state.SetItemsProcessed(state.iterations() * order * order);
+}
+BENCHMARK(BM_BuildAndExportSquareToMemory)->Arg(250)->Unit(benchmark::kMillisecond);
+
+}  // namespace

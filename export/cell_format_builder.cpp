@@ -1,0 +1,219 @@
+#include "export/cell_format_builder.h"
+
+#include <algorithm>
+
+#include "export/cell_text_cleanup.h"
+#include "export/sheet_units.h"
+#include "xls/workbook_file.h"
+
+namespace kalo::gridexport {
+
+namespace {
+
+constexpr int kDefaultCellXF = 15;
+constexpr int kNotRead = -2;
+constexpr int kPaletteSize = 56;
+
+xls::THAlignment SheetHAlignment(TAlignment alignment) {
+    switch (alignment) {
+        case TAlignment::taLeftJustify: return xls::THAlignment::ha_left;
+        case TAlignment::taRightJustify: return xls::THAlignment::ha_right;
+        case TAlignment::taCenter: return xls::THAlignment::ha_center;
+    }
+    return xls::THAlignment::ha_general;
+}
+
+xls::TVAlignment SheetVAlignment(TVerticalAlignment alignment) {
+    switch (alignment) {
+        case TVerticalAlignment::vaTop: return xls::TVAlignment::va_top;
+        case TVerticalAlignment::vaCenter: return xls::TVAlignment::va_center;
+        case TVerticalAlignment::vaBottom: break;
+    }
+    return xls::TVAlignment::va_bottom;
+}
+
+void SetStyle(xls::TCellFont& font, xls::TCellFontStyle style, bool on) {
+    if (on) font.Style.Include(style);
+    else font.Style.Exclude(style);
+}
+
+void ThinBorder(xls::TCellBorder& border, int colorIndex) {
+    border.Style = xls::TBorderStyle::bs_Thin;
+    border.ColorIndex = colorIndex;
+}
+
+}  // namespace
+
+TPaletteMatcher TCellFormatBuilder::MakePaletteMatcher(xls::TWorkbookFile& workbook, const TGridExportOptions& options) {
+    TPaletteMatcher::TPalette palette;
+    for (int entry = 1; entry <= kPaletteSize; ++entry)
+        palette[static_cast<std::size_t>(entry - 1)] = workbook.GetColorPalette(entry);
+    std::vector<bool> used;
+    if (!options.UseStandardColorPalette) {
+        const auto flags = workbook.GetUsedPaletteColors();
+        used.assign(flags.begin(), flags.end());
+    }
+    return TPaletteMatcher(palette, std::move(used),
+                           [&workbook](int entry, std::uint32_t rgb) { workbook.SetColorPalette(entry, rgb); });
+}
+
+TCellFormatBuilder::TCellFormatBuilder(TCellGrid& grid, xls::TWorkbookFile& workbook, const TGridExportOptions& options,
+                                       int columns, bool rememberPlain)
+    : FGrid(grid),
+      FWorkbook(workbook),
+      FOptions(options),
+      FPalette(MakePaletteMatcher(workbook, options)),
+      FBorderMemory(static_cast<std::size_t>(std::max(columns, 0)) + 2),
+      FRememberPlain(rememberPlain) {}
+
+void TCellFormatBuilder::StartRow(int xlsRow) { FRowFormat = FWorkbook.GetRowFormat(xlsRow); }
+
+int TCellFormatBuilder::SeedIndex(int xlsRow, int xlsCol) {
+    int index = FAskCells ? FWorkbook.GetCellFormat(xlsRow, xlsCol) : -1;
+    if (index < 0) index = FRowFormat;
+    if (index <= 0) {
+        // Column formats do not change while a sheet is exported: nothing in it writes them.
+        if (xlsCol >= 1) {
+            const auto slot = static_cast<std::size_t>(xlsCol - 1);
+            if (slot >= FColumnFormats.size()) FColumnFormats.resize(slot + 1, kNotRead);
+            if (FColumnFormats[slot] == kNotRead) FColumnFormats[slot] = FWorkbook.GetColumnFormat(xlsCol);
+            index = FColumnFormats[slot];
+        } else {
+            index = FWorkbook.GetColumnFormat(xlsCol);
+        }
+    }
+    return index < 0 ? kDefaultCellXF : index;
+}
+
+// An XF, once in the workbook, keeps its bytes: the export only appends formats. So each index is
+// read back once.
+const xls::TCellFormat& TCellFormatBuilder::ReadFormat(int index) {
+    const auto slot = static_cast<std::size_t>(index);
+    if (slot >= FReadFormats.size()) FReadFormats.resize(slot + 1);
+    if (!FReadFormats[slot]) FReadFormats[slot] = FWorkbook.GetFormatList(index);
+    return *FReadFormats[slot];
+}
+
+const xls::TCellFormat& TCellFormatBuilder::SeedFormat(int xlsRow, int xlsCol) {
+    return ReadFormat(SeedIndex(xlsRow, xlsCol));
+}
+
+void TCellFormatBuilder::ApplyFont(const TGridFont& font, xls::TCellFormat& format) {
+    format.Font.Size20 = static_cast<std::uint16_t>(FontSize20(font.Height, font.PixelsPerInch));
+    format.Font.Name = font.Name;
+    format.Font.ColorIndex = FPalette.Nearest(font.Color);
+    SetStyle(format.Font, xls::TCellFontStyle::fsBold, font.Bold);
+    SetStyle(format.Font, xls::TCellFontStyle::fsItalic, font.Italic);
+    SetStyle(format.Font, xls::TCellFontStyle::fsStrikeOut, font.StrikeOut);
+    format.Font.Underline = font.Underline ? xls::TUnderline::ul_Single : xls::TUnderline::ul_None;
+}
+
+void TCellFormatBuilder::ApplyBorders(int dataCol, int dataRow, const TCellProperties* properties,
+                                      xls::TCellFormat& format) {
+    const int length = static_cast<int>(FBorderMemory.size());
+    if (dataCol < 0 || dataCol > length - 2) return;  // outside the columns the memory was made for
+    // The memory needs room for c + s + 1, one past the area's last column.
+    const int span = std::clamp(properties ? properties->ColSpan : 0, 0, length - 2 - dataCol);
+    auto memory = [this](int index) -> TOneRowBorder& { return FBorderMemory[static_cast<std::size_t>(index)]; };
+
+    TCellBorderSides sides;
+    TGridPen pen;
+    FGrid.GetCellBorder(dataCol, dataRow, sides, pen);
+    TGridPen left = pen, top = pen, right = pen, bottom = pen;
+    if (FGrid.OnGetCellBorder) FGrid.OnGetCellBorder(FGrid, dataRow, dataCol, left, top, right, bottom);
+
+    if (FOptions.ExportHardBorders && FGrid.GetGridLineWidth() > 0) {
+        // The grid's column lines are the cells' left and right sides, its row lines top and bottom.
+        const TGridPen line{FGrid.GetGridLineColor(), FGrid.GetGridLineWidth()};
+        if (FGrid.GetVertLines()) {
+            if (!sides.Left) sides.Left = true, left = line;
+            if (!sides.Right) sides.Right = true, right = line;
+        }
+        if (FGrid.GetHorzLines()) {
+            if (!sides.Top) sides.Top = true, top = line;
+            if (!sides.Bottom) sides.Bottom = true, bottom = line;
+        }
+    }
+
+    if (sides.Top) ThinBorder(format.Borders.Top, FPalette.Nearest(top.Color));
+    else if (memory(dataCol).HasBottom) ThinBorder(format.Borders.Top, memory(dataCol).BottomColor);
+
+    if (sides.Left) ThinBorder(format.Borders.Left, FPalette.Nearest(left.Color));
+    else if (memory(dataCol + span).HasRight) ThinBorder(format.Borders.Left, memory(dataCol + span).RightColor);
+
+    if (sides.Bottom) {
+        const int color = FPalette.Nearest(bottom.Color);
+        ThinBorder(format.Borders.Bottom, color);
+        for (int c = dataCol; c <= dataCol + span; ++c) memory(c).HasBottom = true, memory(c).BottomColor = color;
+    } else {
+        for (int c = dataCol; c <= dataCol + span; ++c) memory(c).HasBottom = false;
+    }
+
+    if (sides.Right) {
+        const int color = FPalette.Nearest(right.Color);
+        ThinBorder(format.Borders.Right, color);
+        memory(dataCol + span + 1).HasRight = true;
+        memory(dataCol + span + 1).RightColor = color;
+    } else {
+        memory(dataCol + span + 1).HasRight = false;
+    }
+}
+
+void TCellFormatBuilder::ApplyFill(TColor brush, xls::TCellFormat& format) {
+    if (ColorToRGB(brush) == clWhite) {
+        format.FillPattern.Pattern = 1;
+    } else {
+        format.FillPattern.Pattern = 2;
+        format.FillPattern.FgColorIndex = FPalette.Nearest(brush);
+    }
+}
+
+const xls::TCellFormat& TCellFormatBuilder::Build(int dataCol, int dataRow, const TCellProperties* properties,
+                                                  int xlsRow, int xlsCol, std::u16string_view& text) {
+    const int seedIndex = SeedIndex(xlsRow, xlsCol);
+    const bool fixed = FGrid.IsFixedCell(dataCol, dataRow);
+
+    const std::u16string& gridText = FGrid.GetCellText(dataCol, dataRow);
+    bool wrap;
+    if (CellTextNeedsCleaning(gridText, FOptions)) {
+        FText = gridText;
+        wrap = CleanCellText(FText, FOptions, FGrid.GetWordWrap());
+        text = FText;
+    } else {
+        wrap = FGrid.GetWordWrap() && FOptions.ExportWordWrapped;
+        text = gridText;
+    }
+
+    // A cell with no property object of its own is drawn from the grid-wide settings alone; unless
+    // borders reach it from its neighbours or from the owner, its format follows from the seed.
+    const bool dataColInMemory = dataCol >= 0 && dataCol <= static_cast<int>(FBorderMemory.size()) - 2;
+    const bool plain = FRememberPlain && properties == nullptr && !FGrid.OnGetCellBorder && !FOptions.ExportHardBorders &&
+                       dataColInMemory && !FBorderMemory[static_cast<std::size_t>(dataCol)].HasBottom &&
+                       !FBorderMemory[static_cast<std::size_t>(dataCol)].HasRight;
+    if (plain && FHasPlain && FPlainKey.SeedIndex == seedIndex && FPlainKey.Fixed == fixed && FPlainKey.Wrap == wrap) {
+        FBorderMemory[static_cast<std::size_t>(dataCol) + 1].HasRight = false;
+        return FPlain;
+    }
+
+    FResult = ReadFormat(seedIndex);
+    const TCellVisuals visuals = FGrid.GetCellVisuals(dataCol, dataRow, fixed);
+    ApplyFont(visuals.Font, FResult);
+    ApplyBorders(dataCol, dataRow, properties, FResult);
+    ApplyFill(visuals.Brush, FResult);
+    int angle = 0;
+    if (FGrid.IsRotated(dataCol, dataRow, angle))
+        if (const auto rotation = TextRotation(angle)) FResult.Rotation = static_cast<std::uint8_t>(*rotation);
+    if (wrap) FResult.WrapText = true;
+    FResult.HAlignment = SheetHAlignment(visuals.HAlignment);
+    FResult.VAlignment = SheetVAlignment(visuals.VAlignment);
+    if (FOptions.ExportReadonlyCellsAsLocked) FResult.Locked = FGrid.IsReadOnly(dataCol, dataRow);
+
+    if (plain) {
+        FHasPlain = true;
+        FPlainKey = {seedIndex, fixed, wrap};
+        FPlain = FResult;
+    }
+    return FResult;
+}
+
+}  // namespace kalo::gridexport

@@ -1,0 +1,91 @@
+#pragma once
+// Builds the sheet format of one grid cell: the cell's present format in the sheet (its "seed")
+// with the grid's font, fill, alignment, borders and rotation laid over it, every colour mapped to
+// the workbook palette, and the cell's text cleaned for the sheet.
+//
+// A grid normally draws most cells alike, so the builder remembers the seed formats it has read and
+// the last format it built for a cell without a property object of its own, and gives that again
+// while nothing it depends on differs.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "export/cell_grid.h"
+#include "export/grid_export_options.h"
+#include "export/palette_matcher.h"
+#include "xls/records/cell_format.h"
+
+namespace kalo::xls {
+class TWorkbookFile;
+}
+
+namespace kalo::gridexport {
+
+// Carries a cell's bottom border to the cell below and its right border to the cell on its right.
+struct TOneRowBorder {
+    bool HasBottom = false;
+    bool HasRight = false;
+    int BottomColor = 0;
+    int RightColor = 0;
+};
+
+class TCellFormatBuilder {
+public:
+    // `columns` is the number of grid data columns; the border memory has two more entries. Without
+    // `rememberPlain` every cell is built afresh (for owners whose events may change the grid).
+    TCellFormatBuilder(TCellGrid& grid, xls::TWorkbookFile& workbook, const TGridExportOptions& options, int columns,
+                       bool rememberPlain);
+
+    // Whether the sheet held no cells when the export began (a new workbook's sheet, or a cleared
+    // one): then a cell the walk reaches can only hold what the export itself put there, and its
+    // present format needs no asking until the export writes ahead of the walk (merged areas).
+    void SetSheetStartsEmpty(bool empty) { FAskCells = !empty; }
+    void WroteAhead() { FAskCells = true; }
+
+    // The format a sheet cell shows now: its own, else its row's, else its column's, else XF 15.
+    const xls::TCellFormat& SeedFormat(int xlsRow, int xlsCol);
+
+    // The format and the cleaned text of grid cell (dataCol, dataRow), whose property object is
+    // `properties`, going to sheet cell (xlsRow, xlsCol). The format and the text are valid until the
+    // next call (the text may be the grid's own).
+    const xls::TCellFormat& Build(int dataCol, int dataRow, const TCellProperties* properties, int xlsRow, int xlsCol,
+                                  std::u16string_view& text);
+
+    // Call at the start of each sheet row: the row's own format is read once per row.
+    void StartRow(int xlsRow);
+
+private:
+    int SeedIndex(int xlsRow, int xlsCol);
+    const xls::TCellFormat& ReadFormat(int index);
+    void ApplyFont(const TGridFont& font, xls::TCellFormat& format);
+    void ApplyBorders(int dataCol, int dataRow, const TCellProperties* properties, xls::TCellFormat& format);
+    void ApplyFill(TColor brush, xls::TCellFormat& format);
+    static TPaletteMatcher MakePaletteMatcher(xls::TWorkbookFile& workbook, const TGridExportOptions& options);
+
+    TCellGrid& FGrid;
+    xls::TWorkbookFile& FWorkbook;
+    const TGridExportOptions& FOptions;
+    TPaletteMatcher FPalette;
+    std::vector<TOneRowBorder> FBorderMemory;
+
+    bool FAskCells = true;
+    std::u16string FText;                // a cell's text when cleaning changed it
+    int FRowFormat = -1;                 // the current sheet row's own XF, or -1
+    std::vector<int> FColumnFormats;     // by sheet column - 1, read on first use; -2 = not read yet
+    std::vector<std::optional<xls::TCellFormat>> FReadFormats;  // XF index -> its format, as read
+
+    // The last format built for a cell with no property object, and what it was built from.
+    struct TPlainKey {
+        int SeedIndex = -1;
+        bool Fixed = false;
+        bool Wrap = false;
+    };
+    bool FRememberPlain;
+    bool FHasPlain = false;
+    TPlainKey FPlainKey;
+    xls::TCellFormat FPlain;
+    xls::TCellFormat FResult;
+};
+
+}  // namespace kalo::gridexport

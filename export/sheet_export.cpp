@@ -1,0 +1,154 @@
+#include "export/sheet_export.h"
+
+#include <string>
+
+#include "export/cell_format_builder.h"
+#include "export/cell_grid.h"
+#include "export/grid_xls_exporter.h"
+#include "export/sheet_units.h"
+#include "xls/workbook_file.h"
+
+namespace kalo::gridexport {
+
+namespace {
+
+constexpr std::uint8_t kPrintPortrait = 0x02;
+constexpr std::uint8_t kPrinterSettingsNotValid = 0x04;
+constexpr int kHighestOutlineLevel = 7;
+
+}  // namespace
+
+void TSheetExport::Run() {
+    WriteSheetSettings();
+    FGrid.ExportNotification(TExportState::esExportStart, -1);
+    const auto& options = FExporter.FOptions;
+    const TGridPoint offset = options.ExportCellMargins ? TGridPoint{0, 0} : FGrid.GetTextOffset();
+    if (options.ExportCellSizes) WriteSizes(offset.X, offset.Y);
+    WriteCells();
+    FGrid.ExportNotification(TExportState::esExportDone, -1);
+}
+
+void TSheetExport::WriteSheetSettings() {
+    const auto& options = FExporter.FOptions;
+    if (options.ExportPrintOptions) {
+        FWorkbook.SetPrintScale(100);
+        auto printOptions = static_cast<std::uint8_t>(FWorkbook.GetPrintOptions() & ~kPrinterSettingsNotValid);
+        if (FGrid.PrintSettings().Orientation == TPrintOrientation::poPortrait) printOptions |= kPrintPortrait;
+        else printOptions = static_cast<std::uint8_t>(printOptions & ~kPrintPortrait);
+        FWorkbook.SetPrintOptions(printOptions);
+    }
+    FWorkbook.SetOutlineSummaryRowsBelowDetail(options.ExportSummaryRowsBelowDetail);
+    FWorkbook.SetOutlineSummaryColsRightOfDetail(options.ExportSummaryRowsBelowDetail);
+    FWorkbook.SetShowGridLines(options.ExportShowGridLines);
+}
+
+void TSheetExport::WriteSizes(int offsetX, int offsetY) {
+    const auto& options = FExporter.FOptions;
+    // With hidden rows exported every data row takes a sheet row; without, the walk is over the rows
+    // as shown, which skips the hidden ones.
+    const int rowEnd = options.ExportHiddenRows ? FGrid.GetTotalRowCount() : FGrid.GetRowCount();
+    int xlsRow = FExporter.FXlsStartRow;
+    for (int rowIndex = FExporter.FGridStartRow; rowIndex < rowEnd; ++rowIndex, ++xlsRow) {
+        const int dataRow = options.ExportHiddenRows ? rowIndex : FGrid.RealRowIndex(rowIndex);
+        if (FGrid.IsHiddenRow(dataRow)) {
+            FWorkbook.SetRowHidden(xlsRow, true);
+            continue;
+        }
+        FWorkbook.SetRowHeight(xlsRow, SheetRowHeight(FGrid.GetRowHeight(dataRow), offsetY));
+    }
+    const int colEnd = options.ExportHiddenColumns ? FGrid.GetTotalColCount() : FGrid.GetColCount();
+    int xlsCol = FExporter.FXlsStartCol;
+    for (int colIndex = FExporter.FGridStartCol; colIndex < colEnd; ++colIndex, ++xlsCol) {
+        const int dataCol = options.ExportHiddenColumns ? colIndex : FGrid.RealColumnIndex(colIndex);
+        if (FGrid.IsHiddenColumn(dataCol)) FWorkbook.SetColumnHidden(xlsCol, true);
+        FWorkbook.SetColumnWidth(xlsCol, SheetColumnWidth(FGrid.GetColWidth(dataCol), offsetX));
+    }
+}
+
+void TSheetExport::WriteCells() {
+    auto& exporter = FExporter;
+    const auto& options = exporter.FOptions;
+    const int rowEnd = options.ExportHiddenRows ? FGrid.GetTotalRowCount() : FGrid.GetRowCount();
+    const int colEnd = options.ExportHiddenColumns ? FGrid.GetTotalColCount() : FGrid.GetColCount();
+    // Owners' events receive the grid and could change it between cells; then nothing is remembered.
+    const bool gridEvents = exporter.OnCellFormat || exporter.OnExportColumnFormat || exporter.OnDateTimeFormat;
+    TCellFormatBuilder builder(FGrid, FWorkbook, options, FGrid.GetTotalColCount(), !gridEvents);
+    builder.SetSheetStartsEmpty(exporter.FSheetStartsEmpty);
+
+    std::u16string_view text;
+    std::u16string eventText;  // what the events see of the cell
+    std::u16string dateFormat;
+    std::u16string timeFormat;
+    xls::TCellFormat changed;
+    const int rowTot = rowEnd - 1 - exporter.FGridStartRow;
+
+    for (int rowIndex = exporter.FGridStartRow; rowIndex < rowEnd; ++rowIndex) {
+        FGrid.ExportNotification(TExportState::esExportNewRow, rowIndex);
+        const int xlsRow = rowIndex - exporter.FGridStartRow + exporter.FXlsStartRow;
+        const int dataRow = options.ExportHiddenRows ? rowIndex : FGrid.RealRowIndex(rowIndex);
+        builder.StartRow(xlsRow);
+
+        for (int colIndex = exporter.FGridStartCol; colIndex < colEnd; ++colIndex) {
+            const int xlsCol = colIndex - exporter.FGridStartCol + exporter.FXlsStartCol;
+            const int dataCol = options.ExportHiddenColumns ? colIndex : FGrid.RealColumnIndex(colIndex);
+
+            const TCellProperties* properties = FGrid.GetCellProperties(dataCol, dataRow);
+            if (properties && !properties->IsBaseCell) continue;
+            const int rowSpan = properties ? properties->RowSpan : 0;
+            const int colSpan = properties ? properties->ColSpan : 0;
+            const bool merged = rowSpan > 0 || colSpan > 0;
+            if (merged) FWorkbook.MergeCells(xlsRow, xlsCol, xlsRow + rowSpan, xlsCol + colSpan);
+
+            const xls::TCellFormat* format = &builder.Build(dataCol, dataRow, properties, xlsRow, xlsCol, text);
+            if (gridEvents) eventText = text;
+            if (exporter.OnCellFormat) {
+                changed = *format;
+                exporter.OnCellFormat(FGrid, dataCol, dataRow, xlsCol, xlsRow, eventText, changed);
+                format = &changed;
+            }
+
+            bool asString = !options.ExportCellFormats;
+            if (exporter.OnExportColumnFormat)
+                exporter.OnExportColumnFormat(FGrid, dataCol, dataRow, xlsCol, xlsRow, eventText, asString);
+
+            if (asString) {
+                FWorkbook.SetCellValue(xlsRow, xlsCol, xls::TVariant(std::u16string(text)));
+                if (options.ExportCellProperties) FWorkbook.SetCellFormat(xlsRow, xlsCol, FWorkbook.AddFormat(*format));
+            } else {
+                std::u16string_view date = exporter.FDateFormat;
+                std::u16string_view time = exporter.FTimeFormat;
+                if (exporter.OnDateTimeFormat) {
+                    dateFormat = date;
+                    timeFormat = time;
+                    exporter.OnDateTimeFormat(FGrid, dataCol, dataRow, xlsCol, xlsRow, eventText, dateFormat,
+                                              timeFormat);
+                    date = dateFormat;
+                    time = timeFormat;
+                }
+                if (options.ExportCellProperties)
+                    FWorkbook.SetCellString(xlsRow, xlsCol, text, *format, date, time);
+                else
+                    FWorkbook.SetCellString(xlsRow, xlsCol, text, builder.SeedFormat(xlsRow, xlsCol), date, time);
+            }
+            // The whole merged area shows the base cell's format.
+            if (merged && options.ExportCellProperties) {
+                const int xf = FWorkbook.AddFormat(*format);
+                for (int r = xlsRow; r <= xlsRow + rowSpan; ++r)
+                    for (int c = xlsCol; c <= xlsCol + colSpan; ++c) FWorkbook.SetCellFormat(r, c, xf);
+                builder.WroteAhead();
+            }
+
+            if (exporter.OnProgress)
+                exporter.OnProgress(exporter, exporter.FSheetNum, exporter.FSheetTot, rowIndex - exporter.FGridStartRow,
+                                    rowTot);
+        }
+
+        if (options.ExportCellProperties) {
+            const int level = FGrid.NodeLevel(dataRow);
+            if (level >= 0 && level <= kHighestOutlineLevel)
+                FWorkbook.SetRowOutlineLevel(xlsRow + 1, xlsRow + FGrid.NodeSpan(dataRow) - 1, level);
+        }
+    }
+}
+
+}  // namespace kalo::gridexport
