@@ -15,6 +15,7 @@
 #include "app/rich_label.h"
 #include "app/status_bar.h"
 #include "app/whole_number.h"
+#include "export/square_file_export.h"
 
 namespace kalo::app {
 
@@ -210,6 +211,7 @@ void TForm1::CreateControls() {
 
 void TForm1::BindHandlers() {
     connect(Gerar, &QPushButton::clicked, this, [this] { Run([this] { GerarClick(); }); });
+    connect(Excel, &QPushButton::clicked, this, [this] { Run([this] { ExcelClick(); }); });
     connect(Sobre, &QPushButton::clicked, this, [this] { Run([this] { SobreClick(); }); });
     connect(Fechar, &QPushButton::clicked, this, [this] { Run([this] { FecharClick(); }); });
     TLado->OnChange = [this] { Run([this] { TLadoChange(); }); };
@@ -255,6 +257,18 @@ void TForm1::GerarClick() {
         squares::GenerateSquare(*FStore, order, FGrid);
     }
     Panel2->SetColor(kIndicatorUpToDate);
+}
+
+void TForm1::ExcelClick() {
+    Panel6->hide();
+    // Named after the order in the box, which may differ from the square on screen.
+    const int order = StrToInt(TLado->GetText());
+    // A cancel does not stop the export: it goes to the folder confirmed last, at first the working
+    // directory.
+    FFolderPicker1.Execute();
+    // An older file of the same name goes first, without a question: the grid always makes a new
+    // one-sheet workbook.
+    gridexport::ExportSquareFile(FGrid, order, FFolderPicker1.GetDirectory());
 }
 
 void TForm1::SobreClick() {

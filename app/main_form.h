@@ -54,6 +54,7 @@ private:
 
     void FormCreate();
     void GerarClick();
+    void ExcelClick();
     void SobreClick();
     void FecharClick();
     void TLadoChange();
