@@ -124,8 +124,8 @@ TEST_F(XlsWorkbookFile, NewFileWithThreeSheetsAddsUniquelyNamedEmptyWorksheets) 
         names.push_back(File.GetActiveSheetName());
         EXPECT_TRUE(File.GetTWorkbook()->IsWorksheet(static_cast<std::size_t>(sheet - 1)));
     }
-    // Each new entry goes in before the second sheet, so the later names come first.
-    EXPECT_TRUE(names == (std::vector<std::u16string>{u"Sheet1", u"Sheet2", u"Sheet"}));
+    // The new sheets follow Sheet1 in the order they were named.
+    EXPECT_TRUE(names == (std::vector<std::u16string>{u"Sheet1", u"Sheet", u"Sheet2"}));
     EXPECT_TRUE(File.IsFileModified());
 }
 

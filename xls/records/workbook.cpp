@@ -205,7 +205,8 @@ void TWorkbook::InsertSheets(int aCopyFrom, int aInsertBefore, int aSheetCount) 
     for (int i = 0; i < aSheetCount; ++i)
         made.push_back(source ? source->CopyTo() : TWorkSheet::CreateFromData(FGlobals.get(), FGlobals->GetSST()));
     FGlobals->InsertSheets(aCopyFrom, aInsertBefore, aSheetCount, u"Sheet", flags);
-    for (auto& sheet : made) FSheets.Insert(static_cast<std::size_t>(aInsertBefore), std::move(sheet));
+    for (std::size_t i = 0; i < made.size(); ++i)
+        FSheets.Insert(static_cast<std::size_t>(aInsertBefore) + i, std::move(made[i]));
 }
 
 void TWorkbook::DeleteSheets(int aSheetPos, int aSheetCount) {

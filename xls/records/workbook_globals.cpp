@@ -232,8 +232,9 @@ void TWorkbookGlobals::InsertSheets(std::int32_t, std::int32_t aBeforeSheet, std
     if (aSheetCount <= 0) return;
     // The references are checked and moved first: a failure there leaves the entries untouched.
     FReferences->ShiftSheets(aBeforeSheet, aSheetCount);
+    // The new entries stand in the order they are named: Sheet1, Sheet, Sheet2, not Sheet1, Sheet2, Sheet.
     for (std::int32_t i = 0; i < aSheetCount; ++i)
-        FBoundSheets->InsertSheet(static_cast<std::size_t>(aBeforeSheet), aOptionFlags, aName);
+        FBoundSheets->InsertSheet(static_cast<std::size_t>(aBeforeSheet + i), aOptionFlags, aName);
 }
 
 void TWorkbookGlobals::DeleteSheets(std::int32_t aSheetIndex, std::int32_t aSheetCount) {

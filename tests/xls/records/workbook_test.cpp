@@ -380,10 +380,10 @@ TEST(Workbook, SheetsAreInsertedFromTheTemplateOrCopiedAndDeleted) {
     book.InsertSheets(-1, 1, 2);
     book.InsertSheets(0, 0, 1);
     ASSERT_EQ(book.Sheets().Count(), 4u);
-    // Each new entry goes in at the same place, so the later one stands first.
+    // A block of new sheets stands in the order it was named.
     EXPECT_EQ(book.Globals().GetSheetName(1), u"Sheet1");
-    EXPECT_EQ(book.Globals().GetSheetName(2), u"Sheet2");
-    EXPECT_EQ(book.Globals().GetSheetName(3), u"Sheet");
+    EXPECT_EQ(book.Globals().GetSheetName(2), u"Sheet");
+    EXPECT_EQ(book.Globals().GetSheetName(3), u"Sheet2");
     TCellValue copied;
     EXPECT_TRUE(book.WorkSheets(0).Cells().CellList().GetValueX2(0, 0, nullptr, copied));
     EXPECT_EQ(copied.Value.AsString(), u"x");
@@ -397,7 +397,7 @@ TEST(Workbook, SheetsAreInsertedFromTheTemplateOrCopiedAndDeleted) {
     ExpectError([&] { book.InsertSheets(-1, 5, 1); }, "Sheet number \"5\" invalid. Must be between 0 and 4");
     book.DeleteSheets(0, 2);
     ASSERT_EQ(book.Sheets().Count(), 2u);
-    EXPECT_EQ(book.Globals().GetSheetName(0), u"Sheet2");
+    EXPECT_EQ(book.Globals().GetSheetName(0), u"Sheet");
     EXPECT_EQ(book.Globals().SheetCount(), 2u);
     // The deleted sheets' strings leave the table at the next save.
     Save(book);
