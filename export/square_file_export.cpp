@@ -1,8 +1,8 @@
 #include "export/square_file_export.h"
 
-#include <system_error>
-
+#include "export/file_replace.h"
 #include "export/grid_xls_exporter.h"
+#include "ole2/memory_stream.h"
 
 namespace kalo::gridexport {
 
@@ -22,12 +22,15 @@ void ConfigureSquareExporter(TGridXlsExporter& exporter) {
 
 std::filesystem::path ExportSquareFile(TCellGrid& grid, int order, const std::filesystem::path& folder) {
     const auto path = folder / SquareFileName(order);
-    std::error_code ignored;  // a file that cannot be deleted takes the exporter's existing-file road
-    if (std::filesystem::exists(path, ignored)) std::filesystem::remove(path, ignored);
+    // An older file of that name is replaced without a question, but only once the new workbook is
+    // complete: exporting into memory first means a failed export leaves the older file as it was.
+    // The workbook is always new, as it would be from the exporter once the older file is gone.
     TGridXlsExporter exporter;
     ConfigureSquareExporter(exporter);
     exporter.SetGrid(&grid);
-    exporter.ExportXls(path, u"", -1, 1, TInsertMode::im_Clear);
+    ole2::TMemoryStream workbook;
+    exporter.ExportXls(workbook, u"", 1);
+    ReplaceFile(path, workbook.Data());
     return path;
 }
 

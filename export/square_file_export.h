@@ -17,8 +17,8 @@ std::string SquareFileName(int order);
 // into sheet cell A1, and the window's overwrite question.
 void ConfigureSquareExporter(TGridXlsExporter& exporter);
 
-// Writes `grid` to folder/SquareFileName(order), replacing an older file of that name: the older
-// file is deleted first, so the grid always goes into a new one-sheet workbook. Returns the path.
+// Writes `grid` as a new one-sheet workbook to folder/SquareFileName(order), replacing an older file
+// of that name only once the new one is complete. Returns the path.
 std::filesystem::path ExportSquareFile(TCellGrid& grid, int order, const std::filesystem::path& folder);
 
 }  // namespace kalo::gridexport

@@ -101,6 +101,23 @@ TEST_F(GridXlsExporterTest, OrderThreeAsTheWindowWritesIt) {
     EXPECT_EQ(book.Format(1, 1), format);
 }
 
+TEST_F(GridXlsExporterTest, AFailedSquareExportKeepsTheOlderFile) {
+    TCellGrid grid;
+    FillSquare(grid, 3);
+    const auto path = ExportSquareFile(grid, 3, FFolder);
+    const auto older = fs::file_size(path);
+
+    TCellGrid tooWide;  // a sheet has 256 columns
+    tooWide.SetColCount(300);
+    tooWide.SetRowCount(1);
+    tooWide.SetCellText(299, 0, "1");
+    EXPECT_THROW(ExportSquareFile(tooWide, 3, FFolder), EEngineError);
+    EXPECT_EQ(fs::file_size(path), older);
+    EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(FFolder), {}).size(), 1u);
+    TReadBack book(path);
+    EXPECT_EQ(book.File().GetCellValue(1, 1).ToText(), "8");
+}
+
 TEST_F(GridXlsExporterTest, OrderTwoHundredFiftyFillsColumnsAToIP) {
     TCellGrid grid;
     FillSquare(grid, 250);
