@@ -1,5 +1,7 @@
 #include "base/locale_settings.h"
 
+#include "base/utf_text.h"
+
 #include <langinfo.h>
 #include <locale.h>
 
@@ -15,37 +17,6 @@ namespace {
 std::optional<TLocaleSettings>& Cache() {
     static std::optional<TLocaleSettings> cache;
     return cache;
-}
-
-// Decodes UTF-8 text from the C library into UTF-16 code units.
-std::u16string Utf16(std::string_view text) {
-    std::u16string out;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        char32_t code = lead;
-        std::size_t length = 1;
-        if (lead >= 0xF0) {
-            code = lead & 0x07u;
-            length = 4;
-        } else if (lead >= 0xE0) {
-            code = lead & 0x0Fu;
-            length = 3;
-        } else if (lead >= 0xC0) {
-            code = lead & 0x1Fu;
-            length = 2;
-        }
-        if (i + length > text.size()) break;
-        for (std::size_t k = 1; k < length; ++k) code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3Fu);
-        if (code >= 0x10000) {
-            code -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (code >> 10));
-            out += static_cast<char16_t>(0xDC00 + (code & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(code);
-        }
-        i += length;
-    }
-    return out;
 }
 
 // "%d/%m/%Y" -> "dd/MM/yyyy"; also yields the first separator between fields.
@@ -70,7 +41,7 @@ std::u16string DateFormatFromPosix(std::string_view posix, char16_t& separator) 
             // Literal text may be any UTF-8 ("%Y\xEB\x85\x84 ..."): take the whole run at once.
             std::size_t end = i;
             while (end < posix.size() && posix[end] != '%') ++end;
-            const std::u16string literal = Utf16(posix.substr(i, end - i));
+            const std::u16string literal = Utf8ToUtf16(posix.substr(i, end - i));
             if (!separatorSeen && !out.empty() && !literal.empty()) {
                 separator = literal[0];
                 separatorSeen = true;
@@ -124,15 +95,15 @@ int NegCurrFormatFromPosix(bool symbolFirst, bool spaced, int signPosition) {
 
 TLocaleSettings LocaleSettingsFromPosix(const TPosixLocaleConventions& conventions) {
     TLocaleSettings settings;
-    const std::u16string decimal = Utf16(conventions.DecimalPoint);
+    const std::u16string decimal = Utf8ToUtf16(conventions.DecimalPoint);
     if (decimal.size() == 1) settings.DecimalSeparator = decimal[0];
-    const std::u16string thousands = Utf16(conventions.ThousandsSeparator);
+    const std::u16string thousands = Utf8ToUtf16(conventions.ThousandsSeparator);
     settings.ThousandSeparator = thousands.size() == 1 ? thousands[0] : char16_t{0};
     // A no-break space grouping is typed as a plain blank far more often than not.
     if (settings.ThousandSeparator == u'\u00A0' || settings.ThousandSeparator == u'\u202F')
         settings.ThousandSeparator = u' ';
 
-    const std::u16string currency = Utf16(conventions.CurrencySymbol);
+    const std::u16string currency = Utf8ToUtf16(conventions.CurrencySymbol);
     if (!currency.empty()) settings.CurrencyString = currency;
     if (conventions.FracDigits >= 0 && conventions.FracDigits <= 9) settings.CurrencyDecimals = conventions.FracDigits;
     // Fields a locale leaves unset (CHAR_MAX) keep the defaults.

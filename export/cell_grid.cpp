@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "export/utf_text.h"
+#include "base/utf_text.h"
 
 namespace kalo::gridexport {
 

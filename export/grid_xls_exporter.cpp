@@ -6,7 +6,7 @@
 #include "base/engine_error.h"
 #include "export/file_replace.h"
 #include "export/sheet_export.h"
-#include "export/utf_text.h"
+#include "base/utf_text.h"
 #include "ole2/memory_stream.h"
 #include "xls/xls_workbook_file.h"
 

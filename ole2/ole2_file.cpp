@@ -1,5 +1,7 @@
 #include "ole2/ole2_file.h"
 
+#include "base/utf_text.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -17,34 +19,8 @@ constexpr std::size_t kEntriesPerDirSector = kSectorSize / kDirEntrySize;
 const char* const kFileInvalid = "The file \"\" is invalid";
 const char* const kRecordsInvalid = "Error reading Excel records. File invalid";
 
-std::string ToUtf8(std::u16string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        std::uint32_t c = text[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        }
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
 [[noreturn]] void ThrowInvalidOperation(std::u16string_view streamName) {
-    throw EEngineError("Invalid OLE Stream operation on stream: \"" + ToUtf8(streamName) + "\"");
+    throw EEngineError("Invalid OLE Stream operation on stream: \"" + Utf16ToUtf8(streamName) + "\"");
 }
 
 std::uint64_t CeilDiv(std::uint64_t a, std::uint64_t b) { return (a + b - 1) / b; }

@@ -1,5 +1,7 @@
 #include "xls/records/bound_sheets.h"
 
+#include "base/utf_text.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -10,33 +12,8 @@ namespace kalo::xls {
 namespace {
 
 // The message carries the name as UTF-8.
-std::string Utf8(std::u16string_view aText) {
-    std::string out;
-    for (std::size_t i = 0; i < aText.size(); ++i) {
-        std::uint32_t c = aText[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < aText.size() && aText[i + 1] >= 0xDC00 && aText[i + 1] <= 0xDFFF)
-            c = 0x10000 + ((c - 0xD800) << 10) + (aText[++i] - 0xDC00);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
 [[noreturn]] void FailNameExists(std::u16string_view aName) {
-    throw EEngineError("Sheet name already exists: " + Utf8(aName));
+    throw EEngineError("Sheet name already exists: " + Utf16ToUtf8(aName));
 }
 
 int CompareNames(std::u16string_view a, std::u16string_view b) {

@@ -1,6 +1,6 @@
-#include "export/utf_text.h"
+#include "base/utf_text.h"
 
-namespace kalo::gridexport {
+namespace kalo {
 
 void AppendUtf8AsUtf16(std::u16string& out, std::string_view text) {
     out.reserve(out.size() + text.size());
@@ -51,9 +51,8 @@ void AppendUtf8AsUtf16(std::u16string& out, std::string_view text) {
     }
 }
 
-std::string Utf16ToUtf8(std::u16string_view text) {
-    std::string out;
-    out.reserve(text.size());
+void AppendUtf16AsUtf8(std::string& out, std::u16string_view text) {
+    out.reserve(out.size() + text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         char32_t cp = text[i];
         if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
@@ -78,6 +77,11 @@ std::string Utf16ToUtf8(std::u16string_view text) {
             out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
         }
     }
+}
+
+std::string Utf16ToUtf8(std::u16string_view text) {
+    std::string out;
+    AppendUtf16AsUtf8(out, text);
     return out;
 }
 
@@ -87,4 +91,4 @@ std::u16string Utf8ToUtf16(std::string_view text) {
     return out;
 }
 
-}  // namespace kalo::gridexport
+}  // namespace kalo
