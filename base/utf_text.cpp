@@ -3,8 +3,14 @@
 namespace kalo {
 
 void AppendUtf8AsUtf16(std::u16string& out, std::string_view text) {
-    out.reserve(out.size() + text.size());
+    // Cell texts are nearly always plain ASCII (digits above all): widen a leading ASCII run in one go.
     std::size_t i = 0;
+    while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+    const std::size_t start = out.size();
+    out.resize(start + i);
+    for (std::size_t k = 0; k < i; ++k) out[start + k] = static_cast<unsigned char>(text[k]);
+    if (i == text.size()) return;
+    out.reserve(out.size() + text.size() - i);
     while (i < text.size()) {
         const auto lead = static_cast<unsigned char>(text[i]);
         if (lead < 0x80) {
