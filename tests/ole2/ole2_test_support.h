@@ -13,19 +13,11 @@
 #include "ole2/memory_stream.h"
 #include "ole2/ole2_file.h"
 #include "resources/resources.h"
+#include "support/expect_engine_error.h"
 
 namespace kalo::ole2::testing {
 
-// Checks that operation raises the engine's error with exactly this message.
-template <class TOperation>
-void ExpectEngineError(TOperation&& operation, const char* message) {
-    try {
-        operation();
-        ADD_FAILURE() << "no error, expected: " << message;
-    } catch (const EEngineError& error) {
-        EXPECT_STREQ(error.what(), message);
-    }
-}
+using kalo::testing::ExpectEngineError;
 
 // Bytes that differ from sector to sector and from stream to stream (by seed), and are never all zero.
 inline std::vector<std::uint8_t> Pattern(std::size_t size, std::uint8_t seed = 0) {

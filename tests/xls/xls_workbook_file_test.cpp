@@ -13,6 +13,7 @@
 #include "ole2/memory_stream.h"
 #include "ole2/ole2_file.h"
 #include "resources/resources.h"
+#include "support/expect_engine_error.h"
 #include "support/run_process.h"
 #include "xls/records/workbook.h"
 #include "xls/xls_provider.h"
@@ -23,13 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-#define EXPECT_ENGINE_ERROR(statement, message)                     \
-    try {                                                           \
-        statement;                                                  \
-        ADD_FAILURE() << "no error from " #statement;               \
-    } catch (const EEngineError& error) {                           \
-        EXPECT_EQ(std::string(error.what()), std::string(message)); \
-    }
+using kalo::testing::ExpectEngineError;
 
 std::vector<std::uint8_t> StreamBytes(std::span<const std::uint8_t> container, std::u16string_view name) {
     ole2::TMemoryStream stream(container);
@@ -136,19 +131,19 @@ TEST_F(XlsWorkbookFile, SelectSheetLeavesTheActiveSheet) {
     EXPECT_EQ(File.GetTWorkbook()->ActiveSheet(), 1);
     EXPECT_FALSE(File.GetTWorkbook()->Sheets().Items(0).GetSelected());
     EXPECT_TRUE(File.GetTWorkbook()->Sheets().Items(1).GetSelected());
-    EXPECT_ENGINE_ERROR(File.SelectSheet(3), "Sheet number \"2\" invalid. Must be between 0 and 1");
+    ExpectEngineError([&] { File.SelectSheet(3); }, "Sheet number \"2\" invalid. Must be between 0 and 1");
 }
 
 TEST_F(XlsWorkbookFile, SheetNumbersOutOfRange) {
-    EXPECT_ENGINE_ERROR(File.InsertAndCopySheets(2, 1, 1), "Sheet number \"1\" invalid. Must be between -1 and 0");
-    EXPECT_ENGINE_ERROR(File.InsertAndCopySheets(0, 3, 1), "Sheet number \"2\" invalid. Must be between 0 and 1");
-    EXPECT_ENGINE_ERROR(File.DeleteSheet(1), "There are not visible sheets on the file");
+    ExpectEngineError([&] { File.InsertAndCopySheets(2, 1, 1); }, "Sheet number \"1\" invalid. Must be between -1 and 0");
+    ExpectEngineError([&] { File.InsertAndCopySheets(0, 3, 1); }, "Sheet number \"2\" invalid. Must be between 0 and 1");
+    ExpectEngineError([&] { File.DeleteSheet(1); }, "There are not visible sheets on the file");
     EXPECT_EQ(File.SheetCount(), 1);
 
     // Any active sheet is accepted; operations on it then fail.
     File.SetActiveSheet(5);
     EXPECT_EQ(File.GetActiveSheet(), 5);
-    EXPECT_ENGINE_ERROR(File.SetCellString(1, 1, u"1"), "List index out of bounds (4)");
+    ExpectEngineError([&] { File.SetCellString(1, 1, u"1"); }, "List index out of bounds (4)");
 }
 
 TEST_F(XlsWorkbookFile, DeletingTheLastSheetsKeepsAnActiveAndSelectedSheet) {
@@ -166,7 +161,7 @@ TEST_F(XlsWorkbookFile, SaveRefusesToOverwriteUnlessAllowed) {
     TScratchFolder folder;
     const fs::path target = folder.Path() / "Kalo_003.XLS";
     std::ofstream(target) << "older";
-    EXPECT_ENGINE_ERROR(File.Save(true, target),
+    ExpectEngineError([&] { File.Save(true, target); },
                         "Can't write to file \"" + target.string() + "\". Check it is not in use by another user");
     EXPECT_EQ(ReadFile(target), "older");
 
@@ -272,12 +267,12 @@ TEST_F(XlsWorkbookFile, ClearSheetGoesBackToAnEmptySelectedSheet) {
 
 TEST(XlsWorkbookFileLifecycle, OperationsNeedAConnectedFile) {
     TXlsWorkbookFile file;
-    EXPECT_ENGINE_ERROR(file.NewFile(1), "The workbook file is not connected");
+    ExpectEngineError([&] { file.NewFile(1); }, "The workbook file is not connected");
     file.Connect();
     file.NewFile(1);
     file.Disconnect();
     EXPECT_EQ(file.GetTWorkbook(), nullptr);
-    EXPECT_ENGINE_ERROR(file.SheetCount(), "The workbook file is not connected");
+    ExpectEngineError([&] { file.SheetCount(); }, "The workbook file is not connected");
 }
 
 // ---- Cell values ----
@@ -364,10 +359,10 @@ TEST_F(XlsWorkbookFile, EmptyTextMakesABlankOnlyWithAFormatOfItsOwn) {
 TEST_F(XlsWorkbookFile, CellsOutsideTheSheetAreRefusedAndChangeNothing) {
     const TCellFormat bold = BoldFormat(File);
     const int formats = File.FormatListCount();
-    EXPECT_ENGINE_ERROR(File.SetCellString(65537, 1, u"1", bold), "Invalid Row (65536)");
-    EXPECT_ENGINE_ERROR(File.SetCellString(0, 1, u"1", bold), "Invalid Row (-1)");
-    EXPECT_ENGINE_ERROR(File.SetCellString(1, 257, u"1", bold), "Invalid Column (256)");
-    EXPECT_ENGINE_ERROR(File.SetCellValue(1, 0, TVariant(1.0)), "Invalid Column (-1)");
+    ExpectEngineError([&] { File.SetCellString(65537, 1, u"1", bold); }, "Invalid Row (65536)");
+    ExpectEngineError([&] { File.SetCellString(0, 1, u"1", bold); }, "Invalid Row (-1)");
+    ExpectEngineError([&] { File.SetCellString(1, 257, u"1", bold); }, "Invalid Column (256)");
+    ExpectEngineError([&] { File.SetCellValue(1, 0, TVariant(1.0)); }, "Invalid Column (-1)");
     EXPECT_EQ(File.FormatListCount(), formats);
     EXPECT_EQ(Sheet().Cells().CellList().Count(), 0u);
 }
@@ -398,9 +393,9 @@ TEST_F(XlsWorkbookFile, PaletteReadsTheDefaultUntilAnEntryIsSet) {
     EXPECT_EQ(File.GetColorPalette(1), 0x000000u);
     EXPECT_EQ(File.GetColorPalette(2), 0xFFFFFFu);
     EXPECT_EQ(File.GetTWorkbook()->Globals().GetPalette(), nullptr);
-    EXPECT_ENGINE_ERROR(File.GetColorPalette(57),
+    ExpectEngineError([&] { File.GetColorPalette(57); },
                         "The index \"56\" of the property \"Palette index\" is not in the range 0-55");
-    EXPECT_ENGINE_ERROR(File.SetColorPalette(57, 1),
+    ExpectEngineError([&] { File.SetColorPalette(57, 1); },
                         "Too many entries for this kind of record (56 out of a maximum of 55)");
     EXPECT_EQ(File.GetTWorkbook()->Globals().GetPalette(), nullptr);
 
@@ -412,7 +407,7 @@ TEST_F(XlsWorkbookFile, PaletteReadsTheDefaultUntilAnEntryIsSet) {
     for (int entry = 0; entry < 56; ++entry)
         EXPECT_EQ(palette->GetColor(entry), entry == 2 ? 0x123456u : DefaultPaletteColor(static_cast<std::size_t>(entry)));
     EXPECT_NE(before, 0x123456u);
-    EXPECT_ENGINE_ERROR(File.GetColorPalette(57),
+    ExpectEngineError([&] { File.GetColorPalette(57); },
                         "The index \"56\" of the property \"Palette Color Index\" is not in the range 0-55");
 }
 
@@ -450,7 +445,7 @@ TEST_F(XlsWorkbookFile, ColumnWidthsAndHiddenColumns) {
     EXPECT_EQ(File.GetColumnWidth(1), 2344);
     File.SetColumnWidth(2, 1755);
     EXPECT_EQ(File.GetColumnWidth(2), 1755);
-    EXPECT_ENGINE_ERROR(File.SetColumnWidth(257, 100), "Invalid Column (256)");
+    ExpectEngineError([&] { File.SetColumnWidth(257, 100); }, "Invalid Column (256)");
 
     File.SetColumnHidden(257, true);
     EXPECT_FALSE(File.GetColumnHidden(257));
@@ -485,7 +480,7 @@ TEST_F(XlsWorkbookFile, RowHeightsMakeRowRecordsWithoutCells) {
     EXPECT_EQ(File.GetRowHeightHiddenIsZero(3), 0);
     File.SetAutoRowHeight(3, true);
     EXPECT_TRUE(File.GetAutoRowHeight(3));
-    EXPECT_ENGINE_ERROR(File.SetRowHeight(65537, 300), "Invalid Row (65536)");
+    ExpectEngineError([&] { File.SetRowHeight(65537, 300); }, "Invalid Row (65536)");
 }
 
 TEST_F(XlsWorkbookFile, PrintScaleOptionsAndGridLines) {
@@ -498,9 +493,9 @@ TEST_F(XlsWorkbookFile, PrintScaleOptionsAndGridLines) {
     EXPECT_EQ(File.GetPrintScale(), 85);
     File.SetPrintOptions(0x04);
     EXPECT_EQ(File.GetPrintScale(), 100);  // printer settings marked not valid
-    EXPECT_ENGINE_ERROR(File.SetPrintScale(65536),
+    ExpectEngineError([&] { File.SetPrintScale(65536); },
                         "The index \"65536\" of the property \"PrintScale\" is not in the range 0-65535");
-    EXPECT_ENGINE_ERROR(File.SetPrintScale(-1),
+    ExpectEngineError([&] { File.SetPrintScale(-1); },
                         "The index \"-1\" of the property \"PrintScale\" is not in the range 0-65535");
     EXPECT_EQ(Sheet().Setup()->GetScale(), 85);
 

@@ -16,6 +16,7 @@
 #include "ole2/memory_stream.h"
 #include "ole2/ole2_file.h"
 #include "resources/resources.h"
+#include "support/expect_engine_error.h"
 
 namespace kalo::xls::testing {
 
@@ -108,16 +109,7 @@ inline std::string FirstDifference(const TBytes& aActual, const TBytes& aExpecte
             << ::kalo::xls::testing::FirstDifference(kaloActual, kaloExpected);          \
     } while (0)
 
-// Runs aAction and checks that it fails with the engine's error and exactly aMessage.
-template <class F>
-void ExpectEngineError(F&& aAction, const std::string& aMessage) {
-    try {
-        aAction();
-        ADD_FAILURE() << "no error; expected \"" << aMessage << "\"";
-    } catch (const EEngineError& e) {
-        EXPECT_EQ(std::string(e.what()), aMessage);
-    }
-}
+using kalo::testing::ExpectEngineError;
 
 }  // namespace kalo::xls::testing
 

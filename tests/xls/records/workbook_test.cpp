@@ -9,6 +9,7 @@
 
 #include "base/engine_error.h"
 #include "biff_stream.h"
+#include "support/expect_engine_error.h"
 #include "support/run_process.h"
 #include "xls/records/record_ids.h"
 #include "xls/records/workbook.h"
@@ -29,14 +30,7 @@ constexpr std::uint16_t kGlobals = 0x0005;
 constexpr std::uint16_t kWorksheet = 0x0010;
 constexpr std::uint16_t kMacroSheet = 0x0040;
 
-void ExpectError(const std::function<void()>& aAction, const char* aMessage) {
-    try {
-        aAction();
-        ADD_FAILURE() << "no error, expected: " << aMessage;
-    } catch (const EEngineError& e) {
-        EXPECT_STREQ(e.what(), aMessage);
-    }
-}
+using kalo::testing::ExpectEngineError;
 
 void Load(TWorkbook& aBook, const TBytes& aStream) {
     biff::TWorkbookStream stream(aStream);
@@ -221,7 +215,7 @@ TEST(Workbook, AMacroSheetBetweenWorksheetsIsCarried) {
     EXPECT_FALSE(book.IsWorksheet(1));
     EXPECT_TRUE(book.IsWorksheet(2));
     EXPECT_NE(dynamic_cast<TUnsupportedSheet*>(&book.Sheets().Items(1)), nullptr);
-    ExpectError([&] { book.WorkSheets(1); }, "Invalid class typecast");
+    ExpectEngineError([&] { book.WorkSheets(1); }, "Invalid class typecast");
 
     const TBytes saved = Save(book);
     const std::vector<std::size_t> bofs = BofPositions(saved);
@@ -276,7 +270,7 @@ TEST(Workbook, ARangeOfOneSheetIsSavedWithItsOwnEntryOnly) {
     EXPECT_EQ(blocks[0].Data, (TBytes{1, 0, 0, 0, 4, 0, 0, 0, 2, 0, 5, 0, 0, 0}));
     EXPECT_EQ(get_u16(blocks[1].Data.data(), 2), 2);
     EXPECT_EQ(get_u16(blocks[1].Data.data(), blocks[1].Data.size() - 2), 4);
-    ExpectError([&] { biff::WrittenStream([&](ole2::TOle2File& f) { book.SaveRangeToStream(f, 2, false, range); }); },
+    ExpectEngineError([&] { biff::WrittenStream([&](ole2::TOle2File& f) { book.SaveRangeToStream(f, 2, false, range); }); },
                 "Sheet number \"2\" invalid. Must be between 0 and 1");
 }
 
@@ -293,7 +287,7 @@ TEST(Workbook, AMissingSheetSubstreamIsFoundOnSave) {
     TWorkbook book;
     Load(book, Concat({parts.GlobalsFor({"A", "B"}), parts.Sheet}));
     EXPECT_EQ(book.Sheets().Count(), 1u);
-    ExpectError([&] { Save(book); }, "Error reading Excel records. File invalid");
+    ExpectEngineError([&] { Save(book); }, "Error reading Excel records. File invalid");
 }
 
 TEST(Workbook, MalformedStreamsAreRefused) {
@@ -318,7 +312,7 @@ TEST(Workbook, MalformedStreamsAreRefused) {
     for (const Case& c : cases) {
         TWorkbook book;
         SCOPED_TRACE(c.Name);
-        ExpectError([&] { Load(book, c.Stream); }, c.Message);
+        ExpectEngineError([&] { Load(book, c.Stream); }, c.Message);
     }
 }
 
@@ -363,13 +357,13 @@ TEST(Workbook, VisibilityDecidesTheFirstVisibleTabAndWhetherTheBookCanBeSaved) {
         threeSheets(book);
         book.Globals().SetSheetVisible(0, TSheetVisible::sv_Hidden);
         book.Sheets().Items(0).SetSelected(true);
-        ExpectError([&] { Save(book); }, "To save this file, you must select a visible sheet");
+        ExpectEngineError([&] { Save(book); }, "To save this file, you must select a visible sheet");
     }
     {
         TWorkbook book;
         threeSheets(book);
         for (std::size_t i = 0; i < 3; ++i) book.Globals().SetSheetVisible(i, TSheetVisible::sv_VeryHidden);
-        ExpectError([&] { Save(book); }, "There are not visible sheets on the file");
+        ExpectEngineError([&] { Save(book); }, "There are not visible sheets on the file");
     }
 }
 
@@ -393,8 +387,8 @@ TEST(Workbook, SheetsAreInsertedFromTheTemplateOrCopiedAndDeleted) {
     const std::vector<std::size_t> bofs = BofPositions(saved);
     EXPECT_EQ(BoundSheetPositions(saved), std::vector<std::uint32_t>(bofs.begin() + 1, bofs.end()));
 
-    ExpectError([&] { book.InsertSheets(4, 0, 1); }, "Sheet number \"4\" invalid. Must be between -1 and 3");
-    ExpectError([&] { book.InsertSheets(-1, 5, 1); }, "Sheet number \"5\" invalid. Must be between 0 and 4");
+    ExpectEngineError([&] { book.InsertSheets(4, 0, 1); }, "Sheet number \"4\" invalid. Must be between -1 and 3");
+    ExpectEngineError([&] { book.InsertSheets(-1, 5, 1); }, "Sheet number \"5\" invalid. Must be between 0 and 4");
     book.DeleteSheets(0, 2);
     ASSERT_EQ(book.Sheets().Count(), 2u);
     EXPECT_EQ(book.Globals().GetSheetName(0), u"Sheet");
