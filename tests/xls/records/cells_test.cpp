@@ -21,15 +21,6 @@ using biff::TBytes;
 using biff::TRec;
 using biff::Words;
 
-constexpr std::uint16_t kDimensions = 0x0200;
-constexpr std::uint16_t kRow = 0x0208;
-constexpr std::uint16_t kRK = 0x027E;
-constexpr std::uint16_t kNumber = 0x0203;
-constexpr std::uint16_t kMulRK = 0x00BD;
-constexpr std::uint16_t kMulBlank = 0x00BE;
-constexpr std::uint16_t kBlank = 0x0201;
-constexpr std::uint16_t kBoolErr = 0x0205;
-constexpr std::uint16_t kLabelSST = 0x00FD;
 
 struct ColumnFormats : TColumnFormats {
     std::map<int, std::uint16_t> XF;
@@ -78,12 +69,12 @@ TEST(CellStore, ANumberInAnEmptySheetMakesARowAndAnRKCell) {
     store.Set(0, 0, 3.0);
     const std::vector<TRec> block = store.Block();
     ASSERT_EQ(block.size(), 3u);
-    EXPECT_EQ(block[0].Id, kDimensions);
+    EXPECT_EQ(block[0].Id, kIdDimensions);
     EXPECT_EQ(Dimensions(block[0]), (std::vector<std::uint32_t>{0, 1, 0, 1}));
-    EXPECT_EQ(block[1].Id, kRow);
+    EXPECT_EQ(block[1].Id, kIdRow);
     // Row 0, span 0..1, height 255, byte 13 = 1, XF 15.
     EXPECT_EQ(block[1].Data, (TBytes{0, 0, 0, 0, 1, 0, 0xFF, 0, 0, 0, 0, 0, 0, 1, 15, 0}));
-    EXPECT_EQ(block[2].Id, kRK);
+    EXPECT_EQ(block[2].Id, kIdRK);
     EXPECT_EQ(block[2].Data, (TBytes{0, 0, 0, 0, 15, 0, 0x00, 0x00, 0x08, 0x40}));
 }
 
@@ -131,15 +122,15 @@ TEST_P(ValueKinds, ChooseTheRecordThatHoldsTheValue) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, ValueKinds,
-    ::testing::Values(KindCase{"Integer", TVariant(62500), -1, kRK}, KindCase{"Third", TVariant(1.0 / 3), 21, kNumber},
-                      KindCase{"Big", TVariant(10000000000.0), -1, kNumber},
-                      KindCase{"Int64", TVariant(std::int64_t{536870911}), -1, kRK},
-                      KindCase{"Text", TVariant(u"abc"), -1, kLabelSST},
-                      KindCase{"True", TVariant(true), -1, kBoolErr},
+    ::testing::Values(KindCase{"Integer", TVariant(62500), -1, kIdRK}, KindCase{"Third", TVariant(1.0 / 3), 21, kIdNumber},
+                      KindCase{"Big", TVariant(10000000000.0), -1, kIdNumber},
+                      KindCase{"Int64", TVariant(std::int64_t{536870911}), -1, kIdRK},
+                      KindCase{"Text", TVariant(u"abc"), -1, kIdLabelSST},
+                      KindCase{"True", TVariant(true), -1, kIdBoolErr},
                       KindCase{"EmptyTextDefaultFormat", TVariant(u""), -1, 0},
-                      KindCase{"EmptyTextOwnFormat", TVariant(u""), 22, kBlank},
+                      KindCase{"EmptyTextOwnFormat", TVariant(u""), 22, kIdBlank},
                       KindCase{"NullDefaultFormat", TVariant::Null(), 15, 0},
-                      KindCase{"EmptyOwnFormat", TVariant(), 30, kBlank}),
+                      KindCase{"EmptyOwnFormat", TVariant(), 30, kIdBlank}),
     [](const ::testing::TestParamInfo<KindCase>& info) { return std::string(info.param.Name); });
 
 TEST(CellStore, DatesOfThe1904SystemAreShifted) {
@@ -158,7 +149,7 @@ TEST(CellStore, NeighbouringRKCellsJoinIntoOneMulRK) {
     for (int col : {2, 3, 4}) store.Set(0, col, TVariant(col * 1.0), 21 + col);
     const std::vector<TRec> block = store.Block();
     ASSERT_EQ(block.size(), 3u);
-    EXPECT_EQ(block[2].Id, kMulRK);
+    EXPECT_EQ(block[2].Id, kIdMulRK);
     ASSERT_EQ(block[2].Data.size(), 24u);
     const TBytes& d = block[2].Data;
     EXPECT_EQ(get_u16(d.data(), 0), 0);
@@ -189,10 +180,10 @@ TEST_P(JoinBreaks, OnlyAdjacentRKCellsJoin) {
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, JoinBreaks,
-    ::testing::Values(JoinCase{"Gap", {{2, 1}, {4, 2}}, {kRK, kRK}},
-                      JoinCase{"NumberBetween", {{2, 1}, {3, 1.0 / 3}, {4, 2}}, {kRK, kNumber, kRK}},
-                      JoinCase{"TwoRuns", {{0, 1}, {1, 2}, {3, 3}, {4, 4}}, {kMulRK, kMulRK}},
-                      JoinCase{"SetRightToLeft", {{4, 1}, {3, 2}, {2, 3}}, {kMulRK}}),
+    ::testing::Values(JoinCase{"Gap", {{2, 1}, {4, 2}}, {kIdRK, kIdRK}},
+                      JoinCase{"NumberBetween", {{2, 1}, {3, 1.0 / 3}, {4, 2}}, {kIdRK, kIdNumber, kIdRK}},
+                      JoinCase{"TwoRuns", {{0, 1}, {1, 2}, {3, 3}, {4, 4}}, {kIdMulRK, kIdMulRK}},
+                      JoinCase{"SetRightToLeft", {{4, 1}, {3, 2}, {2, 3}}, {kIdMulRK}}),
     [](const ::testing::TestParamInfo<JoinCase>& info) { return std::string(info.param.Name); });
 
 TEST(CellStore, AFullRowOfNumbersIsOneMulRKRecord) {
@@ -200,7 +191,7 @@ TEST(CellStore, AFullRowOfNumbersIsOneMulRKRecord) {
     for (int col = 0; col < 250; ++col) store.Set(0, col, TVariant(col + 1));
     const std::vector<TRec> block = store.Block();
     ASSERT_EQ(block.size(), 3u);
-    EXPECT_EQ(block[2].Id, kMulRK);
+    EXPECT_EQ(block[2].Id, kIdMulRK);
     EXPECT_EQ(block[2].Data.size() + 4, 1510u);
     EXPECT_EQ(Dimensions(block[0]), (std::vector<std::uint32_t>{0, 1, 0, 250}));
 }
@@ -210,10 +201,10 @@ TEST(CellStore, RowsAreWrittenInBlocksOf32) {
     for (int row = 0; row < 40; ++row) store.Set(row, 0, TVariant(row));
     const std::vector<TRec> block = store.Block();
     ASSERT_EQ(block.size(), 1u + 80u);
-    std::vector<std::uint16_t> expected{kDimensions};
+    std::vector<std::uint16_t> expected{kIdDimensions};
     for (const auto& [first, last] : {std::pair{0, 31}, std::pair{32, 39}}) {
-        for (int r = first; r <= last; ++r) expected.push_back(kRow);
-        for (int r = first; r <= last; ++r) expected.push_back(kRK);
+        for (int r = first; r <= last; ++r) expected.push_back(kIdRow);
+        for (int r = first; r <= last; ++r) expected.push_back(kIdRK);
     }
     EXPECT_EQ(biff::Ids(block), expected);
     // Within the second block the rows come in order.
@@ -231,7 +222,7 @@ TEST(CellStore, RemovingTheOnlyCellOfTheLastRowDropsItsRow) {
     ASSERT_EQ(store.SST.Count(), 1u);
     EXPECT_EQ(store.SST.GetRefs(store.SST.GetEntryAt(0)), 0u);
     const std::vector<TRec> block = store.Block();
-    EXPECT_EQ(biff::Ids(block), (std::vector<std::uint16_t>{kDimensions, kRow, kRK}));
+    EXPECT_EQ(biff::Ids(block), (std::vector<std::uint16_t>{kIdDimensions, kIdRow, kIdRK}));
     EXPECT_EQ(Dimensions(block[0]), (std::vector<std::uint32_t>{0, 1, 0, 1}));
     EXPECT_EQ(store.SST.Count(), 0u);
 }
@@ -290,7 +281,7 @@ TEST(CellStore, ReplacedCellsKeepTheirPlaceAndValue) {
     EXPECT_EQ(first.Value.AsDouble(), 50 / 7.0);
     EXPECT_EQ(second.Value.AsDouble(), 5.0 / 3);
     const std::vector<TRec> block = store.Block();
-    ASSERT_EQ(biff::Ids(block), (std::vector<std::uint16_t>{kDimensions, kRow, kNumber, kNumber}));
+    ASSERT_EQ(biff::Ids(block), (std::vector<std::uint16_t>{kIdDimensions, kIdRow, kIdNumber, kIdNumber}));
     EXPECT_EQ(get_f64(block[2].Data.data(), 6), 50 / 7.0);
     EXPECT_EQ(get_f64(block[3].Data.data(), 6), 5.0 / 3);
 }
@@ -308,7 +299,7 @@ TEST(CellStore, StringsAreCountedPerCell) {
     EXPECT_EQ(store.SST.GetRefs(entry), 0u);
     const std::vector<TRec> block = store.Block();
     ASSERT_EQ(block.size(), 4u);
-    EXPECT_EQ(block[3].Id, kLabelSST);
+    EXPECT_EQ(block[3].Id, kIdLabelSST);
     EXPECT_EQ(get_u32(block[3].Data.data(), 6), 0u);  // "other" is the only string left
 }
 
@@ -340,13 +331,13 @@ TEST(CellStore, OutOfRangePositionsAreRefused) {
 TEST(CellStore, LoadedMultipleRecordsSplitAndJoinAgain) {
     CellStore store;
     // MULBLANK row 1, columns 2..4, XFs 20, 21, 22; MULRK row 1, columns 6..7.
-    TMulBlankRecord blank(kMulBlank, Words({1, 2, 20, 21, 22, 4}));
+    TMulBlankRecord blank(kIdMulBlank, Words({1, 2, 20, 21, 22, 4}));
     store.Cells.AddMultipleCells(blank);
     const TBytes mul = Words({1, 6, 15, 0, 0x4008, 16, 0, 0x4010, 7});  // 3 and 4 in float form
-    TMulRKRecord rk(kMulRK, mul);
+    TMulRKRecord rk(kIdMulRK, mul);
     store.Cells.AddMultipleCells(rk);
     const std::vector<TRec> block = store.Block();
-    ASSERT_EQ(biff::Ids(block), (std::vector<std::uint16_t>{kDimensions, kRow, kMulBlank, kMulRK}));
+    ASSERT_EQ(biff::Ids(block), (std::vector<std::uint16_t>{kIdDimensions, kIdRow, kIdMulBlank, kIdMulRK}));
     EXPECT_EQ(block[2].Data, Words({1, 2, 20, 21, 22, 4}));
     EXPECT_EQ(block[3].Data, mul);
     // The row was missing and is made to span its cells.
@@ -362,19 +353,19 @@ TEST(CellStore, MalformedLoadedCellsAreRefused) {
     };
     const Case cases[] = {
         {"ColumnPast255",
-         [](CellStore& s) { s.Cells.AddCell(std::make_unique<TBlankRecord>(kBlank, Words({0, 256, 15}))); },
+         [](CellStore& s) { s.Cells.AddCell(std::make_unique<TBlankRecord>(kIdBlank, Words({0, 256, 15}))); },
          "Invalid Column (256)"},
         {"MulRKRunsPastColumn255",
          [](CellStore& s) {
-             TMulRKRecord r(kMulRK, Words({0, 255, 15, 0, 0x4008, 15, 0, 0x4008, 256}));
+             TMulRKRecord r(kIdMulRK, Words({0, 255, 15, 0, 0x4008, 15, 0, 0x4008, 256}));
              s.Cells.AddMultipleCells(r);
          },
          "Invalid Column (256)"},
         {"StringPastTheTable",
-         [](CellStore& s) { s.Cells.AddCell(std::make_unique<TBaseRecord>(kLabelSST, Words({0, 0, 15, 0, 0}))); },
+         [](CellStore& s) { s.Cells.AddCell(std::make_unique<TBaseRecord>(kIdLabelSST, Words({0, 0, 15, 0, 0}))); },
          "Error reading Excel records. File invalid"},
         {"ShortNumber",
-         [](CellStore& s) { s.Cells.AddCell(std::make_unique<TBaseRecord>(kNumber, Words({0, 0, 15, 0}))); },
+         [](CellStore& s) { s.Cells.AddCell(std::make_unique<TBaseRecord>(kIdNumber, Words({0, 0, 15, 0}))); },
          "Record with ID 0x203 is invalid"},
         {"DuplicatedRow",
          [](CellStore& s) {
@@ -396,7 +387,7 @@ TEST(CellStore, MalformedLoadedCellsAreRefused) {
 
 TEST(CellStore, ShortCellRecordsAreRefusedWhenMade) {
     try {
-        TRKRecord record(kRK, Words({0, 0, 15, 0}));
+        TRKRecord record(kIdRK, Words({0, 0, 15, 0}));
         FAIL();
     } catch (const EEngineError& e) {
         EXPECT_STREQ(e.what(), "Record with ID 0x27e is invalid");
@@ -405,9 +396,9 @@ TEST(CellStore, ShortCellRecordsAreRefusedWhenMade) {
 
 TEST(CellStore, BoolErrCellsReadTheirErrorTexts) {
     CellStore store;
-    store.Cells.AddCell(std::make_unique<TBoolErrRecord>(kBoolErr, TBytes{0, 0, 1, 0, 15, 0, 7, 1}));
-    store.Cells.AddCell(std::make_unique<TBoolErrRecord>(kBoolErr, TBytes{0, 0, 2, 0, 15, 0, 99, 1}));
-    store.Cells.AddCell(std::make_unique<TBoolErrRecord>(kBoolErr, TBytes{0, 0, 3, 0, 15, 0, 1, 0}));
+    store.Cells.AddCell(std::make_unique<TBoolErrRecord>(kIdBoolErr, TBytes{0, 0, 1, 0, 15, 0, 7, 1}));
+    store.Cells.AddCell(std::make_unique<TBoolErrRecord>(kIdBoolErr, TBytes{0, 0, 2, 0, 15, 0, 99, 1}));
+    store.Cells.AddCell(std::make_unique<TBoolErrRecord>(kIdBoolErr, TBytes{0, 0, 3, 0, 15, 0, 1, 0}));
     TCellValue value;
     store.Cells.CellList().GetValueX2(0, 1, nullptr, value);
     EXPECT_EQ(value.Value.AsString(), u"#DIV/0!");
@@ -416,7 +407,7 @@ TEST(CellStore, BoolErrCellsReadTheirErrorTexts) {
     store.Cells.CellList().GetValueX2(0, 3, nullptr, value);
     EXPECT_EQ(value.Value, TVariant(true));
 
-    TBoolErrRecord record(kBoolErr, TBytes(8, 0));
+    TBoolErrRecord record(kIdBoolErr, TBytes(8, 0));
     try {
         record.SetValue(TVariant(u"#OOPS"));
         FAIL();

@@ -11,6 +11,7 @@
 #include "biff_stream.h"
 #include "support/expect_engine_error.h"
 #include "support/run_process.h"
+#include "xls/records/base_section.h"
 #include "xls/records/record_ids.h"
 #include "xls/records/workbook.h"
 
@@ -26,8 +27,6 @@ using biff::TBytes;
 using biff::TRec;
 using biff::Words;
 
-constexpr std::uint16_t kGlobals = 0x0005;
-constexpr std::uint16_t kWorksheet = 0x0010;
 constexpr std::uint16_t kMacroSheet = 0x0040;
 
 using kalo::testing::ExpectEngineError;
@@ -301,13 +300,13 @@ TEST(Workbook, MalformedStreamsAreRefused) {
     // A LABELSST naming string 0 of the template's empty table, put before the sheet's EOF.
     labelPastTable.insert(labelPastTable.end() - 4, {0xFD, 0x00, 10, 0, 0, 0, 0, 0, 15, 0, 0, 0, 0, 0});
     const Case cases[] = {
-        {"OldVersion", Concat({Bof(kGlobals, 0x0500), Eof()}), "Template file is saved with an invalid Excel version"},
+        {"OldVersion", Concat({Bof(kSubstreamGlobals, 0x0500), Eof()}), "Template file is saved with an invalid Excel version"},
         {"RecordBetweenSubstreams", Concat({parts.Globals, Rec(0x000D, Words({1})), parts.Sheet}),
          "Error reading Excel records. File invalid"},
         {"SecondGlobals", Concat({parts.GlobalsFor({"A", "B"}), parts.Sheet, parts.Globals, parts.Sheet}),
          "Error reading Excel records. File invalid"},
         {"StringPastTheTable", Concat({parts.Globals, labelPastTable}), "Error reading Excel records. File invalid"},
-        {"Encrypted", Concat({Bof(kGlobals), Rec(0x002F, Words({0})), Eof()}), "File is password protected"},
+        {"Encrypted", Concat({Bof(kSubstreamGlobals), Rec(0x002F, Words({0})), Eof()}), "File is password protected"},
     };
     for (const Case& c : cases) {
         TWorkbook book;

@@ -6,6 +6,7 @@
 
 #include "base/engine_error.h"
 #include "biff_stream.h"
+#include "xls/records/base_section.h"
 #include "xls/records/record_factory.h"
 #include "xls/records/record_ids.h"
 #include "xls/records/sheet.h"
@@ -23,7 +24,6 @@ using biff::TBytes;
 using biff::TRec;
 using biff::Words;
 
-constexpr std::uint16_t kWorksheet = 0x0010;
 
 // The template sheet's head records, in order (INDEX dropped, DIMENSIONS consumed).
 const std::vector<std::uint16_t> kTemplateHead{0x000D, 0x000C, 0x000F, 0x0011, 0x0010, 0x005F,
@@ -109,7 +109,7 @@ class DefaultSizes : public ::testing::TestWithParam<WidthCase> {};
 TEST_P(DefaultSizes, FollowDefColWidthStandardWidthAndDefaultRowHeight) {
     TSST sst;
     TWorkSheet sheet(nullptr, sst);
-    Load(sheet, Concat({Bof(kWorksheet), GetParam().Records, Window2(), Eof()}));
+    Load(sheet, Concat({Bof(kSubstreamWorksheet), GetParam().Records, Window2(), Eof()}));
     EXPECT_EQ(sheet.GetDefColWidth(), GetParam().DefColWidth);
     EXPECT_EQ(sheet.GetDefRowHeight(), GetParam().DefRowHeight);
 }
@@ -162,7 +162,7 @@ TEST_F(WorksheetTest, ZoomAddsItsRecordAfterWindow2WhenTheTailHasRoom) {
     Saved(*sheet);
 
     TWorkSheet bare(nullptr, SST);
-    Load(bare, Concat({Bof(kWorksheet), Window2(), Eof()}));
+    Load(bare, Concat({Bof(kSubstreamWorksheet), Window2(), Eof()}));
     bare.SetSheetZoom(150);
     EXPECT_EQ(Ids(bare.TailRecords()), (std::vector<std::uint16_t>{0x023E}));
     EXPECT_EQ(bare.GetSheetZoom(), 100);
@@ -170,10 +170,10 @@ TEST_F(WorksheetTest, ZoomAddsItsRecordAfterWindow2WhenTheTailHasRoom) {
 
 TEST_F(WorksheetTest, ZoomReadsTheFractionRoundedHalfToEven) {
     TWorkSheet sheet(nullptr, SST);
-    Load(sheet, Concat({Bof(kWorksheet), Window2(), Rec(0x00A0, Words({1, 8})), Eof()}));
+    Load(sheet, Concat({Bof(kSubstreamWorksheet), Window2(), Rec(0x00A0, Words({1, 8})), Eof()}));
     EXPECT_EQ(sheet.GetSheetZoom(), 12);  // 12.5
     TWorkSheet other(nullptr, SST);
-    Load(other, Concat({Bof(kWorksheet), Window2(), Rec(0x00A0, Words({3, 0})), Eof()}));
+    Load(other, Concat({Bof(kSubstreamWorksheet), Window2(), Rec(0x00A0, Words({3, 0})), Eof()}));
     EXPECT_EQ(other.GetSheetZoom(), 100);
 }
 
@@ -244,7 +244,7 @@ TEST_F(WorksheetTest, UnknownAndCarriedRecordsKeepTheirPlaces) {
     const TBytes shared = Rec(0x04BC, TBytes{0, 0, 1, 1, 0, 0, 0, 0, 0, 0});
     const TBytes text = Rec(0x0207, TBytes{2, 0, 0, 'o', 'k'});
     const TBytes substream =
-        Concat({Bof(kWorksheet), Rec(0x000D, Words({1})), Rec(0x0999, TBytes{1, 2, 3}), Rec(0x0055, Words({8})),
+        Concat({Bof(kSubstreamWorksheet), Rec(0x000D, Words({1})), Rec(0x0999, TBytes{1, 2, 3}), Rec(0x0055, Words({8})),
                 Rec(0x007D, Words({3, 5, 2000, 40, 0, 0})), Rec(0x0200, TBytes(14, 0)), Rec(0x0208, Words({0, 1, 2, 255, 0, 0, 0x0100, 15})), formulaRecord, shared,
                 text, Rec(0x01B0, TBytes{1, 0, 0, 0}), Rec(0x01B1, TBytes{9}), Window2(), Rec(0x0998), Eof()});
     Load(sheet, substream);
@@ -275,7 +275,7 @@ TEST_F(WorksheetTest, RecordsInTheWrongPlaceAreRefused) {
         TBytes Records;
     };
     const Case cases[] = {
-        {"BofInsideTheSheet", Bof(kWorksheet)},
+        {"BofInsideTheSheet", Bof(kSubstreamWorksheet)},
         {"SharedFormulaWithoutFormula", Rec(0x04BC, TBytes(10, 0))},
         {"StringWithoutFormula", Concat({Rec(0x0201, Words({0, 0, 15})), Rec(0x0207, TBytes{0, 0, 0})})},
     };
@@ -283,7 +283,7 @@ TEST_F(WorksheetTest, RecordsInTheWrongPlaceAreRefused) {
         TSST sst;
         TWorkSheet sheet(nullptr, sst);
         try {
-            Load(sheet, Concat({Bof(kWorksheet), Rec(0x000D, Words({1})), c.Records, Window2(), Eof()}));
+            Load(sheet, Concat({Bof(kSubstreamWorksheet), Rec(0x000D, Words({1})), c.Records, Window2(), Eof()}));
             ADD_FAILURE() << c.Name << ": no error";
         } catch (const EEngineError& e) {
             EXPECT_STREQ(e.what(), "Error reading Excel records. File invalid") << c.Name;
@@ -307,7 +307,7 @@ TEST_F(WorksheetTest, ChangedOutlineLevelsAreCountedIntoGutsOnSave) {
 TEST_F(WorksheetTest, LoadedRowsAreMadeToCoverTheirCells) {
     TWorkSheet sheet(nullptr, SST);
     // Row 0 claims columns up to 300; row 2 has a cell but no ROW record; row 1 a span too narrow.
-    Load(sheet, Concat({Bof(kWorksheet), Rec(0x0208, Words({0, 0, 300, 255, 0, 0, 0x0100, 15})),
+    Load(sheet, Concat({Bof(kSubstreamWorksheet), Rec(0x0208, Words({0, 0, 300, 255, 0, 0, 0x0100, 15})),
                         Rec(0x0208, Words({1, 0, 1, 255, 0, 0, 0x0100, 15})), Rec(0x0201, Words({1, 7, 15})),
                         Rec(0x0201, Words({2, 3, 15})), Window2(), Eof()}));
     const TRowRecordList& rows = sheet.Cells().RowList();
