@@ -1,22 +1,34 @@
 #pragma once
 // The one assertion for the engine's errors: the action must raise EEngineError with exactly this message.
+// A failure is reported at the line that called the assertion, and an exception of any other type is a
+// failure of the test, not an escape from it.
 
 #include <gtest/gtest.h>
 
+#include <exception>
+#include <source_location>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 
 #include "base/engine_error.h"
 
 namespace kalo::testing {
 
 template <class TAction>
-void ExpectEngineError(TAction&& action, std::string_view message) {
+void ExpectEngineError(TAction&& action, std::string_view message,
+                       const std::source_location where = std::source_location::current()) {
     try {
         action();
-        ADD_FAILURE() << "no error; expected \"" << message << "\"";
+        ADD_FAILURE_AT(where.file_name(), where.line()) << "no error; expected EEngineError \"" << message << "\"";
     } catch (const EEngineError& error) {
-        EXPECT_EQ(std::string(error.what()), message);
+        if (std::string_view(error.what()) != message)
+            ADD_FAILURE_AT(where.file_name(), where.line()) << "EEngineError \"" << error.what() << "\"; expected \"" << message << "\"";
+    } catch (const std::exception& error) {
+        ADD_FAILURE_AT(where.file_name(), where.line()) << typeid(error).name() << " \"" << error.what() << "\"; expected EEngineError \""
+                                      << message << "\"";
+    } catch (...) {
+        ADD_FAILURE_AT(where.file_name(), where.line()) << "an exception of unknown type; expected EEngineError \"" << message << "\"";
     }
 }
 
