@@ -8,13 +8,14 @@
 #include <system_error>
 
 #include "base/engine_error.h"
+#include "base/engine_messages.h"
 
 namespace kalo::gridexport {
 
 namespace {
 
 [[noreturn]] void CannotCreate(const std::filesystem::path& path, const std::string& reason) {
-    throw EEngineError("Cannot create file \"" + path.string() + "\". " + reason);
+    throw EEngineError(msg::CannotCreateFile(path, reason));
 }
 
 struct TFileCloser {

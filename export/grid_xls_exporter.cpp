@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "base/engine_error.h"
+#include "base/engine_messages.h"
 #include "export/file_replace.h"
 #include "export/sheet_export.h"
 #include "base/utf_text.h"
@@ -112,7 +113,7 @@ void TGridXlsExporter::ExportSheets(xls::TWorkbookFile& workbook, TCellGrid& gri
 
 TCellGrid& TGridXlsExporter::ExportedGrid() const {
     TCellGrid* grid = FGridBook ? FGridBook->ActiveGrid() : FGrid;
-    if (!grid) throw EEngineError("There is no grid assigned to this component");
+    if (!grid) throw EEngineError(msg::NoGridAssigned());
     return *grid;
 }
 

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "base/engine_error.h"
+#include "base/engine_messages.h"
 
 namespace kalo::ole2 {
 
@@ -21,8 +22,7 @@ TFileStream::TFileStream(const std::filesystem::path& path, TFileMode mode) {
     }
     FHandle = ::open(path.c_str(), flags, 0666);
     if (FHandle < 0) {
-        const char* what = mode == TFileMode::Create ? "Cannot create file \"" : "Cannot open file \"";
-        throw EEngineError(what + path.string() + "\"");
+        throw EEngineError(mode == TFileMode::Create ? msg::CannotCreateFile(path) : msg::CannotOpenFile(path));
     }
 }
 
@@ -51,7 +51,7 @@ void TFileStream::WriteThrough(const std::uint8_t* data, std::size_t count, std:
         // Writing past the end leaves a hole, which the file system reads back as zero bytes.
         const ssize_t n = ::pwrite(FHandle, data + done, count - done, position + static_cast<std::int64_t>(done));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) throw EEngineError("Stream write error");
+        if (n <= 0) throw EEngineError(msg::StreamWriteError());
         done += static_cast<std::size_t>(n);
     }
 }
@@ -63,7 +63,7 @@ std::size_t TFileStream::Read(void* buffer, std::size_t count) {
     while (done < count) {
         const ssize_t n = ::pread(FHandle, out + done, count - done, FPosition);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) throw EEngineError("Stream read error");
+        if (n < 0) throw EEngineError(msg::StreamReadError());
         if (n == 0) break;
         done += static_cast<std::size_t>(n);
         FPosition += n;
@@ -91,13 +91,13 @@ void TFileStream::Write(const void* buffer, std::size_t count) {
 }
 
 void TFileStream::Seek(std::int64_t position) {
-    if (position < 0) throw EEngineError("Stream seek error");
+    if (position < 0) throw EEngineError(msg::StreamSeekError());
     FPosition = position;
 }
 
 std::int64_t TFileStream::Size() const {
     struct stat info {};
-    if (::fstat(FHandle, &info) != 0) throw EEngineError("Stream read error");
+    if (::fstat(FHandle, &info) != 0) throw EEngineError(msg::StreamReadError());
     return std::max(static_cast<std::int64_t>(info.st_size), FBufferPos + static_cast<std::int64_t>(FBuffer.size()));
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/engine_error.h"
+#include "base/engine_messages.h"
 
 namespace kalo::ole2 {
 
@@ -32,7 +33,7 @@ void TMemoryStream::Write(const void* buffer, std::size_t count) {
 }
 
 void TMemoryStream::Seek(std::int64_t position) {
-    if (position < 0) throw EEngineError("Stream seek error");
+    if (position < 0) throw EEngineError(msg::StreamSeekError());
     FPosition = position;
 }
 

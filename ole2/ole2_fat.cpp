@@ -1,13 +1,14 @@
 #include "ole2/ole2_fat.h"
 
 #include "base/engine_error.h"
+#include "base/engine_messages.h"
 
 namespace kalo::ole2 {
 
 namespace {
 
 std::uint32_t Next(const std::vector<std::uint32_t>& entries, std::uint32_t sect) {
-    if (sect >= entries.size()) throw EEngineError("Argument out of range");
+    if (sect >= entries.size()) throw EEngineError(msg::ArgumentOutOfRange());
     return entries[sect];
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/engine_error.h"
+#include "base/engine_messages.h"
 
 namespace kalo::ole2 {
 
@@ -16,11 +17,9 @@ constexpr std::uint32_t kMiniSectorSize = 1u << kMiniSectorShift;
 constexpr std::uint32_t kEntriesPerSector = kSectorSize / 4;
 constexpr std::size_t kEntriesPerDirSector = kSectorSize / kDirEntrySize;
 
-const char* const kFileInvalid = "The file \"\" is invalid";
-const char* const kRecordsInvalid = "Error reading Excel records. File invalid";
 
 [[noreturn]] void ThrowInvalidOperation(std::u16string_view streamName) {
-    throw EEngineError("Invalid OLE Stream operation on stream: \"" + Utf16ToUtf8(streamName) + "\"");
+    throw EEngineError(msg::InvalidStreamOperation(Utf16ToUtf8(streamName)));
 }
 
 std::uint64_t CeilDiv(std::uint64_t a, std::uint64_t b) { return (a + b - 1) / b; }
@@ -31,7 +30,7 @@ class TSectorSet {
 public:
     explicit TSectorSet(std::uint64_t count) : FSeen(count, false) {}
     void Add(std::uint32_t sect) {
-        if (sect >= FSeen.size() || FSeen[sect]) throw EEngineError(kRecordsInvalid);
+        if (sect >= FSeen.size() || FSeen[sect]) throw EEngineError(msg::RecordsInvalid());
         FSeen[sect] = true;
     }
 
@@ -54,7 +53,7 @@ TOle2File::TOle2File(TStream& stream, bool avoidExceptions) : FStream(&stream) {
                          std::equal(kSignature.begin(), kSignature.end(), Header.Data.begin());
     }
     if (!isCompoundFile) {
-        if (!avoidExceptions) throw EEngineError(kFileInvalid);
+        if (!avoidExceptions) throw EEngineError(msg::FileInvalid());
         FNotXls97 = true;
         stream.Seek(start);
         return;
@@ -62,7 +61,7 @@ TOle2File::TOle2File(TStream& stream, bool avoidExceptions) : FStream(&stream) {
     // Only the version 3 geometry is read; anything else would put sectors elsewhere than computed.
     if (Header.GetSectorShiftField() != kSectorShift || Header.GetMiniSectorShift() != kMiniSectorShift ||
         Header.GetMiniSectorCutoffField() != kMiniSectorCutoff) {
-        throw EEngineError(kRecordsInvalid);
+        throw EEngineError(msg::RecordsInvalid());
     }
     const std::int64_t dataBytes = size - start - static_cast<std::int64_t>(kHeaderSize);
     FFileSectors = dataBytes > 0 ? CeilDiv(static_cast<std::uint64_t>(dataBytes), kSectorSize) : 0;
@@ -85,7 +84,7 @@ TOle2File::~TOle2File() {
 }
 
 void TOle2File::CheckSectorInFile(std::uint32_t sect) const {
-    if (sect > MAXREGSECT || sect >= FFileSectors) throw EEngineError(kRecordsInvalid);
+    if (sect > MAXREGSECT || sect >= FFileSectors) throw EEngineError(msg::RecordsInvalid());
 }
 
 void TOle2File::ReadSector(std::uint32_t sect, std::uint8_t* buffer) const {
@@ -139,12 +138,12 @@ void TOle2File::LoadFAT() {
     walkSlots(headerDifat, kHeaderDifatEntries);
 
     const std::uint32_t difCount = Header.GetCsectDif();
-    if (difCount > FFileSectors) throw EEngineError(kRecordsInvalid);
+    if (difCount > FFileSectors) throw EEngineError(msg::RecordsInvalid());
     TSectorSet seen(FFileSectors);
     std::uint32_t sect = Header.GetSectDifStart();
     std::uint8_t buffer[kSectorSize];
     for (std::uint32_t i = 0; i < difCount; ++i) {
-        if (sect == ENDOFCHAIN) throw EEngineError(kRecordsInvalid);
+        if (sect == ENDOFCHAIN) throw EEngineError(msg::RecordsInvalid());
         seen.Add(sect);
         ReadSector(sect, buffer);
         walkSlots(buffer, kEntriesPerSector - 1);
@@ -154,13 +153,13 @@ void TOle2File::LoadFAT() {
 
 void TOle2File::LoadMiniFAT() {
     const std::uint32_t count = Header.GetCsectMiniFat();
-    if (count > FFileSectors) throw EEngineError(kRecordsInvalid);
+    if (count > FFileSectors) throw EEngineError(msg::RecordsInvalid());
     MiniFAT.Entries.reserve(std::size_t{count} * kEntriesPerSector + 16);
     TSectorSet seen(FFileSectors);
     std::uint32_t sect = Header.GetSectMiniFatStart();
     std::uint8_t buffer[kSectorSize];
     for (std::uint32_t i = 0; i < count; ++i) {
-        if (sect == ENDOFCHAIN) throw EEngineError(kRecordsInvalid);
+        if (sect == ENDOFCHAIN) throw EEngineError(msg::RecordsInvalid());
         seen.Add(sect);
         ReadSector(sect, buffer);
         for (std::uint32_t k = 0; k < kEntriesPerSector; ++k) MiniFAT.Entries.push_back(get_u32(buffer, 4 * k));
@@ -185,7 +184,7 @@ void TOle2File::LoadDirectoryChain() {
 
 std::unique_ptr<TOle2Directory> TOle2File::FindRoot() {
     CheckNotWriting(u"");
-    if (FDirSectors.empty()) throw EEngineError(kFileInvalid);
+    if (FDirSectors.empty()) throw EEngineError(msg::FileInvalid());
     return std::make_unique<TOle2Directory>(LoadSector(FDirSectors.front()));
 }
 
@@ -208,7 +207,7 @@ void TOle2File::ValidateChain(std::uint32_t start, std::uint64_t count, bool min
     if (count == 0) return;
     if (mini) {
         const std::uint64_t miniSectors = CeilDiv(static_cast<std::uint64_t>(ROOT->ulSize), kMiniSectorSize);
-        if (count > miniSectors) throw EEngineError(kRecordsInvalid);
+        if (count > miniSectors) throw EEngineError(msg::RecordsInvalid());
         if (!FRootChainChecked) {
             ValidateChain(ROOT->GetSectStart(), CeilDiv(static_cast<std::uint64_t>(ROOT->ulSize), kSectorSize), false);
             FRootChainChecked = true;
@@ -216,17 +215,17 @@ void TOle2File::ValidateChain(std::uint32_t start, std::uint64_t count, bool min
         TSectorSet seen(miniSectors);
         std::uint32_t sect = start;
         for (std::uint64_t i = 0;; ++i) {
-            if (sect >= MiniFAT.Entries.size()) throw EEngineError("Argument out of range");
+            if (sect >= MiniFAT.Entries.size()) throw EEngineError(msg::ArgumentOutOfRange());
             seen.Add(sect);
             if (i + 1 == count) return;
             sect = MiniFAT.Entries[sect];
         }
     }
-    if (count > FFileSectors) throw EEngineError(kRecordsInvalid);
+    if (count > FFileSectors) throw EEngineError(msg::RecordsInvalid());
     TSectorSet seen(FFileSectors);
     std::uint32_t sect = start;
     for (std::uint64_t i = 0;; ++i) {
-        if (sect >= FAT.Entries.size()) throw EEngineError("Argument out of range");
+        if (sect >= FAT.Entries.size()) throw EEngineError(msg::ArgumentOutOfRange());
         seen.Add(sect);
         if (i + 1 == count) return;
         sect = FAT.Entries[sect];
@@ -241,7 +240,7 @@ void TOle2File::SelectStream(std::u16string_view streamName) {
     CheckNotWriting(streamName);
     DIR.reset();
     auto entry = FindDir(streamName);
-    if (!entry) throw EEngineError(kFileInvalid);
+    if (!entry) throw EEngineError(msg::FileInvalid());
     const auto size = static_cast<std::uint64_t>(entry->ulSize);
     if (size < Header.ulMiniSectorCutoff) {
         ValidateChain(entry->GetSectStart(), CeilDiv(size, kMiniSectorSize), true);
@@ -259,8 +258,7 @@ void TOle2File::ReadMem(void* buffer, std::size_t count) {
     const auto size = static_cast<std::uint64_t>(DIR->ulSize);
     const auto pos = static_cast<std::uint64_t>(StreamPos);
     if (count > size - pos) {
-        throw EEngineError("End of stream reached with " + std::to_string(pos + count - size) +
-                           " bytes left to read");
+        throw EEngineError(msg::EndOfStream(static_cast<std::int64_t>(pos + count - size)));
     }
     auto* out = static_cast<std::uint8_t*>(buffer);
     std::size_t copied = 0;
@@ -351,12 +349,12 @@ void TOle2File::PrepareForWrite(TStream& out, std::u16string_view streamName) {
             }
             std::uint32_t sect = TOle2Directory::GetSectStart(buf, ofs);
             if (sect == ENDOFCHAIN) continue;
-            if (CeilDiv(size, kSectorSize) > FFileSectors) throw EEngineError(kRecordsInvalid);
+            if (CeilDiv(size, kSectorSize) > FFileSectors) throw EEngineError(msg::RecordsInvalid());
             const std::size_t first = plan.size();
             std::uint64_t copiedBytes = 0;
             // A chain longer than the size needs stops at the size; one that ends early stops there.
             while (sect != ENDOFCHAIN && copiedBytes < size) {
-                if (sect >= FAT.Entries.size()) throw EEngineError("Argument out of range");
+                if (sect >= FAT.Entries.size()) throw EEngineError(msg::ArgumentOutOfRange());
                 used.Add(sect);
                 plan.push_back(sect);
                 copiedBytes += kSectorSize;
@@ -407,7 +405,7 @@ void TOle2File::PrepareForWrite(TStream& out, std::u16string_view streamName) {
             out.Write(dirSectors[static_cast<std::size_t>(-plan[i] - 1)].data(), kSectorSize);
         }
         if (out.Position() != outStart + static_cast<std::int64_t>(kHeaderSize + (i + 1) * kSectorSize)) {
-            throw EEngineError("New Stream IO Error");
+            throw EEngineError(msg::NewStreamIOError());
         }
     }
 
@@ -480,7 +478,7 @@ void TOle2File::FinishWrite() {
         D = newD;
     }
     const std::uint64_t W = F0 + 1 + n + D;  // first FAT sector
-    if (W + F > MAXREGSECT) throw EEngineError("New Stream IO Error");
+    if (W + F > MAXREGSECT) throw EEngineError(msg::NewStreamIOError());
     const auto sectorPos = [&](std::uint64_t sect) {
         return Header.StartOfs + static_cast<std::int64_t>(kHeaderSize + sect * kSectorSize);
     };

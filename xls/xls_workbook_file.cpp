@@ -3,12 +3,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <random>
 #include <string>
 #include <typeinfo>
 
 #include "base/engine_error.h"
+#include "base/engine_messages.h"
 #include "base/locale_settings.h"
 #include "ole2/file_stream.h"
 #include "ole2/memory_stream.h"
@@ -35,19 +35,12 @@ constexpr std::uint16_t kWsBoolRowsBelow = 0x0040;
 constexpr std::uint16_t kWsBoolColsRight = 0x0080;
 constexpr int kStandardXF = 15;
 
-std::string Format(const char* aFormat, auto... aArgs) {
-    const int length = std::snprintf(nullptr, 0, aFormat, aArgs...);
-    std::string out(static_cast<std::size_t>(length), '\0');
-    std::snprintf(out.data(), out.size() + 1, aFormat, aArgs...);
-    return out;
-}
-
 void CheckRow(int aRow0) {
-    if (aRow0 < 0 || aRow0 > kLastRowIndex) throw EEngineError(Format("Invalid Row (%d)", aRow0));
+    if (aRow0 < 0 || aRow0 > kLastRowIndex) throw EEngineError(msg::InvalidRow(aRow0));
 }
 
 void CheckCol(int aCol0) {
-    if (aCol0 < 0 || aCol0 > kLastColIndex) throw EEngineError(Format("Invalid Column (%d)", aCol0));
+    if (aCol0 < 0 || aCol0 > kLastColIndex) throw EEngineError(msg::InvalidColumn(aCol0));
 }
 
 // The column information of 0-based column aCol, or null.
@@ -65,8 +58,6 @@ TColInfo& AddColumn(TColInfoList& aColumns, int aCol, int aWidth) {
                                                                static_cast<std::uint16_t>(aWidth), kStandardXF, 0}));
     return *aColumns[index];
 }
-
-std::string PathText(const std::filesystem::path& aPath) { return aPath.string(); }
 
 // The values of a worksheet as the delimited-text writers read them.
 class TWorkSheetValues : public TSheetValueSource {
@@ -121,7 +112,7 @@ TXlsWorkbookFile::TXlsWorkbookFile(TXlsProvider* aAdapter, bool aAllowOverwritin
 TXlsWorkbookFile::~TXlsWorkbookFile() = default;
 
 TWorkbook& TXlsWorkbookFile::Workbook() const {
-    if (!FWorkbook) throw EEngineError("The workbook file is not connected");
+    if (!FWorkbook) throw EEngineError(msg::NotConnected());
     return *FWorkbook;
 }
 
@@ -129,7 +120,7 @@ TSheet& TXlsWorkbookFile::ActiveSheetSection() const {
     TWorkbook& workbook = Workbook();
     const int index = FActiveSheet - 1;
     if (index < 0 || static_cast<std::size_t>(index) >= workbook.Sheets().Count())
-        throw EEngineError(Format("List index out of bounds (%d)", index));
+        throw EEngineError(msg::ListIndexOutOfBounds(index));
     return workbook.Sheets().Items(static_cast<std::size_t>(index));
 }
 
@@ -165,7 +156,7 @@ void TXlsWorkbookFile::LoadFromStream(ole2::TStream& aStream) { LoadContainer(aS
 void TXlsWorkbookFile::NewFile(int SheetCount) {
     Workbook();
     const std::span<const std::uint8_t> empty = resources::FindResource("EMPTYWORKBOOK");
-    if (empty.empty()) throw EEngineError("The empty workbook template is missing");
+    if (empty.empty()) throw EEngineError(msg::TemplateMissing());
     {
         ole2::TMemoryStream stream(empty);
         LoadContainer(stream);
@@ -203,7 +194,7 @@ void TXlsWorkbookFile::SelectSheet(int SheetNo) {
     TWorkbook& workbook = Workbook();
     const int count = static_cast<int>(workbook.Sheets().Count());
     if (SheetNo < 1 || SheetNo > count)
-        throw EEngineError(Format("Sheet number \"%d\" invalid. Must be between %d and %d", SheetNo - 1, 0, count - 1));
+        throw EEngineError(msg::SheetNumberInvalid(SheetNo - 1, 0, count - 1));
     for (int i = 0; i < count; ++i) workbook.Sheets().Items(static_cast<std::size_t>(i)).SetSelected(false);
     workbook.Globals().SetActiveSheet(SheetNo - 1);
     workbook.Sheets().Items(static_cast<std::size_t>(SheetNo - 1)).SetSelected(true);
@@ -224,7 +215,7 @@ void TXlsWorkbookFile::ClearSheet() {
 
 void TXlsWorkbookFile::DeleteSheet(int aSheetCount) {
     TWorkbook& workbook = Workbook();
-    if (aSheetCount >= SheetCount()) throw EEngineError("There are not visible sheets on the file");
+    if (aSheetCount >= SheetCount()) throw EEngineError(msg::NoVisibleSheets());
     ActiveSheetSection();
     if (aSheetCount <= 0) return;
     workbook.DeleteSheets(FActiveSheet - 1, aSheetCount);
@@ -284,8 +275,7 @@ void TXlsWorkbookFile::WriteFileWhole(const std::filesystem::path& aName, int aF
             break;
         }
         if (errno != EEXIST || attempt >= 100)
-            throw EEngineError(Format("Can't write to file \"%s\". Check it is not in use by another user",
-                                      PathText(aName).c_str()));
+            throw EEngineError(msg::CantWriteToFile(aName));
     }
     try {
         {
@@ -316,8 +306,7 @@ void TXlsWorkbookFile::Save(bool /*AutoClose*/, const std::filesystem::path& Fil
         }
         if (OnGetFileName) OnGetFileName(*this, format, name);
         if (!FAllowOverwritingFiles && std::filesystem::exists(name))
-            throw EEngineError(Format("Can't write to file \"%s\". Check it is not in use by another user",
-                                      PathText(name).c_str()));
+            throw EEngineError(msg::CantWriteToFile(name));
         WriteFileWhole(name, format);
     }
 }
@@ -464,8 +453,7 @@ std::uint32_t TXlsWorkbookFile::GetColorPalette(int Index) {
     TWorkbookGlobals& globals = Workbook().Globals();
     if (const TPaletteRecord* palette = globals.GetPalette()) return palette->GetColor(Index - 1);
     if (Index < kFirstPaletteIndex || Index > kLastPaletteIndex)
-        throw EEngineError(Format("The index \"%d\" of the property \"%s\" is not in the range %d-%d", Index - 1,
-                                  "Palette index", 0, kPaletteColorCount - 1));
+        throw EEngineError(msg::IndexOutOfRange(Index - 1, "Palette index", 0, kPaletteColorCount - 1));
     return DefaultPaletteColor(static_cast<std::size_t>(Index - 1));
 }
 
@@ -475,8 +463,7 @@ void TXlsWorkbookFile::SetColorPalette(int Index, std::uint32_t Value) {
     const int count = palette ? static_cast<int>(palette->GetCount()) : kPaletteColorCount;
     // Checked before a PALETTE record is added, so that a bad index changes nothing.
     if (Index < 1 || Index > count)
-        throw EEngineError(Format("Too many entries for this kind of record (%d out of a maximum of %d)", Index - 1,
-                                  count - 1));
+        throw EEngineError(msg::TooManyEntries(Index - 1, count - 1));
     globals.SetColorPalette(Index - 1, Value);
 }
 
@@ -644,8 +631,7 @@ void TXlsWorkbookFile::SetPrintScale(int Value) {
     TWorkSheet* sheet = ActiveWorkSheet();
     if (!sheet) return;
     if (Value < 0 || Value > 0xFFFF)
-        throw EEngineError(Format("The index \"%d\" of the property \"%s\" is not in the range %d-%d", Value,
-                                  "PrintScale", 0, 0xFFFF));
+        throw EEngineError(msg::IndexOutOfRange(Value, "PrintScale", 0, 0xFFFF));
     if (TSetupRecord* setup = sheet->Setup()) {
         setup->SetScale(static_cast<std::uint16_t>(Value));
         setup->SetOptions(static_cast<std::uint16_t>(setup->GetOptions() & 0x00FF & ~kSetupNotValidBit));

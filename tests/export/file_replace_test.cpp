@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/engine_messages.h"
 #include "base/engine_error.h"
 #include "export/file_replace.h"
 
@@ -53,7 +54,7 @@ TEST_F(ReplaceFileTest, FailureLeavesTheOlderFileAndNothingElse) {
         FAIL() << "no error";
     } catch (const EEngineError& error) {
         EXPECT_EQ(std::string(error.what()),
-                  "Cannot create file \"" + missingFolder.string() + "\". No such file or directory");
+                  msg::CannotCreateFile(missingFolder, "No such file or directory"));
     }
 
     const auto folderInTheWay = FFolder / "Kalo_004.XLS";

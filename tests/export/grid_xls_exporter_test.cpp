@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/engine_messages.h"
 #include "base/engine_error.h"
 #include "export/cell_grid.h"
 #include "export/grid_book.h"
@@ -203,7 +204,7 @@ TEST_F(GridXlsExporterTest, WithoutAGridNothingIsTouched) {
         exporter.ExportXls(path, u"", -1, 1, TInsertMode::im_Clear);
         FAIL() << "no error";
     } catch (const EEngineError& error) {
-        EXPECT_STREQ(error.what(), "There is no grid assigned to this component");
+        EXPECT_EQ(std::string(error.what()), msg::NoGridAssigned());
     }
     TGridBook emptyBook;
     exporter.SetGridBook(&emptyBook);
@@ -228,7 +229,7 @@ TEST_F(GridXlsExporterTest, AnErrorLeavesTheGridAndTheOlderFileAsTheyWere) {
         exporter.ExportXls(path, u"", -1, 1, TInsertMode::im_Clear);
         FAIL() << "no error";
     } catch (const EEngineError& error) {
-        EXPECT_STREQ(error.what(), "Invalid Column (256)");
+        EXPECT_EQ(std::string(error.what()), msg::InvalidColumn(256));
     }
     EXPECT_EQ(grid.GetColCount(), 3);
     EXPECT_EQ(grid.HiddenColumnCount(), 1);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/engine_messages.h"
 #include "base/engine_error.h"
 #include "ole2/compound_builder.h"
 #include "ole2/memory_stream.h"
@@ -16,9 +17,9 @@ namespace {
 
 using testing::TBuiltFile;
 
-constexpr const char* kFileInvalid = "The file \"\" is invalid";
-constexpr const char* kRecordsInvalid = "Error reading Excel records. File invalid";
-constexpr const char* kOutOfRange = "Argument out of range";
+const std::string kFileInvalid = msg::FileInvalid();
+const std::string kRecordsInvalid = msg::RecordsInvalid();
+const std::string kOutOfRange = msg::ArgumentOutOfRange();
 
 // Sectors of the fixture: 0 FAT, 1 directory, 2 mini FAT, 3 mini stream, 4-13 "Workbook",
 // 14-21 "Other". Directory entries: 0 root, 1 "Workbook", 2 "Small", 3 "Other".
@@ -45,7 +46,7 @@ void ReadAndRewrite(const std::vector<std::uint8_t>& bytes, TMemoryStream& out) 
 struct TCase {
     const char* What;
     std::function<void(TBuiltFile&)> Damage;
-    const char* Message;
+    std::string Message;
 };
 
 const std::uint32_t kEnd = 0xFFFFFFFE, kFree = 0xFFFFFFFF;

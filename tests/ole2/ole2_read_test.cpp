@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/engine_messages.h"
 #include "base/engine_error.h"
 #include "ole2/memory_stream.h"
 #include "ole2/ole2_file.h"
@@ -54,7 +55,7 @@ TEST(Ole2Read, NamesMatchWithoutAsciiCaseOnly) {
     for (const auto& c : cases) {
         EXPECT_EQ(file.FindDir(c.Name) != nullptr, c.Found) << std::string(c.Name.begin(), c.Name.end());
     }
-    ExpectEngineError([&] { file.SelectStream(u"Nothing"); }, "The file \"\" is invalid");
+    ExpectEngineError([&] { file.SelectStream(u"Nothing"); }, msg::FileInvalid());
     EXPECT_EQ(file.Length(), 0);
     file.SelectStream(u"workbook");
     EXPECT_EQ(file.Length(), 5000);
@@ -97,7 +98,7 @@ TEST(Ole2Read, PositionEndTestsAndReadingPastTheEnd) {
     file.ReadMem(buffer.data(), 1);
     EXPECT_TRUE(file.NextEof(3)) << "3 bytes left";
     EXPECT_FALSE(file.Eof());
-    ExpectEngineError([&] { file.ReadMem(buffer.data(), 8); }, "End of stream reached with 5 bytes left to read");
+    ExpectEngineError([&] { file.ReadMem(buffer.data(), 8); }, msg::EndOfStream(5));
     EXPECT_EQ(file.Position(), 4097);
     file.ReadMem(buffer.data(), 3);
     EXPECT_TRUE(file.Eof());
@@ -121,7 +122,7 @@ TEST(Ole2Read, NothingHappensWithoutASelectedStream) {
     EXPECT_TRUE(file.Eof());
     file.WriteMem(&byte, 1);  // not in write mode and nothing selected: ignored
     file.SelectStream(u"Workbook");
-    ExpectEngineError([&] { file.WriteMem(&byte, 1); }, "Invalid OLE Stream operation on stream: \"\"");
+    ExpectEngineError([&] { file.WriteMem(&byte, 1); }, msg::InvalidStreamOperation(""));
 }
 
 TEST(Ole2Read, FileCutShortInsideItsLastSectorReadsAsZeros) {
@@ -160,8 +161,8 @@ TEST(Ole2Read, AvoidingExceptionsMarksAStreamThatIsNoCompoundFile) {
     TOle2File file(stream, true);
     EXPECT_TRUE(file.NotXls97());
     EXPECT_EQ(stream.Position(), 10);
-    ExpectEngineError([&] { file.SelectStream(u"Workbook"); }, "The file \"\" is invalid");
-    ExpectEngineError([&] { TOle2File{stream}; }, "The file \"\" is invalid");
+    ExpectEngineError([&] { file.SelectStream(u"Workbook"); }, msg::FileInvalid());
+    ExpectEngineError([&] { TOle2File{stream}; }, msg::FileInvalid());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/engine_messages.h"
 #include "base/engine_error.h"
 #include "base/little_endian.h"
 #include "ole2/compound_builder.h"
@@ -197,7 +198,7 @@ TEST(Ole2Write, WriteModeRefusesReadingAndAppendsLittleEndianValues) {
         file.Write32(0x11223344);
         EXPECT_EQ(file.Position(), 6);
         EXPECT_EQ(file.Length(), 6);
-        ExpectEngineError([&] { file.SelectStream(u"Workbook"); }, "Invalid OLE Stream operation on stream: \"Workbook\"");
+        ExpectEngineError([&] { file.SelectStream(u"Workbook"); }, msg::InvalidStreamOperation("Workbook"));
         const std::function<void()> refused[] = {
             [&] { file.ReadMem(&byte, 1); },
             [&] { file.NextEof(3); },
@@ -205,7 +206,7 @@ TEST(Ole2Write, WriteModeRefusesReadingAndAppendsLittleEndianValues) {
             [&] { file.PrepareForWrite(out, u"Workbook"); },
             [&] { file.FindRoot(); },
         };
-        for (const auto& operation : refused) ExpectEngineError(operation, "Invalid OLE Stream operation on stream: \"\"");
+        for (const auto& operation : refused) ExpectEngineError(operation, msg::InvalidStreamOperation(""));
         // Leaving the scope completes the file.
     }
     ASSERT_EQ(out.Size(), 14336);
@@ -219,7 +220,7 @@ TEST(Ole2Write, UnknownStreamNameLeavesTheOutputUntouched) {
     TMemoryStream in(source);
     TMemoryStream out;
     TOle2File file(in);
-    ExpectEngineError([&] { file.PrepareForWrite(out, u"Book"); }, "Invalid OLE Stream operation on stream: \"\"");
+    ExpectEngineError([&] { file.PrepareForWrite(out, u"Book"); }, msg::InvalidStreamOperation(""));
     EXPECT_EQ(out.Size(), 0);
     // The object can still read.
     file.SelectStream(u"Workbook");

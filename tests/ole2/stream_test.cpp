@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "base/engine_messages.h"
 #include "base/engine_error.h"
 #include "ole2/file_stream.h"
 #include "ole2/memory_stream.h"
@@ -55,7 +56,7 @@ TEST(Streams, OpeningAMissingFileNamesIt) {
         TFileStream file("/nonexistent-dir/x.xls", TFileMode::OpenRead);
         ADD_FAILURE() << "opened";
     } catch (const EEngineError& error) {
-        EXPECT_STREQ(error.what(), "Cannot open file \"/nonexistent-dir/x.xls\"");
+        EXPECT_EQ(std::string(error.what()), msg::CannotOpenFile("/nonexistent-dir/x.xls"));
     }
 }
 

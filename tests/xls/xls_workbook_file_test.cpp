@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/engine_messages.h"
 #include "base/engine_error.h"
 #include "base/locale_settings.h"
 #include "ole2/memory_stream.h"
@@ -131,19 +132,19 @@ TEST_F(XlsWorkbookFile, SelectSheetLeavesTheActiveSheet) {
     EXPECT_EQ(File.GetTWorkbook()->ActiveSheet(), 1);
     EXPECT_FALSE(File.GetTWorkbook()->Sheets().Items(0).GetSelected());
     EXPECT_TRUE(File.GetTWorkbook()->Sheets().Items(1).GetSelected());
-    ExpectEngineError([&] { File.SelectSheet(3); }, "Sheet number \"2\" invalid. Must be between 0 and 1");
+    ExpectEngineError([&] { File.SelectSheet(3); }, msg::SheetNumberInvalid(2, 0, 1));
 }
 
 TEST_F(XlsWorkbookFile, SheetNumbersOutOfRange) {
-    ExpectEngineError([&] { File.InsertAndCopySheets(2, 1, 1); }, "Sheet number \"1\" invalid. Must be between -1 and 0");
-    ExpectEngineError([&] { File.InsertAndCopySheets(0, 3, 1); }, "Sheet number \"2\" invalid. Must be between 0 and 1");
-    ExpectEngineError([&] { File.DeleteSheet(1); }, "There are not visible sheets on the file");
+    ExpectEngineError([&] { File.InsertAndCopySheets(2, 1, 1); }, msg::SheetNumberInvalid(1, -1, 0));
+    ExpectEngineError([&] { File.InsertAndCopySheets(0, 3, 1); }, msg::SheetNumberInvalid(2, 0, 1));
+    ExpectEngineError([&] { File.DeleteSheet(1); }, msg::NoVisibleSheets());
     EXPECT_EQ(File.SheetCount(), 1);
 
     // Any active sheet is accepted; operations on it then fail.
     File.SetActiveSheet(5);
     EXPECT_EQ(File.GetActiveSheet(), 5);
-    ExpectEngineError([&] { File.SetCellString(1, 1, u"1"); }, "List index out of bounds (4)");
+    ExpectEngineError([&] { File.SetCellString(1, 1, u"1"); }, msg::ListIndexOutOfBounds(4));
 }
 
 TEST_F(XlsWorkbookFile, DeletingTheLastSheetsKeepsAnActiveAndSelectedSheet) {
@@ -162,7 +163,7 @@ TEST_F(XlsWorkbookFile, SaveRefusesToOverwriteUnlessAllowed) {
     const fs::path target = folder.Path() / "Kalo_003.XLS";
     std::ofstream(target) << "older";
     ExpectEngineError([&] { File.Save(true, target); },
-                        "Can't write to file \"" + target.string() + "\". Check it is not in use by another user");
+                        msg::CantWriteToFile(target));
     EXPECT_EQ(ReadFile(target), "older");
 
     File.SetAllowOverwritingFiles(true);
@@ -267,12 +268,12 @@ TEST_F(XlsWorkbookFile, ClearSheetGoesBackToAnEmptySelectedSheet) {
 
 TEST(XlsWorkbookFileLifecycle, OperationsNeedAConnectedFile) {
     TXlsWorkbookFile file;
-    ExpectEngineError([&] { file.NewFile(1); }, "The workbook file is not connected");
+    ExpectEngineError([&] { file.NewFile(1); }, msg::NotConnected());
     file.Connect();
     file.NewFile(1);
     file.Disconnect();
     EXPECT_EQ(file.GetTWorkbook(), nullptr);
-    ExpectEngineError([&] { file.SheetCount(); }, "The workbook file is not connected");
+    ExpectEngineError([&] { file.SheetCount(); }, msg::NotConnected());
 }
 
 // ---- Cell values ----
@@ -359,10 +360,10 @@ TEST_F(XlsWorkbookFile, EmptyTextMakesABlankOnlyWithAFormatOfItsOwn) {
 TEST_F(XlsWorkbookFile, CellsOutsideTheSheetAreRefusedAndChangeNothing) {
     const TCellFormat bold = BoldFormat(File);
     const int formats = File.FormatListCount();
-    ExpectEngineError([&] { File.SetCellString(65537, 1, u"1", bold); }, "Invalid Row (65536)");
-    ExpectEngineError([&] { File.SetCellString(0, 1, u"1", bold); }, "Invalid Row (-1)");
-    ExpectEngineError([&] { File.SetCellString(1, 257, u"1", bold); }, "Invalid Column (256)");
-    ExpectEngineError([&] { File.SetCellValue(1, 0, TVariant(1.0)); }, "Invalid Column (-1)");
+    ExpectEngineError([&] { File.SetCellString(65537, 1, u"1", bold); }, msg::InvalidRow(65536));
+    ExpectEngineError([&] { File.SetCellString(0, 1, u"1", bold); }, msg::InvalidRow(-1));
+    ExpectEngineError([&] { File.SetCellString(1, 257, u"1", bold); }, msg::InvalidColumn(256));
+    ExpectEngineError([&] { File.SetCellValue(1, 0, TVariant(1.0)); }, msg::InvalidColumn(-1));
     EXPECT_EQ(File.FormatListCount(), formats);
     EXPECT_EQ(Sheet().Cells().CellList().Count(), 0u);
 }
@@ -394,9 +395,9 @@ TEST_F(XlsWorkbookFile, PaletteReadsTheDefaultUntilAnEntryIsSet) {
     EXPECT_EQ(File.GetColorPalette(2), 0xFFFFFFu);
     EXPECT_EQ(File.GetTWorkbook()->Globals().GetPalette(), nullptr);
     ExpectEngineError([&] { File.GetColorPalette(57); },
-                        "The index \"56\" of the property \"Palette index\" is not in the range 0-55");
+                        msg::IndexOutOfRange(56, "Palette index", 0, 55));
     ExpectEngineError([&] { File.SetColorPalette(57, 1); },
-                        "Too many entries for this kind of record (56 out of a maximum of 55)");
+                        msg::TooManyEntries(56, 55));
     EXPECT_EQ(File.GetTWorkbook()->Globals().GetPalette(), nullptr);
 
     const std::uint32_t before = File.GetColorPalette(3);
@@ -408,7 +409,7 @@ TEST_F(XlsWorkbookFile, PaletteReadsTheDefaultUntilAnEntryIsSet) {
         EXPECT_EQ(palette->GetColor(entry), entry == 2 ? 0x123456u : DefaultPaletteColor(static_cast<std::size_t>(entry)));
     EXPECT_NE(before, 0x123456u);
     ExpectEngineError([&] { File.GetColorPalette(57); },
-                        "The index \"56\" of the property \"Palette Color Index\" is not in the range 0-55");
+                        msg::IndexOutOfRange(56, "Palette Color Index", 0, 55));
 }
 
 TEST_F(XlsWorkbookFile, FontIndexFourIsSkipped) {
@@ -445,7 +446,7 @@ TEST_F(XlsWorkbookFile, ColumnWidthsAndHiddenColumns) {
     EXPECT_EQ(File.GetColumnWidth(1), 2344);
     File.SetColumnWidth(2, 1755);
     EXPECT_EQ(File.GetColumnWidth(2), 1755);
-    ExpectEngineError([&] { File.SetColumnWidth(257, 100); }, "Invalid Column (256)");
+    ExpectEngineError([&] { File.SetColumnWidth(257, 100); }, msg::InvalidColumn(256));
 
     File.SetColumnHidden(257, true);
     EXPECT_FALSE(File.GetColumnHidden(257));
@@ -480,7 +481,7 @@ TEST_F(XlsWorkbookFile, RowHeightsMakeRowRecordsWithoutCells) {
     EXPECT_EQ(File.GetRowHeightHiddenIsZero(3), 0);
     File.SetAutoRowHeight(3, true);
     EXPECT_TRUE(File.GetAutoRowHeight(3));
-    ExpectEngineError([&] { File.SetRowHeight(65537, 300); }, "Invalid Row (65536)");
+    ExpectEngineError([&] { File.SetRowHeight(65537, 300); }, msg::InvalidRow(65536));
 }
 
 TEST_F(XlsWorkbookFile, PrintScaleOptionsAndGridLines) {
@@ -494,9 +495,9 @@ TEST_F(XlsWorkbookFile, PrintScaleOptionsAndGridLines) {
     File.SetPrintOptions(0x04);
     EXPECT_EQ(File.GetPrintScale(), 100);  // printer settings marked not valid
     ExpectEngineError([&] { File.SetPrintScale(65536); },
-                        "The index \"65536\" of the property \"PrintScale\" is not in the range 0-65535");
+                        msg::IndexOutOfRange(65536, "PrintScale", 0, 65535));
     ExpectEngineError([&] { File.SetPrintScale(-1); },
-                        "The index \"-1\" of the property \"PrintScale\" is not in the range 0-65535");
+                        msg::IndexOutOfRange(-1, "PrintScale", 0, 65535));
     EXPECT_EQ(Sheet().Setup()->GetScale(), 85);
 
     const std::uint16_t window = Sheet().Window2()->GetOptions();

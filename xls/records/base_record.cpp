@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <typeinfo>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "base/engine_error.h"
+#include "base/engine_messages.h"
 #include "base/little_endian.h"
 #include "ole2/ole2_file.h"
 #include "xls/records/base_record_list.h"
@@ -19,7 +19,7 @@
 namespace kalo::xls {
 
 TBaseRecord::TBaseRecord(std::uint16_t aId, std::vector<std::uint8_t> aData) : FId(aId), FData(std::move(aData)) {
-    if (FData.size() > 0xFFFF) throw EEngineError("Invalid record size");
+    if (FData.size() > 0xFFFF) throw EEngineError(msg::InvalidRecordSize());
 }
 
 TBaseRecord::TBaseRecord(const TBaseRecord& aOther) : FId(aOther.FId), FData(aOther.FData) {
@@ -38,12 +38,12 @@ TBaseRecord::~TBaseRecord() {
 }
 
 void TBaseRecord::SetData(std::vector<std::uint8_t> aData) {
-    if (aData.size() > 0xFFFF) throw EEngineError("Invalid record size");
+    if (aData.size() > 0xFFFF) throw EEngineError(msg::InvalidRecordSize());
     FData = std::move(aData);
 }
 
 void TBaseRecord::AddContinue(std::unique_ptr<TContinueRecord> aContinue) {
-    if (FContinue) throw EEngineError("Trying to add more than one CONTINUE record to the same record");
+    if (FContinue) throw EEngineError(msg::MoreThanOneContinue());
     FContinue = std::move(aContinue);
 }
 
@@ -121,7 +121,7 @@ std::int64_t TSubListRecord::TotalSize() const { return 0; }
 std::int64_t TSubListRecord::WrittenSize() const { return FSubList->GetTotalSize(); }
 std::int64_t TSubListRecord::TotalSizeNoHeaders() const { return 0; }
 std::unique_ptr<TBaseRecord> TSubListRecord::DoCopyTo() const {
-    throw EEngineError("Sublist record can't be copied");
+    throw EEngineError(msg::SublistNotCopied());
 }
 
 void TStringRecord::SaveToStream(ole2::TOle2File&) {}
@@ -154,23 +154,20 @@ void SaveRecordChecked(TBaseRecord& aRecord, ole2::TOle2File& aWorkbook) {
     const char* mangled = typeid(aRecord).name();
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
-    char text[256];
-    std::snprintf(text, sizeof text, "Internal error: %s (record 0x%04x) wrote %lld bytes but announced %lld",
-                  status == 0 && demangled ? demangled.get() : mangled, static_cast<unsigned>(aRecord.GetId()),
-                  static_cast<long long>(written), static_cast<long long>(announced));
-    throw EEngineError(text);
+    throw EEngineError(msg::RecordSizeMismatch(status == 0 && demangled ? demangled.get() : mangled, aRecord.GetId(), written,
+                                               announced));
 }
 
 // --- reading across continuations ---------------------------------------------------------------
 
 void ReadAcross(const TBaseRecord*& aRecord, std::size_t& aPos, std::size_t aSize, std::uint8_t* aResult) {
     while (true) {
-        if (!aRecord || aPos > aRecord->GetDataSize()) throw EEngineError("Error reading record");
+        if (!aRecord || aPos > aRecord->GetDataSize()) throw EEngineError(msg::ErrorReadingRecord());
         if (aSize == 0) return;
         if (aPos == aRecord->GetDataSize()) {
             aRecord = aRecord->GetContinue();
             aPos = 0;
-            if (!aRecord) throw EEngineError("Error reading record");
+            if (!aRecord) throw EEngineError(msg::ErrorReadingRecord());
             continue;
         }
         const std::size_t chunk = std::min(aSize, aRecord->GetDataSize() - aPos);
@@ -196,18 +193,18 @@ void ReadStringAcross(const TBaseRecord*& aRecord, std::size_t& aPos, std::size_
     aText.clear();
     bool wideNow = aWide;
     while (aText.size() < aCharCount) {
-        if (!aRecord || aPos > aRecord->GetDataSize()) throw EEngineError("Error reading record");
+        if (!aRecord || aPos > aRecord->GetDataSize()) throw EEngineError(msg::ErrorReadingRecord());
         if (aPos == aRecord->GetDataSize()) {
             // The characters go on in the next continuation, behind an option byte of their own.
             aRecord = aRecord->GetContinue();
-            if (!aRecord || aRecord->GetDataSize() == 0) throw EEngineError("Error reading record");
+            if (!aRecord || aRecord->GetDataSize() == 0) throw EEngineError(msg::ErrorReadingRecord());
             wideNow = (aRecord->GetData()[0] & 1) != 0;
             aPos = 1;
             continue;
         }
         const std::size_t charSize = wideNow ? 2 : 1;
         const std::size_t available = (aRecord->GetDataSize() - aPos) / charSize;
-        if (available == 0) throw EEngineError("Error reading record");  // half a 16-bit character
+        if (available == 0) throw EEngineError(msg::ErrorReadingRecord());  // half a 16-bit character
         const std::size_t count = std::min(aCharCount - aText.size(), available);
         const std::uint8_t* p = aRecord->GetData().data() + aPos;
         if (wideNow) {

@@ -1,6 +1,7 @@
 #include "xls/records/base_section.h"
 
 #include "base/engine_error.h"
+#include "base/engine_messages.h"
 #include "base/little_endian.h"
 
 namespace kalo::xls {
@@ -9,8 +10,8 @@ namespace {
 
 std::vector<std::uint8_t> CheckedBofData(std::vector<std::uint8_t> aData) {
     if (aData.size() < 2 || get_u16(aData.data(), 0) != kBiff8Version)
-        throw EEngineError("Template file is saved with an invalid Excel version");
-    if (aData.size() < 4) throw EEngineError("Error reading Excel records. File invalid");
+        throw EEngineError(msg::InvalidExcelVersion());
+    if (aData.size() < 4) throw EEngineError(msg::RecordsInvalid());
     return aData;
 }
 
@@ -39,7 +40,7 @@ std::int64_t TBaseSection::TotalSize() const {
 std::int64_t TBaseSection::TotalRangeSize(std::int32_t, const TXlsCellRange&) const { return TBaseSection::TotalSize(); }
 
 void TBaseSection::CheckLoaded() const {
-    if (!FBOF || !FEOF) throw EEngineError("A section of the workbook is not loaded");
+    if (!FBOF || !FEOF) throw EEngineError(msg::SectionNotLoaded());
 }
 
 }  // namespace kalo::xls

@@ -3,18 +3,13 @@
 #include "base/utf_text.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "base/engine_error.h"
+#include "base/engine_messages.h"
 
 namespace kalo::xls {
 
 namespace {
-
-// The message carries the name as UTF-8.
-[[noreturn]] void FailNameExists(std::u16string_view aName) {
-    throw EEngineError("Sheet name already exists: " + Utf16ToUtf8(aName));
-}
 
 int CompareNames(std::u16string_view a, std::u16string_view b) {
     if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
@@ -22,13 +17,6 @@ int CompareNames(std::u16string_view a, std::u16string_view b) {
 }
 
 }  // namespace
-
-void FailSheetNumber(std::int64_t aIndex, std::int64_t aLow, std::int64_t aHigh) {
-    char text[128];
-    std::snprintf(text, sizeof text, "Sheet number \"%lld\" invalid. Must be between %lld and %lld",
-                  static_cast<long long>(aIndex), static_cast<long long>(aLow), static_cast<long long>(aHigh));
-    throw EEngineError(text);
-}
 
 // --- the name index -------------------------------------------------------------------------------
 
@@ -56,7 +44,7 @@ bool TSheetNameList::Contains(std::u16string_view aFullName) const {
 }
 
 void TSheetNameList::Add(std::u16string_view aName) {
-    if (Contains(aName)) FailNameExists(aName);
+    if (Contains(aName)) throw EEngineError(msg::SheetNameExists(Utf16ToUtf8(aName)));
     Insert(TEntry{std::u16string(aName), 0});
 }
 
@@ -79,7 +67,7 @@ std::u16string TSheetNameList::AddUniqueName(std::u16string_view aName) {
 
 void TSheetNameList::Rename(std::u16string_view aOldName, std::u16string_view aNewName) {
     if (CompareNames(aOldName, aNewName) == 0) return;
-    if (Contains(aNewName)) FailNameExists(aNewName);
+    if (Contains(aNewName)) throw EEngineError(msg::SheetNameExists(Utf16ToUtf8(aNewName)));
     Delete(aOldName);
     Insert(TEntry{std::u16string(aNewName), 0});
 }
@@ -112,7 +100,8 @@ void TBoundSheetList::Add(std::unique_ptr<TBoundSheetRecord> aRecord) {
 
 std::u16string TBoundSheetList::InsertSheet(std::size_t aBeforeSheet, std::uint16_t aOptionFlags,
                                             std::u16string_view aSheetName) {
-    if (aBeforeSheet > Count()) FailSheetNumber(static_cast<std::int64_t>(aBeforeSheet), 0, static_cast<std::int64_t>(Count()));
+    if (aBeforeSheet > Count())
+        throw EEngineError(msg::SheetNumberInvalid(static_cast<long long>(aBeforeSheet), 0, static_cast<long long>(Count())));
     std::u16string name = FSheetNames.AddUniqueName(aSheetName);
     try {
         FBoundSheets.Insert(aBeforeSheet, TBoundSheetRecord::CreateNew(aOptionFlags, name));
@@ -124,13 +113,13 @@ std::u16string TBoundSheetList::InsertSheet(std::size_t aBeforeSheet, std::uint1
 }
 
 void TBoundSheetList::DeleteSheet(std::size_t aSheetIndex) {
-    if (aSheetIndex >= Count()) FailSheetNumber(static_cast<std::int64_t>(aSheetIndex), 0, static_cast<std::int64_t>(Count()) - 1);
+    CheckSheetIndex(static_cast<long long>(aSheetIndex));
     FSheetNames.Delete((*this)[aSheetIndex]->GetSheetName());
     FBoundSheets.Delete(aSheetIndex);
 }
 
 void TBoundSheetList::SetSheetName(std::size_t aIndex, std::u16string_view aName) {
-    if (aIndex >= Count()) FailSheetNumber(static_cast<std::int64_t>(aIndex), 0, static_cast<std::int64_t>(Count()) - 1);
+    CheckSheetIndex(static_cast<long long>(aIndex));
     const std::u16string name = ValidSheetName(aName);
     TBoundSheetRecord* record = (*this)[aIndex];
     const std::u16string old = record->GetSheetName();
@@ -146,9 +135,9 @@ void TBoundSheetList::Clear() {
     FBoundSheets.Clear();
 }
 
-void TBoundSheetList::CheckSheetIndex(std::int32_t aSheetIndex) const {
+void TBoundSheetList::CheckSheetIndex(long long aSheetIndex) const {
     if (aSheetIndex < 0 || static_cast<std::size_t>(aSheetIndex) >= Count())
-        FailSheetNumber(aSheetIndex, 0, static_cast<std::int64_t>(Count()) - 1);
+        throw EEngineError(msg::SheetNumberInvalid(aSheetIndex, 0, static_cast<long long>(Count()) - 1));
 }
 
 std::int64_t TBoundSheetList::TotalRangeSize(std::int32_t aSheetIndex) const {

@@ -69,13 +69,11 @@ public:
     void SaveRangeToStream(ole2::TOle2File& aDataStream, std::int32_t aSheetIndex);
 
 private:
-    void CheckSheetIndex(std::int32_t aSheetIndex) const;
+    void CheckSheetIndex(long long aSheetIndex) const;
 
     TSheetNameList FSheetNames;
     TBaseRecordList FBoundSheets;
 };
 
-// "Sheet number \"%d\" invalid. Must be between %d and %d"
-[[noreturn]] void FailSheetNumber(std::int64_t aIndex, std::int64_t aLow, std::int64_t aHigh);
 
 }  // namespace kalo::xls

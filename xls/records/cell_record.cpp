@@ -1,20 +1,14 @@
 #include "xls/records/cell_record.h"
 
-#include <cstdio>
 
 #include "base/engine_error.h"
+#include "base/engine_messages.h"
 #include "base/little_endian.h"
 
 namespace kalo::xls {
 
-void FailInvalidRecord(std::uint16_t aId) {
-    char text[64];
-    std::snprintf(text, sizeof text, "Record with ID 0x%x is invalid", static_cast<unsigned>(aId));
-    throw EEngineError(text);
-}
-
 std::vector<std::uint8_t> CheckRecordSize(std::uint16_t aId, std::vector<std::uint8_t> aData, std::size_t aMinSize) {
-    if (aData.size() < aMinSize) FailInvalidRecord(aId);
+    if (aData.size() < aMinSize) throw EEngineError(msg::RecordInvalid(aId));
     return aData;
 }
 

@@ -8,7 +8,7 @@
 #include "base/engine_error.h"
 #include "base/little_endian.h"
 #include "ole2/ole2_file.h"
-#include "xls/records/record_error.h"
+#include "base/engine_messages.h"
 #include "xls/records/record_ids.h"
 #include "xls/records/rk_value.h"
 
@@ -83,7 +83,7 @@ TVariant TRKRecord::GetValue() const { return DecodeRK(GetRK()); }
 
 void TRKRecord::SetValue(double aValue) {
     std::uint32_t rk;
-    if (!EncodeRK(aValue, rk)) RaiseInvalidCellValue(TVariant(aValue).ToText());
+    if (!EncodeRK(aValue, rk)) throw EEngineError(msg::InvalidCellValue(TVariant(aValue).ToText()));
     put_u32(FData.data(), 6, rk);
 }
 
@@ -119,9 +119,9 @@ void TBoolErrRecord::SetValue(const TVariant& aValue) {
                 return;
             }
         }
-        throw EEngineError("Invalid cell error code: \"" + aValue.ToText() + "\"");
+        throw EEngineError(msg::InvalidCellErrorCode(aValue.ToText()));
     }
-    RaiseInvalidCellValue(aValue.ToText());
+    throw EEngineError(msg::InvalidCellValue(aValue.ToText()));
 }
 
 std::unique_ptr<TBaseRecord> TBoolErrRecord::DoCopyTo() const {
@@ -134,7 +134,7 @@ std::uint16_t TMultipleValueRecord::Row() const { return get_u16(FData.data(), 0
 
 std::uint16_t TMultipleValueRecord::ColumnOf(std::size_t aIndex) const {
     const std::size_t column = get_u16(FData.data(), 2) + aIndex;
-    if (column > 255) RaiseInvalidColumn(static_cast<long long>(column));
+    if (column > 255) throw EEngineError(msg::InvalidColumn(static_cast<long long>(column)));
     return static_cast<std::uint16_t>(column);
 }
 

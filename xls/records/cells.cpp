@@ -9,7 +9,7 @@
 #include "base/little_endian.h"
 #include "ole2/ole2_file.h"
 #include "xls/records/cell_records.h"
-#include "xls/records/record_error.h"
+#include "base/engine_messages.h"
 #include "xls/records/record_ids.h"
 #include "xls/records/rk_value.h"
 #include "xls/records/string_cell_records.h"
@@ -141,13 +141,13 @@ void TCellRecordList::CopyFrom(const TCellRecordList& aOther) {
 
 TRowRecord& TRowRecordList::Items(std::size_t aIndex) const {
     TRowRecord* row = Row(aIndex);
-    if (!row) throw EEngineError("Missing ROW Record for row " + std::to_string(aIndex));
+    if (!row) throw EEngineError(msg::MissingRowRecord(aIndex));
     return *row;
 }
 
 void TRowRecordList::AddRecord(std::unique_ptr<TRowRecord> aRecord) {
     const std::size_t index = aRecord->GetRow();
-    if (HasRow(index)) throw EEngineError("Duplicated ROW record");
+    if (HasRow(index)) throw EEngineError(msg::DuplicatedRowRecord());
     // A span that reaches past the last column would make the sheet's dimensions invalid.
     if (aRecord->GetLastColumnPlusOne() > kMaxCol + 1) aRecord->SetLastColumnPlusOne(kMaxCol + 1);
     if (index >= Count()) Grow(index + 1);
@@ -271,8 +271,8 @@ bool TCellList::MakeCell(TCellRecordList& aCells, const TCellValue& aValue, std:
 }
 
 void TCellList::SetValueX2(int aRow, int aCol, bool aOptions1904, const TRTFRunList* aRuns, const TCellValue& aValue) {
-    if (aRow < 0 || aRow > kMaxRow) RaiseInvalidRow(aRow);
-    if (aCol < 0 || aCol > kMaxCol) RaiseInvalidColumn(aCol);
+    if (aRow < 0 || aRow > kMaxRow) throw EEngineError(msg::InvalidRow(aRow));
+    if (aCol < 0 || aCol > kMaxCol) throw EEngineError(msg::InvalidColumn(aCol));
     const auto row = static_cast<std::size_t>(aRow);
     const auto col = static_cast<std::uint8_t>(aCol);
 
@@ -350,8 +350,8 @@ void TCellList::SetValueX2(int aRow, int aCol, bool aOptions1904, const TRTFRunL
 }
 
 void TCellList::SetFormat(int aRow, int aCol, int aXF) {
-    if (aRow < 0 || aRow > kMaxRow) RaiseInvalidRow(aRow);
-    if (aCol < 0 || aCol > kMaxCol) RaiseInvalidColumn(aCol);
+    if (aRow < 0 || aRow > kMaxRow) throw EEngineError(msg::InvalidRow(aRow));
+    if (aCol < 0 || aCol > kMaxCol) throw EEngineError(msg::InvalidColumn(aCol));
     std::size_t index;
     const auto row = static_cast<std::size_t>(aRow);
     if (row < FRows.size() && FRows[row].Find(aCol, index)) {
@@ -362,8 +362,8 @@ void TCellList::SetFormat(int aRow, int aCol, int aXF) {
 }
 
 bool TCellList::GetValueX2(int aRow, int aCol, TRTFRunList* aRuns, TCellValue& aValue) {
-    if (aRow < 0 || aRow > kMaxRow) RaiseInvalidRow(aRow);
-    if (aCol < 0 || aCol > kMaxCol) RaiseInvalidColumn(aCol);
+    if (aRow < 0 || aRow > kMaxRow) throw EEngineError(msg::InvalidRow(aRow));
+    if (aCol < 0 || aCol > kMaxCol) throw EEngineError(msg::InvalidColumn(aCol));
     aValue.Value = TVariant();
     aValue.IsFormula = false;
     if (aRuns) aRuns->clear();
@@ -427,9 +427,9 @@ void TCellList::AddCell(std::unique_ptr<TBaseRecord> aRecord) {
         layout = kCellHeadSize;
         break;
     }
-    if (data.size() < layout) RaiseInvalidRecord(id);
+    if (data.size() < layout) throw EEngineError(msg::RecordInvalid(id));
     const std::uint16_t row = get_u16(d, 0);
-    if (get_u16(d, 2) > kMaxCol) RaiseInvalidColumn(get_u16(d, 2));
+    if (get_u16(d, 2) > kMaxCol) throw EEngineError(msg::InvalidColumn(get_u16(d, 2)));
     const auto col = static_cast<std::uint8_t>(get_u16(d, 2));
     const std::uint16_t xf = get_u16(d, 4);
 
@@ -448,7 +448,7 @@ void TCellList::AddCell(std::unique_ptr<TBaseRecord> aRecord) {
         return;
     case kIdLabelSST: {
         const std::uint32_t isst = get_u32(d, 6);
-        if (isst >= FSST->Count()) RaiseFileInvalid();
+        if (isst >= FSST->Count()) throw EEngineError(msg::RecordsInvalid());
         const TSSTEntry entry = FSST->GetEntryAt(isst);
         FSST->AddRef(entry);
         AddCellAt(row, TCell::LabelSST(col, xf, entry));
@@ -458,7 +458,7 @@ void TCellList::AddCell(std::unique_ptr<TBaseRecord> aRecord) {
         break;
     }
     auto* cellRecord = dynamic_cast<TCellRecord*>(aRecord.get());
-    if (!cellRecord) RaiseInvalidRecord(id);
+    if (!cellRecord) throw EEngineError(msg::RecordInvalid(id));
     aRecord.release();
     AddCellAt(row, RowList(row).AdoptRecord(std::unique_ptr<TCellRecord>(cellRecord)));
 }
@@ -485,7 +485,7 @@ TCells::TCells(TSST& aSST, const TColumnFormats* aColumns) : FCellList(aSST, FRo
 
 void TCells::AddMultipleCells(TBaseRecord& aRecord) {
     auto* multiple = dynamic_cast<TMultipleValueRecord*>(&aRecord);
-    if (!multiple) RaiseInvalidRecord(aRecord.GetId());
+    if (!multiple) throw EEngineError(msg::RecordInvalid(aRecord.GetId()));
     while (!multiple->Eof()) FCellList.AddCell(multiple->ExtractOneRecord());
 }
 

@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "base/engine_error.h"
+#include "base/engine_messages.h"
 #include "base/little_endian.h"
 #include "base/locale_settings.h"
 #include "xls/records/cell_record.h"
@@ -131,7 +132,7 @@ std::uint16_t TFormatRecordList::AddFormat(std::u16string_view aFormat) {
     if (!FSorted) Sort();
     std::uint32_t newId = kFirstUserFormatId;
     if (!FList.empty() && FList.back()) newId = std::max<std::uint32_t>(newId, (*this)[FList.size() - 1]->GetFormatId() + 1u);
-    if (newId > 0xFFFF) throw EEngineError("Too many entries for this kind of record (65536 out of a maximum of 65535)");
+    if (newId > 0xFFFF) throw EEngineError(msg::TooManyEntries(newId, 0xFFFF));
     TBaseRecordList::Add(TFormatRecord::CreateFromString(static_cast<std::uint16_t>(newId), aFormat));
     return static_cast<std::uint16_t>(newId);
 }

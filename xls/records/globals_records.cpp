@@ -1,6 +1,7 @@
 #include "xls/records/globals_records.h"
 
 #include "base/engine_error.h"
+#include "base/engine_messages.h"
 #include "base/little_endian.h"
 #include "xls/records/cell_record.h"
 #include "xls/records/record_ids.h"
@@ -16,7 +17,7 @@ constexpr std::size_t kWindow1Size = 16;  // the fields read; the record has 18 
 std::u16string ReadBoundSheetName(std::uint16_t aId, const std::vector<std::uint8_t>& aData) {
     const std::size_t count = aData[kBoundSheetNameOfs];
     const std::size_t charSize = (aData[kBoundSheetNameOfs + 1] & kStrWide) ? 2 : 1;
-    if (aData.size() < kBoundSheetNameOfs + 2 + count * charSize) FailInvalidRecord(aId);
+    if (aData.size() < kBoundSheetNameOfs + 2 + count * charSize) throw EEngineError(msg::RecordInvalid(aId));
     std::u16string name(count, u'\0');
     const std::uint8_t* p = aData.data() + kBoundSheetNameOfs + 2;
     for (std::size_t i = 0; i < count; ++i)

@@ -1,9 +1,9 @@
 #include "xls/records/palette_record.h"
 
 #include <array>
-#include <cstdio>
 
 #include "base/engine_error.h"
+#include "base/engine_messages.h"
 #include "base/little_endian.h"
 #include "xls/records/cell_record.h"
 #include "xls/records/record_ids.h"
@@ -52,23 +52,14 @@ std::size_t TPaletteRecord::GetCount() const { return get_u16(FData.data(), 0); 
 
 std::uint32_t TPaletteRecord::GetColor(std::int32_t aEntry) const {
     const auto count = static_cast<std::int32_t>(GetCount());
-    if (aEntry < 0 || aEntry >= count) {
-        char text[160];
-        std::snprintf(text, sizeof text, "The index \"%d\" of the property \"%s\" is not in the range %d-%d", aEntry,
-                      "Palette Color Index", 0, count - 1);
-        throw EEngineError(text);
-    }
+    if (aEntry < 0 || aEntry >= count)
+        throw EEngineError(msg::IndexOutOfRange(aEntry, "Palette Color Index", 0, count - 1));
     return get_u32(FData.data(), 2 + 4 * static_cast<std::size_t>(aEntry));
 }
 
 void TPaletteRecord::SetColor(std::int32_t aEntry, std::uint32_t aColor) {
     const auto count = static_cast<std::int32_t>(GetCount());
-    if (aEntry < 0 || aEntry >= count) {
-        char text[160];
-        std::snprintf(text, sizeof text, "Too many entries for this kind of record (%d out of a maximum of %d)", aEntry,
-                      count - 1);
-        throw EEngineError(text);
-    }
+    if (aEntry < 0 || aEntry >= count) throw EEngineError(msg::TooManyEntries(aEntry, count - 1));
     put_u32(FData.data(), 2 + 4 * static_cast<std::size_t>(aEntry), aColor & 0x00FFFFFF);
 }
 

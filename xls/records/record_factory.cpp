@@ -1,6 +1,7 @@
 #include "xls/records/record_factory.h"
 
 #include "base/engine_error.h"
+#include "base/engine_messages.h"
 #include "base/little_endian.h"
 #include "ole2/ole2_file.h"
 #include "xls/records/base_section.h"
@@ -97,7 +98,7 @@ std::unique_ptr<TBaseRecord> CreateRecord(std::uint16_t aId, std::vector<std::ui
         case kIdEOF:
             return Make<TEOFRecord>(aId, aData);
         case kIdFilePass:
-            throw EEngineError("File is password protected");
+            throw EEngineError(msg::PasswordProtected());
         case kIdContinue:
             return std::make_unique<TContinueRecord>(std::move(aData));
         case kIdXct:
@@ -195,8 +196,6 @@ void ReadNextHeader(ole2::TOle2File& aDataStream, TRecordHeader& aRecordHeader) 
         aRecordHeader = ReadRecordHeader(aDataStream);
 }
 
-[[noreturn]] void FailInvalidFile() { throw EEngineError("Error reading Excel records. File invalid"); }
-
 }  // namespace
 
 std::unique_ptr<TBaseRecord> ReadRecord(ole2::TOle2File& aDataStream, TRecordHeader& aRecordHeader) {
@@ -220,7 +219,7 @@ std::unique_ptr<TBaseRecord> ReadRecord(ole2::TOle2File& aDataStream, TRecordHea
         case kIdTable:
         case kIdArray: {
             auto* formula = dynamic_cast<TFormulaRecord*>(record.get());
-            if (!formula) FailInvalidFile();
+            if (!formula) throw EEngineError(msg::RecordsInvalid());
             const bool isTable = aRecordHeader.Id == kIdTable;
             auto companion = ReadRecord(aDataStream, aRecordHeader);
             if (isTable)
@@ -231,14 +230,14 @@ std::unique_ptr<TBaseRecord> ReadRecord(ole2::TOle2File& aDataStream, TRecordHea
         }
         case kIdHLinkTooltip: {
             auto* link = dynamic_cast<THLinkRecord*>(record.get());
-            if (!link) FailInvalidFile();
+            if (!link) throw EEngineError(msg::RecordsInvalid());
             link->SetScreenTip(ReadRecord(aDataStream, aRecordHeader));
             break;
         }
         case kIdString:
             if (!dynamic_cast<TFormulaRecord*>(record.get()) && !dynamic_cast<TShrFmlaRecord*>(record.get()) &&
                 !dynamic_cast<TArrayRecord*>(record.get()) && !dynamic_cast<TTableRecord*>(record.get()))
-                FailInvalidFile();
+                throw EEngineError(msg::RecordsInvalid());
             break;
         default:
             break;

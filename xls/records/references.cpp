@@ -1,8 +1,8 @@
 #include "xls/records/references.h"
 
-#include <cstdio>
 
 #include "base/engine_error.h"
+#include "base/engine_messages.h"
 #include "base/little_endian.h"
 #include "ole2/ole2_file.h"
 #include "xls/records/record_ids.h"
@@ -15,13 +15,6 @@ constexpr std::size_t kEntriesPerRecord = 1370;
 constexpr std::int32_t kMaxSheetNumber = 65000;
 constexpr std::uint16_t kSpecialSheet = 0xFFFE;  // this and above are not sheet numbers
 constexpr std::uint16_t kDeletedSheet = 0xFFFF;
-
-[[noreturn]] void FailTooMany(std::int64_t aValue, std::int64_t aMaximum) {
-    char text[128];
-    std::snprintf(text, sizeof text, "Too many entries for this kind of record (%lld out of a maximum of %lld)",
-                  static_cast<long long>(aValue), static_cast<long long>(aMaximum));
-    throw EEngineError(text);
-}
 
 }  // namespace
 
@@ -39,7 +32,7 @@ void TReferences::AddSupBook(std::unique_ptr<TSupBookRecord> aRecord) {
 }
 
 void TReferences::AddExternName(std::unique_ptr<TBaseRecord> aRecord) {
-    if (FSupBooks.empty()) throw EEngineError("Error reading Excel records. File invalid");
+    if (FSupBooks.empty()) throw EEngineError(msg::RecordsInvalid());
     FRecords.Add(std::move(aRecord));
 }
 
@@ -49,7 +42,7 @@ void TReferences::LoadExternSheet(const TBaseRecord& aRecord) {
     std::uint8_t bytes[6];
     ReadAcross(at, pos, 2, bytes);
     const std::size_t count = get_u16(bytes, 0);
-    if (BytesLeftAcross(at, pos) < static_cast<std::int64_t>(6 * count)) throw EEngineError("Error reading record");
+    if (BytesLeftAcross(at, pos) < static_cast<std::int64_t>(6 * count)) throw EEngineError(msg::ErrorReadingRecord());
     FExternSheets.reserve(FExternSheets.size() + count);
     for (std::size_t i = 0; i < count; ++i) {
         ReadAcross(at, pos, 6, bytes);
@@ -64,7 +57,7 @@ void TReferences::ShiftSheets(std::int32_t aSheet, std::int32_t aCount) {
         if (aValue >= kSpecialSheet || aValue < aSheet) return aValue;
         if (aCount < 0 && aValue < aSheet - aCount) return kDeletedSheet;  // the sheet itself is gone
         const std::int32_t value = aValue + aCount;
-        if (value < 0 || value > kMaxSheetNumber) FailTooMany(value, kMaxSheetNumber);
+        if (value < 0 || value > kMaxSheetNumber) throw EEngineError(msg::TooManyEntries(value, kMaxSheetNumber));
         return static_cast<std::uint16_t>(value);
     };
     // Checked for every entry before any changes, so a failure leaves the references as they were.
@@ -76,7 +69,7 @@ void TReferences::ShiftSheets(std::int32_t aSheet, std::int32_t aCount) {
     }
     TSupBookRecord* supBook = GetLocalSupBook();
     const std::int32_t sheets = supBook->GetSheetCount() + aCount;
-    if (sheets < 0 || sheets > kMaxSheetNumber) FailTooMany(sheets, kMaxSheetNumber);
+    if (sheets < 0 || sheets > kMaxSheetNumber) throw EEngineError(msg::TooManyEntries(sheets, kMaxSheetNumber));
     FExternSheets = std::move(entries);
     supBook->SetSheetCount(static_cast<std::uint16_t>(sheets));
 }
@@ -93,7 +86,7 @@ void TReferences::SaveToStream(ole2::TOle2File& aDataStream) {
     if (FExternSheets.empty()) return;
     // The count is the list's length; a list longer than 65535 entries cannot be told in 16 bits.
     const std::size_t count = FExternSheets.size();
-    if (count > 0xFFFF) FailTooMany(static_cast<std::int64_t>(count), 0xFFFF);
+    if (count > 0xFFFF) throw EEngineError(msg::TooManyEntries(static_cast<std::int64_t>(count), 0xFFFF));
     std::size_t done = 0;
     bool first = true;
     while (done < count || first) {

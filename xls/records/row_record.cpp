@@ -1,14 +1,15 @@
 #include "xls/records/row_record.h"
 
 #include "base/little_endian.h"
-#include "xls/records/record_error.h"
+#include "base/engine_error.h"
+#include "base/engine_messages.h"
 #include "xls/records/record_ids.h"
 
 namespace kalo::xls {
 namespace {
 
 std::vector<std::uint8_t> CheckedRowData(std::uint16_t aId, std::vector<std::uint8_t> aData) {
-    if (aData.size() < TRowRecord::kDataSize) RaiseInvalidRecord(aId);
+    if (aData.size() < TRowRecord::kDataSize) throw EEngineError(msg::RecordInvalid(aId));
     put_u16(aData.data(), 8, 0);
     return aData;
 }

@@ -7,7 +7,8 @@
 #include "resources/resources.h"
 #include "xls/records/carried_records.h"
 #include "xls/records/cell_records.h"
-#include "xls/records/record_error.h"
+#include "base/engine_error.h"
+#include "base/engine_messages.h"
 #include "xls/records/record_factory.h"
 #include "xls/records/record_ids.h"
 
@@ -319,7 +320,7 @@ void TWorkSheet::LoadTemplateSheet() {
     }
     std::unique_ptr<TBaseRecord> first = ReadRecord(file, header);
     auto* bof = dynamic_cast<TBOFRecord*>(first.get());
-    if (!bof) RaiseFileInvalid();
+    if (!bof) throw EEngineError(msg::RecordsInvalid());
     first.release();
     LoadFromStream(file, header, std::unique_ptr<TBOFRecord>(bof), *FSST);
 }
@@ -359,7 +360,7 @@ void TWorkSheet::LoadFromStream(ole2::TOle2File& aDataStream, TRecordHeader& aRe
                 FDefRowHeight = height->GetHeight();
         }
 
-        if (id == kIdBOF) RaiseFileInvalid();
+        if (id == kIdBOF) throw EEngineError(msg::RecordsInvalid());
         if (openGroup && id != openGroup->MemberId()) openGroup = nullptr;
 
         if (dynamic_cast<TIgnoreRecord*>(record.get())) continue;
@@ -395,7 +396,7 @@ void TWorkSheet::LoadFromStream(ole2::TOle2File& aDataStream, TRecordHeader& aRe
             continue;
         case kIdRow: {
             auto* row = dynamic_cast<TRowRecord*>(record.get());
-            if (!row) RaiseInvalidRecord(id);
+            if (!row) throw EEngineError(msg::RecordInvalid(id));
             record.release();
             FCells.AddRow(std::unique_ptr<TRowRecord>(row));
             continue;
@@ -410,7 +411,7 @@ void TWorkSheet::LoadFromStream(ole2::TOle2File& aDataStream, TRecordHeader& aRe
         }
         case kIdMergedCells: {
             auto* merged = dynamic_cast<TCellMergingRecord*>(record.get());
-            if (!merged) RaiseInvalidRecord(id);
+            if (!merged) throw EEngineError(msg::RecordInvalid(id));
             auto entry = std::make_unique<TMergedCells>();
             entry->Ranges() = merged->GetRanges();
             FRanges.Add(std::move(entry));
@@ -423,11 +424,11 @@ void TWorkSheet::LoadFromStream(ole2::TOle2File& aDataStream, TRecordHeader& aRe
         case kIdArray:
             // A formula is shared or part of an array, never both: the shared formula travels in the
             // companion place an array takes, right after its first formula.
-            if (!lastFormula || lastFormula->GetArrayRecord()) RaiseFileInvalid();
+            if (!lastFormula || lastFormula->GetArrayRecord()) throw EEngineError(msg::RecordsInvalid());
             lastFormula->SetArrayRecord(std::move(record));
             continue;
         case kIdString:
-            if (!lastFormula || lastFormula->GetStringRecord()) RaiseFileInvalid();
+            if (!lastFormula || lastFormula->GetStringRecord()) throw EEngineError(msg::RecordsInvalid());
             lastFormula->SetStringRecord(std::move(record));
             continue;
         case kIdHorizontalPageBreaks:
@@ -441,7 +442,7 @@ void TWorkSheet::LoadFromStream(ole2::TOle2File& aDataStream, TRecordHeader& aRe
             continue;
         case kIdEOF: {
             auto* eof = dynamic_cast<TEOFRecord*>(record.get());
-            if (!eof) RaiseInvalidRecord(id);
+            if (!eof) throw EEngineError(msg::RecordInvalid(id));
             record.release();
             FEOF.reset(eof);
             break;
@@ -561,7 +562,7 @@ void TRecordListSheet::LoadFromStream(ole2::TOle2File& aDataStream, TRecordHeade
     for (;;) {
         const std::uint16_t id = aRecordHeader.Id;
         std::unique_ptr<TBaseRecord> record = ReadRecord(aDataStream, aRecordHeader);
-        if (id == kIdBOF) RaiseFileInvalid();
+        if (id == kIdBOF) throw EEngineError(msg::RecordsInvalid());
         if (dynamic_cast<TIgnoreRecord*>(record.get())) continue;
         if (id == kIdDimensions && DropsDimensions()) {
             if (auto* dimensions = dynamic_cast<TDimensionsRecord*>(record.get()))
@@ -574,7 +575,7 @@ void TRecordListSheet::LoadFromStream(ole2::TOle2File& aDataStream, TRecordHeade
         }
         if (id == kIdEOF) {
             auto* eof = dynamic_cast<TEOFRecord*>(record.get());
-            if (!eof) RaiseInvalidRecord(id);
+            if (!eof) throw EEngineError(msg::RecordInvalid(id));
             record.release();
             FEOF.reset(eof);
             break;

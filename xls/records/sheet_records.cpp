@@ -5,7 +5,8 @@
 #include <cmath>
 
 #include "base/little_endian.h"
-#include "xls/records/record_error.h"
+#include "base/engine_error.h"
+#include "base/engine_messages.h"
 #include "xls/records/record_ids.h"
 
 namespace kalo::xls {
@@ -79,9 +80,9 @@ std::unique_ptr<TBaseRecord> TDimensionsRecord::DoCopyTo() const {
 }
 
 std::vector<TMergedRange> TCellMergingRecord::GetRanges() const {
-    if (FData.size() < 2) RaiseFileInvalid();
+    if (FData.size() < 2) throw EEngineError(msg::RecordsInvalid());
     const std::size_t count = get_u16(FData.data(), 0);
-    if (2 + 8 * count > FData.size()) RaiseFileInvalid();
+    if (2 + 8 * count > FData.size()) throw EEngineError(msg::RecordsInvalid());
     std::vector<TMergedRange> ranges(count);
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint8_t* p = FData.data() + 2 + 8 * i;

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "base/engine_error.h"
+#include "base/engine_messages.h"
 #include "base/little_endian.h"
 #include "ole2/ole2_file.h"
 #include "xls/records/record_ids.h"
@@ -73,7 +74,7 @@ TSSTEntry TSST::AppendEntry(std::uint8_t aFlags, std::u16string_view aText, cons
     std::size_t size = kHead + 3 + aText.size() * (wide ? 2 : 1);
     if (aFlags & kStrRich) size += 2 + aRuns.size();
     if (aFlags & kStrFarEast) size += 4 + aFarEast.size();
-    if (FBuffer.size() + size > 0xFFFFFFFFu) throw EEngineError("Too many strings in the workbook");
+    if (FBuffer.size() + size > 0xFFFFFFFFu) throw EEngineError(msg::TooManyStrings());
 
     const auto entry = static_cast<TSSTEntry>(FBuffer.size());
     FBuffer.resize(FBuffer.size() + size, 0);
@@ -103,11 +104,11 @@ TSSTEntry TSST::AppendEntry(std::uint8_t aFlags, std::u16string_view aText, cons
 }
 
 TSSTEntry TSST::AddString(std::u16string_view aText, const TRTFRunList& aRuns) {
-    if (aText.size() > 0xFFFF) throw EEngineError("Invalid String record");
+    if (aText.size() > 0xFFFF) throw EEngineError(msg::InvalidStringRecord());
     std::uint8_t flags = IsCompressible(aText) ? 0 : kStrWide;
     std::vector<std::uint8_t> runs;
     if (!aRuns.empty()) {
-        if (aRuns.size() > 0xFFFF) throw EEngineError("Invalid String record");
+        if (aRuns.size() > 0xFFFF) throw EEngineError(msg::InvalidStringRecord());
         flags |= kStrRich;
         runs.resize(4 * aRuns.size());
         for (std::size_t i = 0; i < aRuns.size(); ++i) {
@@ -196,7 +197,7 @@ TRichString TSST::GetRichText(TSSTEntry aEntry) const {
 // --- loading, order, cleanup ----------------------------------------------------------------------
 
 void TSST::Load(const TBaseRecord& aSSTRecord) {
-    if (aSSTRecord.GetDataSize() < 8) throw EEngineError("Error reading record");
+    if (aSSTRecord.GetDataSize() < 8) throw EEngineError(msg::ErrorReadingRecord());
     const std::uint32_t unique = get_u32(aSSTRecord.GetData().data(), 4);
     const TBaseRecord* record = &aSSTRecord;
     std::size_t pos = 8;
@@ -312,7 +313,7 @@ std::int64_t TSST::WriteSST(ole2::TOle2File* aStream) {
     for (std::size_t i = 0; i < FEntries.size(); ++i) {
         const std::uint32_t refs = GetRefs(FEntries[i]);
         if (aStream) {
-            if (refs == 0) throw EEngineError("Refs should be >0");
+            if (refs == 0) throw EEngineError(msg::RefsNotPositive());
             put_u32(At(FEntries[i]), kOfsIndex, static_cast<std::uint32_t>(i));
         }
         totalRefs += refs;

@@ -1,6 +1,7 @@
 #include "xls/records/string_cell_records.h"
 
 #include "base/engine_error.h"
+#include "base/engine_messages.h"
 #include "base/little_endian.h"
 #include "xls/records/record_ids.h"
 
@@ -35,7 +36,7 @@ std::unique_ptr<TLabelSSTRecord> TLabelSSTRecord::CreateFromData(std::uint16_t a
 
 void TLabelSSTRecord::AttachToSST(TSST& aSST) {
     const std::uint32_t index = get_u32(FData.data(), 6);
-    if (index >= aSST.Count()) throw EEngineError("Error reading Excel records. File invalid");
+    if (index >= aSST.Count()) throw EEngineError(msg::RecordsInvalid());
     const TSSTEntry entry = aSST.GetEntryAt(index);
     if (FSST && FEntry >= 0) FSST->Release(static_cast<TSSTEntry>(FEntry));
     FSST = &aSST;
@@ -54,7 +55,7 @@ std::u16string TLabelSSTRecord::GetAsString() const {
 }
 
 void TLabelSSTRecord::SetAsString(std::u16string_view aText) {
-    if (!FSST) throw EEngineError("Error reading Excel records. File invalid");
+    if (!FSST) throw EEngineError(msg::RecordsInvalid());
     SetEntry(FSST->AddString(aText));
 }
 
@@ -64,7 +65,7 @@ TRichString TLabelSSTRecord::GetAsRichString() const {
 }
 
 void TLabelSSTRecord::SetAsRichString(const TRichString& aText) {
-    if (!FSST) throw EEngineError("Error reading Excel records. File invalid");
+    if (!FSST) throw EEngineError(msg::RecordsInvalid());
     SetEntry(FSST->AddString(aText.Value, aText.RTFRuns));
 }
 
@@ -94,7 +95,7 @@ TRichString TRStringRecord::GetAsRichString() const {
     std::uint8_t bytes[4];
     ReadAcross(at, pos, 2, bytes);
     const std::size_t runs = get_u16(bytes, 0);
-    if (BytesLeftAcross(at, pos) < static_cast<std::int64_t>(4 * runs)) throw EEngineError("Error reading record");
+    if (BytesLeftAcross(at, pos) < static_cast<std::int64_t>(4 * runs)) throw EEngineError(msg::ErrorReadingRecord());
     for (std::size_t i = 0; i < runs; ++i) {
         ReadAcross(at, pos, 4, bytes);
         rich.RTFRuns.push_back(TRTFRun{get_u16(bytes, 0), get_u16(bytes, 2)});

@@ -5,7 +5,7 @@
 #include "base/engine_error.h"
 #include "base/little_endian.h"
 #include "ole2/ole2_file.h"
-#include "xls/records/record_error.h"
+#include "base/engine_messages.h"
 #include "xls/records/record_factory.h"
 #include "xls/records/record_ids.h"
 
@@ -42,7 +42,7 @@ TWorkbook::~TWorkbook() { FSheets.Clear(); }
 
 TWorkSheet& TWorkbook::WorkSheets(std::size_t aIndex) const {
     auto* sheet = dynamic_cast<TWorkSheet*>(&FSheets.Items(aIndex));
-    if (!sheet) throw EEngineError("Invalid class typecast");
+    if (!sheet) throw EEngineError(msg::InvalidTypecast());
     return *sheet;
 }
 
@@ -70,7 +70,7 @@ void TWorkbook::LoadFromStream(ole2::TOle2File& aDataStream) {
             switch (first->GetSubstreamType()) {
             case kSubstreamGlobals:
                 // A second globals substream would empty the string table under the sheets' cells.
-                if (globalsRead) RaiseFileInvalid();
+                if (globalsRead) throw EEngineError(msg::RecordsInvalid());
                 globalsRead = true;
                 FGlobals->LoadFromStream(aDataStream, header, std::move(first), sst);
                 break;
@@ -90,7 +90,7 @@ void TWorkbook::LoadFromStream(ole2::TOle2File& aDataStream) {
                 added.LoadFromStream(aDataStream, header, std::move(first), sst);
             }
         } else if (!dynamic_cast<TEOFRecord*>(record.get())) {
-            RaiseFileInvalid();
+            throw EEngineError(msg::RecordsInvalid());
         }
         const std::size_t bound = FGlobals->SheetCount();
         if (bound > 0 && FSheets.Count() >= bound) break;
@@ -155,7 +155,7 @@ void TWorkbook::PrepareSave(bool aNeedsRecalc) {
 
     FGlobals->GetSST().FixRefs();
     std::int64_t offset = FGlobals->TotalSize();
-    if (FSheets.Count() != FGlobals->SheetCount()) RaiseFileInvalid();
+    if (FSheets.Count() != FGlobals->SheetCount()) throw EEngineError(msg::RecordsInvalid());
     for (std::size_t i = 0; i < FSheets.Count(); ++i) {
         FGlobals->SheetSetOffset(i, static_cast<std::uint32_t>(offset));
         offset += FSheets[i]->FixTotalSize(aNeedsRecalc);
@@ -166,9 +166,9 @@ void TWorkbook::PrepareSave(bool aNeedsRecalc) {
         if (FGlobals->GetSheetVisible(i) == TSheetVisible::sv_Visible)
             firstVisible = static_cast<std::int64_t>(i);
         else if (FSheets[i]->GetSelected())
-            throw EEngineError("To save this file, you must select a visible sheet");
+            throw EEngineError(msg::SelectVisibleSheet());
     }
-    if (firstVisible < 0) throw EEngineError("There are not visible sheets on the file");
+    if (firstVisible < 0) throw EEngineError(msg::NoVisibleSheets());
     FGlobals->SetFirstSheetVisible(static_cast<std::int32_t>(firstVisible));
 }
 
@@ -181,7 +181,7 @@ void TWorkbook::SaveToStream(ole2::TOle2File& aDataStream, bool aNeedsRecalc) {
 void TWorkbook::SaveRangeToStream(ole2::TOle2File& aDataStream, std::int32_t aSheetIndex, bool aNeedsRecalc,
                                   const TXlsCellRange& aRange) {
     if (aSheetIndex < 0 || static_cast<std::size_t>(aSheetIndex) >= FSheets.Count())
-        RaiseSheetNumberInvalid(aSheetIndex, 0, static_cast<long long>(FSheets.Count()) - 1);
+        throw EEngineError(msg::SheetNumberInvalid(aSheetIndex, 0, static_cast<long long>(FSheets.Count()) - 1));
     TSheet& sheet = *FSheets[static_cast<std::size_t>(aSheetIndex)];
     sheet.FixRows();
     FGlobals->GetSST().FixRefs();
@@ -194,8 +194,8 @@ void TWorkbook::SaveRangeToStream(ole2::TOle2File& aDataStream, std::int32_t aSh
 
 void TWorkbook::InsertSheets(int aCopyFrom, int aInsertBefore, int aSheetCount) {
     const auto count = static_cast<long long>(FSheets.Count());
-    if (aCopyFrom >= count) RaiseSheetNumberInvalid(aCopyFrom, -1, count - 1);
-    if (aInsertBefore < 0 || aInsertBefore > count) RaiseSheetNumberInvalid(aInsertBefore, 0, count);
+    if (aCopyFrom >= count) throw EEngineError(msg::SheetNumberInvalid(aCopyFrom, -1, count - 1));
+    if (aInsertBefore < 0 || aInsertBefore > count) throw EEngineError(msg::SheetNumberInvalid(aInsertBefore, 0, count));
     if (aSheetCount <= 0) return;
     const TSheet* source = aCopyFrom >= 0 ? FSheets[static_cast<std::size_t>(aCopyFrom)] : nullptr;
     const std::uint16_t flags = source ? FGlobals->GetSheetOptionFlags(static_cast<std::size_t>(aCopyFrom)) : 0;
@@ -211,7 +211,7 @@ void TWorkbook::InsertSheets(int aCopyFrom, int aInsertBefore, int aSheetCount) 
 
 void TWorkbook::DeleteSheets(int aSheetPos, int aSheetCount) {
     const auto count = static_cast<long long>(FSheets.Count());
-    if (aSheetPos < 0 || aSheetPos > count) RaiseSheetNumberInvalid(aSheetPos, 0, count - 1);
+    if (aSheetPos < 0 || aSheetPos > count) throw EEngineError(msg::SheetNumberInvalid(aSheetPos, 0, count - 1));
     const int deleted = static_cast<int>(std::min<long long>(std::max(aSheetCount, 0), count - aSheetPos));
     if (deleted <= 0) return;
     FGlobals->DeleteSheets(aSheetPos, deleted);

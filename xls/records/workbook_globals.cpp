@@ -1,8 +1,8 @@
 #include "xls/records/workbook_globals.h"
 
-#include <cstdio>
 
 #include "base/engine_error.h"
+#include "base/engine_messages.h"
 #include "ole2/ole2_file.h"
 #include "xls/records/record_factory.h"
 #include "xls/records/record_ids.h"
@@ -11,12 +11,10 @@ namespace kalo::xls {
 
 namespace {
 
-[[noreturn]] void FailInvalidFile() { throw EEngineError("Error reading Excel records. File invalid"); }
-
 template <class T>
 std::unique_ptr<T> Downcast(std::unique_ptr<TBaseRecord>& aRecord) {
     auto* typed = dynamic_cast<T*>(aRecord.get());
-    if (!typed) FailInvalidFile();
+    if (!typed) throw EEngineError(msg::RecordsInvalid());
     aRecord.release();
     return std::unique_ptr<T>(typed);
 }
@@ -94,7 +92,7 @@ void TWorkbookGlobals::PlaceRecord(std::unique_ptr<TBaseRecord> aRecord, std::ui
     if (dynamic_cast<TIgnoreRecord*>(aRecord.get())) return;
     switch (aId) {
         case kIdBOF:
-            FailInvalidFile();
+            throw EEngineError(msg::RecordsInvalid());
         case kIdBoundSheet:
             FBoundSheets->Add(Downcast<TBoundSheetRecord>(aRecord));
             return;
@@ -185,7 +183,7 @@ void TWorkbookGlobals::SaveToStream(ole2::TOle2File& aDataStream) { SaveParts(aD
 
 void TWorkbookGlobals::SaveRangeToStream(ole2::TOle2File& aDataStream, std::int32_t aSheetIndex,
                                          const TXlsCellRange&) {
-    if (aSheetIndex < 0) FailSheetNumber(aSheetIndex, 0, static_cast<std::int64_t>(SheetCount()) - 1);
+    if (aSheetIndex < 0) throw EEngineError(msg::SheetNumberInvalid(aSheetIndex, 0, static_cast<std::int64_t>(SheetCount()) - 1));
     SaveParts(aDataStream, aSheetIndex, false);
 }
 
@@ -193,7 +191,7 @@ void TWorkbookGlobals::SaveRangeToStream(ole2::TOle2File& aDataStream, std::int3
 
 void TWorkbookGlobals::CheckSheet(std::size_t aIndex) const {
     if (aIndex >= SheetCount())
-        FailSheetNumber(static_cast<std::int64_t>(aIndex), 0, static_cast<std::int64_t>(SheetCount()) - 1);
+        throw EEngineError(msg::SheetNumberInvalid(static_cast<std::int64_t>(aIndex), 0, static_cast<std::int64_t>(SheetCount()) - 1));
 }
 
 std::u16string TWorkbookGlobals::GetSheetName(std::size_t aIndex) const {
@@ -228,7 +226,7 @@ void TWorkbookGlobals::SheetSetOffset(std::size_t aIndex, std::uint32_t aOffset)
 void TWorkbookGlobals::InsertSheets(std::int32_t, std::int32_t aBeforeSheet, std::int32_t aSheetCount,
                                    std::u16string_view aName, std::uint16_t aOptionFlags) {
     if (aBeforeSheet < 0 || static_cast<std::size_t>(aBeforeSheet) > SheetCount())
-        FailSheetNumber(aBeforeSheet, 0, static_cast<std::int64_t>(SheetCount()));
+        throw EEngineError(msg::SheetNumberInvalid(aBeforeSheet, 0, static_cast<std::int64_t>(SheetCount())));
     if (aSheetCount <= 0) return;
     // The references are checked and moved first: a failure there leaves the entries untouched.
     FReferences->ShiftSheets(aBeforeSheet, aSheetCount);
@@ -238,10 +236,10 @@ void TWorkbookGlobals::InsertSheets(std::int32_t, std::int32_t aBeforeSheet, std
 }
 
 void TWorkbookGlobals::DeleteSheets(std::int32_t aSheetIndex, std::int32_t aSheetCount) {
-    if (FHasMacro) throw EEngineError("Can't delete a sheet on a file containing macros");
+    if (FHasMacro) throw EEngineError(msg::CantDeleteSheetWithMacros());
     if (aSheetCount <= 0) return;
     if (aSheetIndex < 0 || static_cast<std::size_t>(aSheetIndex) + static_cast<std::size_t>(aSheetCount) > SheetCount())
-        FailSheetNumber(aSheetIndex, 0, static_cast<std::int64_t>(SheetCount()) - aSheetCount);
+        throw EEngineError(msg::SheetNumberInvalid(aSheetIndex, 0, static_cast<std::int64_t>(SheetCount()) - aSheetCount));
     FReferences->ShiftSheets(aSheetIndex, -aSheetCount);
     for (std::int32_t i = 0; i < aSheetCount; ++i) FBoundSheets->DeleteSheet(static_cast<std::size_t>(aSheetIndex));
 }
@@ -275,12 +273,8 @@ void TWorkbookGlobals::SetSaveExternalLinkValues(bool aValue) {
 
 std::uint32_t TWorkbookGlobals::GetColorPalette(std::int32_t aEntry) const {
     if (FPaletteCache) return FPaletteCache->GetColor(aEntry);
-    if (aEntry < 0 || aEntry >= kPaletteColorCount) {
-        char text[160];
-        std::snprintf(text, sizeof text, "The index \"%d\" of the property \"%s\" is not in the range %d-%d", aEntry,
-                      "Palette index", 0, kPaletteColorCount - 1);
-        throw EEngineError(text);
-    }
+    if (aEntry < 0 || aEntry >= kPaletteColorCount)
+        throw EEngineError(msg::IndexOutOfRange(aEntry, "Palette index", 0, kPaletteColorCount - 1));
     return DefaultPaletteColor(static_cast<std::size_t>(aEntry));
 }
 

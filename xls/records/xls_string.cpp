@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/engine_error.h"
+#include "base/engine_messages.h"
 #include "base/little_endian.h"
 #include "ole2/ole2_file.h"
 
@@ -11,12 +12,12 @@ namespace kalo::xls {
 namespace {
 
 void CheckLenLength(int aStrLenLength) {
-    if (aStrLenLength != 1 && aStrLenLength != 2) throw EEngineError("StrLenLength should be 1 or 2");
+    if (aStrLenLength != 1 && aStrLenLength != 2) throw EEngineError(msg::StrLenLength());
 }
 
 std::vector<std::uint8_t> ReadBytesAcross(const TBaseRecord*& aRecord, std::size_t& aOfs, std::size_t aSize) {
     // Checked before allocating: the size comes from the file.
-    if (BytesLeftAcross(aRecord, aOfs) < static_cast<std::int64_t>(aSize)) throw EEngineError("Error reading record");
+    if (BytesLeftAcross(aRecord, aOfs) < static_cast<std::int64_t>(aSize)) throw EEngineError(msg::ErrorReadingRecord());
     std::vector<std::uint8_t> bytes(aSize);
     ReadAcross(aRecord, aOfs, aSize, bytes.data());
     return bytes;
@@ -31,7 +32,7 @@ bool IsCompressible(std::u16string_view aText) {
 TXlsString::TXlsString(int aStrLenLength, std::u16string_view aText, bool aForceWide)
     : FStrLenLength(aStrLenLength), FText(aText) {
     CheckLenLength(aStrLenLength);
-    if (aText.size() > (aStrLenLength == 1 ? 0xFFu : 0xFFFFu)) throw EEngineError("Invalid String record");
+    if (aText.size() > (aStrLenLength == 1 ? 0xFFu : 0xFFFFu)) throw EEngineError(msg::InvalidStringRecord());
     if (aForceWide || !IsCompressible(aText)) FOptionFlags = kStrWide;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/engine_messages.h"
 #include "base/engine_error.h"
 #include "biff_stream.h"
 #include "xls/records/cell_records.h"
@@ -311,19 +312,19 @@ TEST(CellStore, OutOfRangePositionsAreRefused) {
         cells.SetValueX2(65536, 0, false, nullptr, value);
         FAIL();
     } catch (const EEngineError& e) {
-        EXPECT_STREQ(e.what(), "Invalid Row (65536)");
+        EXPECT_EQ(std::string(e.what()), msg::InvalidRow(65536));
     }
     try {
         cells.SetValueX2(0, 256, false, nullptr, value);
         FAIL();
     } catch (const EEngineError& e) {
-        EXPECT_STREQ(e.what(), "Invalid Column (256)");
+        EXPECT_EQ(std::string(e.what()), msg::InvalidColumn(256));
     }
     try {
         cells.GetValueX2(-1, 0, nullptr, value);
         FAIL();
     } catch (const EEngineError& e) {
-        EXPECT_STREQ(e.what(), "Invalid Row (-1)");
+        EXPECT_EQ(std::string(e.what()), msg::InvalidRow(-1));
     }
     EXPECT_EQ(store.Cells.RowList().Count(), 0u);
 }
@@ -349,30 +350,30 @@ TEST(CellStore, MalformedLoadedCellsAreRefused) {
     struct Case {
         const char* Name;
         std::function<void(CellStore&)> Load;
-        const char* Message;
+        std::string Message;
     };
     const Case cases[] = {
         {"ColumnPast255",
          [](CellStore& s) { s.Cells.AddCell(std::make_unique<TBlankRecord>(kIdBlank, Words({0, 256, 15}))); },
-         "Invalid Column (256)"},
+         msg::InvalidColumn(256)},
         {"MulRKRunsPastColumn255",
          [](CellStore& s) {
              TMulRKRecord r(kIdMulRK, Words({0, 255, 15, 0, 0x4008, 15, 0, 0x4008, 256}));
              s.Cells.AddMultipleCells(r);
          },
-         "Invalid Column (256)"},
+         msg::InvalidColumn(256)},
         {"StringPastTheTable",
          [](CellStore& s) { s.Cells.AddCell(std::make_unique<TBaseRecord>(kIdLabelSST, Words({0, 0, 15, 0, 0}))); },
-         "Error reading Excel records. File invalid"},
+         msg::RecordsInvalid()},
         {"ShortNumber",
          [](CellStore& s) { s.Cells.AddCell(std::make_unique<TBaseRecord>(kIdNumber, Words({0, 0, 15, 0}))); },
-         "Record with ID 0x203 is invalid"},
+         msg::RecordInvalid(0x203)},
         {"DuplicatedRow",
          [](CellStore& s) {
              s.Cells.AddRow(TRowRecord::CreateStandard(4));
              s.Cells.AddRow(TRowRecord::CreateStandard(4));
          },
-         "Duplicated ROW record"},
+         msg::DuplicatedRowRecord()},
     };
     for (const Case& c : cases) {
         CellStore store;
@@ -380,7 +381,7 @@ TEST(CellStore, MalformedLoadedCellsAreRefused) {
             c.Load(store);
             ADD_FAILURE() << c.Name << ": no error";
         } catch (const EEngineError& e) {
-            EXPECT_STREQ(e.what(), c.Message) << c.Name;
+            EXPECT_EQ(std::string(e.what()), c.Message) << c.Name;
         }
     }
 }
@@ -390,7 +391,7 @@ TEST(CellStore, ShortCellRecordsAreRefusedWhenMade) {
         TRKRecord record(kIdRK, Words({0, 0, 15, 0}));
         FAIL();
     } catch (const EEngineError& e) {
-        EXPECT_STREQ(e.what(), "Record with ID 0x27e is invalid");
+        EXPECT_EQ(std::string(e.what()), msg::RecordInvalid(0x27e));
     }
 }
 
@@ -412,13 +413,13 @@ TEST(CellStore, BoolErrCellsReadTheirErrorTexts) {
         record.SetValue(TVariant(u"#OOPS"));
         FAIL();
     } catch (const EEngineError& e) {
-        EXPECT_STREQ(e.what(), "Invalid cell error code: \"#OOPS\"");
+        EXPECT_EQ(std::string(e.what()), msg::InvalidCellErrorCode("#OOPS"));
     }
     try {
         record.SetValue(TVariant::Null());
         FAIL();
     } catch (const EEngineError& e) {
-        EXPECT_STREQ(e.what(), "Invalid cell value: \"\"");
+        EXPECT_EQ(std::string(e.what()), msg::InvalidCellValue(""));
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "base/engine_messages.h"
 #include "base/little_endian.h"
 #include "workbook_stream.h"
 #include "xls/records/col_info.h"
@@ -90,7 +91,7 @@ TEST(ColumnInfo, RecordsFromAFileAreBounded) {
     list.Clear();
     list.AddRecord(TColInfoRecord(kIdColInfo, ColInfoData(9, 2, 10, 15, 0)));
     EXPECT_EQ(list.Count(), 0u);
-    ExpectEngineError([] { TColInfoRecord(kIdColInfo, TBytes(8)); }, "Record with ID 0x7d is invalid");
+    ExpectEngineError([] { TColInfoRecord(kIdColInfo, TBytes(8)); }, msg::RecordInvalid(0x7d));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "base/engine_messages.h"
 #include "base/little_endian.h"
 #include "base/locale_settings.h"
 #include "workbook_stream.h"
@@ -238,19 +239,19 @@ TEST(FormatRecords, FontDataAndItsReadingAgree) {
     font.Style = {TCellFontStyle::fsBold, TCellFontStyle::fsSuperscript};
     EXPECT_EQ(TFontRecord(kIdFont, TFontRecord::BuildData(font)).GetCellFont(), font);
     font.Name = std::u16string(256, u'x');
-    ExpectEngineError([&] { TFontRecord::BuildData(font); }, "Invalid String record");
+    ExpectEngineError([&] { TFontRecord::BuildData(font); }, msg::InvalidStringRecord());
 }
 
 TEST(FormatRecords, MalformedRecordsFailWhenReadOrBuilt) {
-    ExpectEngineError([] { TXFRecord(kIdXF, TBytes(19)); }, "Record with ID 0xe0 is invalid");
-    ExpectEngineError([] { TFontRecord(kIdFont, TBytes(13)); }, "Record with ID 0x31 is invalid");
-    ExpectEngineError([] { TFormatRecord(kIdFormat, TBytes(1)); }, "Record with ID 0x41e is invalid");
-    ExpectEngineError([] { TPaletteRecord(kIdPalette, TBytes{3, 0, 1, 2, 3, 4}); }, "Record with ID 0x92 is invalid");
+    ExpectEngineError([] { TXFRecord(kIdXF, TBytes(19)); }, msg::RecordInvalid(0xe0));
+    ExpectEngineError([] { TFontRecord(kIdFont, TBytes(13)); }, msg::RecordInvalid(0x31));
+    ExpectEngineError([] { TFormatRecord(kIdFormat, TBytes(1)); }, msg::RecordInvalid(0x41e));
+    ExpectEngineError([] { TPaletteRecord(kIdPalette, TBytes{3, 0, 1, 2, 3, 4}); }, msg::RecordInvalid(0x92));
     // A name that runs past the record is noticed when it is read.
     TFontRecord font(kIdFont, Cat({TBytes(14), TBytes{9, 0, 'a'}}));
-    ExpectEngineError([&] { font.GetName(); }, "Error reading record");
+    ExpectEngineError([&] { font.GetName(); }, msg::ErrorReadingRecord());
     TFormatRecord format(kIdFormat, TBytes{164, 0, 200, 0, 1});
-    ExpectEngineError([&] { format.GetFormatString(); }, "Error reading record");
+    ExpectEngineError([&] { format.GetFormatString(); }, msg::ErrorReadingRecord());
 }
 
 TEST(Palette, StandardColoursAndTheirLimits) {
@@ -268,9 +269,9 @@ TEST(Palette, StandardColoursAndTheirLimits) {
     EXPECT_EQ(palette->GetColor(2), 0x123456u);
     EXPECT_EQ(palette->GetColor(3), DefaultPaletteColor(3));
     ExpectEngineError([&] { palette->GetColor(56); },
-                      "The index \"56\" of the property \"Palette Color Index\" is not in the range 0-55");
+                      msg::IndexOutOfRange(56, "Palette Color Index", 0, 55));
     ExpectEngineError([&] { palette->SetColor(56, 0); },
-                      "Too many entries for this kind of record (56 out of a maximum of 55)");
+                      msg::TooManyEntries(56, 55));
 }
 
 TEST(XlsStrings, WidthLengthAndLimits) {
@@ -288,8 +289,8 @@ TEST(XlsStrings, WidthLengthAndLimits) {
     EXPECT_EQ(TXlsString(2, u"same").Compare(TXlsString(2, u"same")), 0);
 
     EXPECT_NO_THROW(TXlsString(1, std::u16string(255, u'x')));
-    ExpectEngineError([] { TXlsString(1, std::u16string(256, u'x')); }, "Invalid String record");
-    ExpectEngineError([] { TXlsString(3, u"x"); }, "StrLenLength should be 1 or 2");
+    ExpectEngineError([] { TXlsString(1, std::u16string(256, u'x')); }, msg::InvalidStringRecord());
+    ExpectEngineError([] { TXlsString(3, u"x"); }, msg::StrLenLength());
 }
 
 }  // namespace

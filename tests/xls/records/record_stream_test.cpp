@@ -2,6 +2,7 @@
 
 #include <typeindex>
 
+#include "base/engine_messages.h"
 #include "base/little_endian.h"
 #include "workbook_stream.h"
 #include "xls/records/base_record_list.h"
@@ -125,7 +126,7 @@ TEST(RecordStream, FormulaAndHyperlinkKeepTheirCompanionsAndWriteThemAfterThemse
 struct TBadStream {
     const char* Name;
     TBytes Bytes;
-    const char* Message;
+    std::string Message;
 };
 
 class BadStreams : public ::testing::TestWithParam<TBadStream> {};
@@ -138,22 +139,22 @@ TEST_P(BadStreams, FailWithTheEnginesMessage) {
 INSTANTIATE_TEST_SUITE_P(
     RecordStream, BadStreams,
     ::testing::Values(
-        TBadStream{"Encrypted", Rec(kIdFilePass, Counting(54)), "File is password protected"},
-        TBadStream{"ShortCell", Rec(kIdFormula, {0, 0, 1}), "Record with ID 0x6 is invalid"},
-        TBadStream{"CellWithoutFormat", Rec(kIdFormula, {0, 0, 1, 0}), "Record with ID 0x6 is invalid"},
-        TBadStream{"Biff5", Rec(kIdBOF, {0x00, 0x05, 0x05, 0x00}), "Template file is saved with an invalid Excel version"},
-        TBadStream{"EmptyBof", Rec(kIdBOF, {}), "Template file is saved with an invalid Excel version"},
-        TBadStream{"BofWithoutType", Rec(kIdBOF, {0x00, 0x06}), "Error reading Excel records. File invalid"},
+        TBadStream{"Encrypted", Rec(kIdFilePass, Counting(54)), msg::PasswordProtected()},
+        TBadStream{"ShortCell", Rec(kIdFormula, {0, 0, 1}), msg::RecordInvalid(0x6)},
+        TBadStream{"CellWithoutFormat", Rec(kIdFormula, {0, 0, 1, 0}), msg::RecordInvalid(0x6)},
+        TBadStream{"Biff5", Rec(kIdBOF, {0x00, 0x05, 0x05, 0x00}), msg::InvalidExcelVersion()},
+        TBadStream{"EmptyBof", Rec(kIdBOF, {}), msg::InvalidExcelVersion()},
+        TBadStream{"BofWithoutType", Rec(kIdBOF, {0x00, 0x06}), msg::RecordsInvalid()},
         TBadStream{"TableAfterNumber", Cat({Rec(0x0203, Counting(14)), Rec(kIdTable, Counting(16))}),
-                   "Error reading Excel records. File invalid"},
+                   msg::RecordsInvalid()},
         TBadStream{"ArrayAfterLabel", Cat({Rec(0x00FD, Counting(10)), Rec(kIdArray, Counting(16))}),
-                   "Error reading Excel records. File invalid"},
+                   msg::RecordsInvalid()},
         TBadStream{"TooltipWithoutLink", Cat({Rec(0x0203, Counting(14)), Rec(kIdHLinkTooltip, Counting(10))}),
-                   "Error reading Excel records. File invalid"},
+                   msg::RecordsInvalid()},
         TBadStream{"StringAfterNumber", Cat({Rec(0x0203, Counting(14)), Rec(kIdString, {0, 0, 0})}),
-                   "Error reading Excel records. File invalid"},
+                   msg::RecordsInvalid()},
         TBadStream{"DataPastTheStreamEnd", Cat({Rec(0x1234, Counting(4092)), TBytes{0x42, 0, 10, 0, 1, 2, 3, 4}}),
-                   "End of stream reached with 6 bytes left to read"}),
+                   msg::EndOfStream(6)}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(RecordFactory, EveryIdGetsItsClassAndEveryClassWritesWhatItAnnounces) {
@@ -197,7 +198,7 @@ TEST(RecordStream, ContinueChainIsBuiltLinkByLink) {
     TBaseRecord record(0x00EB, {1});
     record.AddContinue(std::make_unique<TContinueRecord>(TBytes{2}));
     ExpectEngineError([&] { record.AddContinue(std::make_unique<TContinueRecord>(TBytes{3})); },
-                      "Trying to add more than one CONTINUE record to the same record");
+                      msg::MoreThanOneContinue());
 }
 
 TEST(RecordStream, ReadAcrossFollowsTheChainAndStopsAtItsEnd) {
@@ -215,10 +216,10 @@ TEST(RecordStream, ReadAcrossFollowsTheChainAndStopsAtItsEnd) {
     EXPECT_EQ(BytesLeftAcross(at, pos), 2);
 
     ReadAcross(at, pos, 2, nullptr);  // skipping reaches the very end
-    ExpectEngineError([&] { ReadAcross(at, pos, 1, nullptr); }, "Error reading record");
+    ExpectEngineError([&] { ReadAcross(at, pos, 1, nullptr); }, msg::ErrorReadingRecord());
     const TBaseRecord* start = &record;
     std::size_t past = 4;
-    ExpectEngineError([&] { ReadAcross(start, past, 1, nullptr); }, "Error reading record");
+    ExpectEngineError([&] { ReadAcross(start, past, 1, nullptr); }, msg::ErrorReadingRecord());
 }
 
 TEST(RecordStream, ReadStringAcrossSwitchesWidthAtEachContinuation) {
@@ -238,7 +239,7 @@ TEST(RecordStream, ReadStringAcrossSwitchesWidthAtEachContinuation) {
     at = &record;
     pos = 0;
     wide = false;
-    ExpectEngineError([&] { ReadStringAcross(at, pos, 6, wide, text); }, "Error reading record");
+    ExpectEngineError([&] { ReadStringAcross(at, pos, 6, wide, text); }, msg::ErrorReadingRecord());
 }
 
 TEST(RecordList, KeepsTheSumOfItsRecordSizes) {
@@ -277,7 +278,7 @@ TEST(RecordList, SubListIsWrittenInPlaceAndCannotBeCopied) {
 
     const TBytes written = WrittenBytes([&](ole2::TOle2File& f) { misc.SaveToStream(f); });
     EXPECT_BYTES_EQ(written, Cat({Rec(0x0042, {1, 2}), Rec(kIdFont, Counting(3)), Rec(0x0043, {})}));
-    ExpectEngineError([&] { TBaseRecord::CopyTo(misc[1]); }, "Sublist record can't be copied");
+    ExpectEngineError([&] { TBaseRecord::CopyTo(misc[1]); }, msg::SublistNotCopied());
 }
 
 TEST(RecordList, SizeRuleViolationNamesTheClass) {

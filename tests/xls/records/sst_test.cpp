@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "base/engine_messages.h"
 #include "base/little_endian.h"
 #include "workbook_stream.h"
 #include "xls/records/record_factory.h"
@@ -199,7 +200,7 @@ TEST(SharedStrings, CellsCountTheirUsesAndUnusedStringsAreDropped) {
 
     first.reset();
     EXPECT_EQ(sst.GetRefs(same), 0u);
-    ExpectEngineError([&] { Save(sst); }, "Refs should be >0");
+    ExpectEngineError([&] { Save(sst); }, msg::RefsNotPositive());
     sst.FixRefs();
     ASSERT_EQ(sst.Count(), 1u);
     EXPECT_EQ(sst.GetText(sst.GetEntryAt(0)), u"other");
@@ -246,7 +247,7 @@ TEST(SharedStrings, LoadedCellsAttachByIndexInFileOrder) {
     EXPECT_EQ(sst.GetRefs(sst.GetEntryAt(1)), 1u);
 
     TLabelSSTRecord outside(kIdLabelSST, {0, 0, 0, 0, 15, 0, 2, 0, 0, 0});
-    ExpectEngineError([&] { outside.AttachToSST(sst); }, "Error reading Excel records. File invalid");
+    ExpectEngineError([&] { outside.AttachToSST(sst); }, msg::RecordsInvalid());
 }
 
 TEST(SharedStrings, MalformedSstRecordsFailWithoutReadingPastTheirData) {
@@ -258,7 +259,7 @@ TEST(SharedStrings, MalformedSstRecordsFailWithoutReadingPastTheirData) {
     };
     for (const auto& data : bad) {
         TSST sst;
-        ExpectEngineError([&] { sst.Load(TSSTRecord(kIdSST, data)); }, "Error reading record");
+        ExpectEngineError([&] { sst.Load(TSSTRecord(kIdSST, data)); }, msg::ErrorReadingRecord());
     }
 }
 
@@ -270,7 +271,7 @@ TEST(LabelRecords, AnswerTheirTextAndRuns) {
     EXPECT_EQ(value.Value, u"xy");
     EXPECT_EQ(value.RTFRuns, (TRTFRunList{{1, 5}}));
     TLabelRecord shortLabel(kIdLabel, {1, 0, 2, 0, 15, 0, 3, 0, 0, 'a'});
-    ExpectEngineError([&] { shortLabel.GetAsString(); }, "Error reading record");
+    ExpectEngineError([&] { shortLabel.GetAsString(); }, msg::ErrorReadingRecord());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/engine_messages.h"
 #include "base/little_endian.h"
 #include "workbook_stream.h"
 #include "xls/records/record_factory.h"
@@ -109,9 +110,9 @@ TEST_F(TemplateGlobals, PaletteIsCreatedOnceBeforeTheLastStyle) {
     EXPECT_EQ(Globals.GetColorPalette(0), 0x000000u);
     EXPECT_EQ(Globals.GetColorPalette(1), 0xFFFFFFu);
     ExpectEngineError([&] { Globals.GetColorPalette(56); },
-                      "The index \"56\" of the property \"Palette index\" is not in the range 0-55");
+                      msg::IndexOutOfRange(56, "Palette index", 0, 55));
     ExpectEngineError([&] { Globals.SetColorPalette(56, 0); },
-                      "Too many entries for this kind of record (56 out of a maximum of 55)");
+                      msg::TooManyEntries(56, 55));
     EXPECT_EQ(Globals.GetPalette(), nullptr);
 
     const std::int64_t before = Globals.TotalSize();
@@ -120,7 +121,7 @@ TEST_F(TemplateGlobals, PaletteIsCreatedOnceBeforeTheLastStyle) {
     EXPECT_EQ(Globals.TotalSize(), before + 230);
     EXPECT_EQ(Globals.GetColorPalette(2), 0x0000DDu);
     ExpectEngineError([&] { Globals.GetColorPalette(-1); },
-                      "The index \"-1\" of the property \"Palette Color Index\" is not in the range 0-55");
+                      msg::IndexOutOfRange(-1, "Palette Color Index", 0, 55));
 
     const auto records = SplitRecords(SaveGlobals(Globals));
     std::vector<std::uint16_t> tail;
@@ -154,7 +155,7 @@ TEST_F(TemplateGlobals, InsertedSheetsGetUniqueNames) {
     const std::int64_t size = Globals.TotalSize();
     EXPECT_EQ(static_cast<std::int64_t>(SaveGlobals(Globals).size()), size);
     ExpectEngineError([&] { Globals.InsertSheets(-1, 9, 1, u"Sheet", 0); },
-                      "Sheet number \"9\" invalid. Must be between 0 and 4");
+                      msg::SheetNumberInvalid(9, 0, 4));
 }
 
 TEST_F(TemplateGlobals, RenamingMakesTheNameValid) {
@@ -163,7 +164,7 @@ TEST_F(TemplateGlobals, RenamingMakesTheNameValid) {
     EXPECT_EQ(Globals.GetSheetName(0), u"a_b.c");
     Globals.SetSheetName(0, u"[x]*?\\ and a name longer than thirty-one characters");
     EXPECT_EQ(Globals.GetSheetName(0), u"_x____ and a name longer than t");
-    ExpectEngineError([&] { Globals.SetSheetName(0, u"Sheet"); }, "Sheet name already exists: Sheet");
+    ExpectEngineError([&] { Globals.SetSheetName(0, u"Sheet"); }, msg::SheetNameExists("Sheet"));
     Globals.SetSheetName(1, u"Sheet");  // its own name: nothing happens
     Globals.SetSheetName(1, u"Sheet1");  // the old name was let go
     EXPECT_EQ(Globals.GetSheetName(1), u"Sheet1");
@@ -239,19 +240,19 @@ TEST(WorkbookGlobals, ExternalSheetReferencesFollowInsertedAndDeletedSheets) {
 TEST(WorkbookGlobals, MalformedGlobalsFail) {
     struct TCase {
         TBytes Bytes;
-        const char* Message;
+        std::string Message;
     };
     const std::vector<TCase> cases = {
-        {Cat({Rec(kIdBOF, kBof), Rec(kIdBOF, kBof), Rec(kIdEOF, {})}), "Error reading Excel records. File invalid"},
+        {Cat({Rec(kIdBOF, kBof), Rec(kIdBOF, kBof), Rec(kIdEOF, {})}), msg::RecordsInvalid()},
         {Cat({Rec(kIdBOF, kBof), Rec(kIdExternName, Counting(8)), Rec(kIdEOF, {})}),
-         "Error reading Excel records. File invalid"},
+         msg::RecordsInvalid()},
         {Cat({Rec(kIdBOF, kBof), BoundSheet("Same"), BoundSheet("Same"), Rec(kIdEOF, {})}),
-         "Sheet name already exists: Same"},
+         msg::SheetNameExists("Same")},
         {Cat({Rec(kIdBOF, kBof), Rec(kIdBoundSheet, {0, 0, 0, 0, 0, 0, 9, 0, 'a'}), Rec(kIdEOF, {})}),
-         "Record with ID 0x85 is invalid"},
-        {Cat({Rec(kIdBOF, kBof), Rec(kIdExternSheet, {5, 0, 1, 0}), Rec(kIdEOF, {})}), "Error reading record"},
-        {Cat({Rec(kIdBOF, kBof), Rec(kIdSST, {0, 0, 0, 0, 1, 0, 0, 0}), Rec(kIdEOF, {})}), "Error reading record"},
-        {Cat({Rec(kIdBOF, kBof), Rec(kIdWindow1, Counting(10)), Rec(kIdEOF, {})}), "Record with ID 0x3d is invalid"},
+         msg::RecordInvalid(0x85)},
+        {Cat({Rec(kIdBOF, kBof), Rec(kIdExternSheet, {5, 0, 1, 0}), Rec(kIdEOF, {})}), msg::ErrorReadingRecord()},
+        {Cat({Rec(kIdBOF, kBof), Rec(kIdSST, {0, 0, 0, 0, 1, 0, 0, 0}), Rec(kIdEOF, {})}), msg::ErrorReadingRecord()},
+        {Cat({Rec(kIdBOF, kBof), Rec(kIdWindow1, Counting(10)), Rec(kIdEOF, {})}), msg::RecordInvalid(0x3d)},
     };
     for (const TCase& c : cases) {
         TWorkbookGlobals globals;
@@ -262,7 +263,7 @@ TEST(WorkbookGlobals, MalformedGlobalsFail) {
 TEST(WorkbookGlobals, SavingNeedsBofAndEofAndMacroBooksKeepTheirSheets) {
     TWorkbookGlobals empty;
     ExpectEngineError([&] { WrittenBytes([&](ole2::TOle2File& f) { empty.SaveToStream(f); }); },
-                      "A section of the workbook is not loaded");
+                      msg::SectionNotLoaded());
 
     TWorkbookGlobals globals;
     LoadGlobals(globals, Cat({Rec(kIdBOF, kBof), Rec(kIdObProj, {}), Rec(kIdCodeName, {4, 0, 0, 'B', 'o', 'o', 'k'}),
@@ -270,7 +271,7 @@ TEST(WorkbookGlobals, SavingNeedsBofAndEofAndMacroBooksKeepTheirSheets) {
     EXPECT_TRUE(globals.GetHasMacro());
     EXPECT_TRUE(globals.GetIsXltTemplate());
     EXPECT_EQ(globals.GetCodeName(), u"Book");
-    ExpectEngineError([&] { globals.DeleteSheets(0, 1); }, "Can't delete a sheet on a file containing macros");
+    ExpectEngineError([&] { globals.DeleteSheets(0, 1); }, msg::CantDeleteSheetWithMacros());
     const auto written = SplitRecords(SaveGlobals(globals));
     EXPECT_EQ(Ids(written), (std::vector<std::uint16_t>{kIdBOF, kIdTemplate, kIdObProj, kIdCodeName, kIdBoundSheet,
                                                         kIdSST, kIdExtSST, kIdEOF}));

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/engine_messages.h"
 #include "base/engine_error.h"
 #include "biff_stream.h"
 #include "support/expect_engine_error.h"
@@ -214,7 +215,7 @@ TEST(Workbook, AMacroSheetBetweenWorksheetsIsCarried) {
     EXPECT_FALSE(book.IsWorksheet(1));
     EXPECT_TRUE(book.IsWorksheet(2));
     EXPECT_NE(dynamic_cast<TUnsupportedSheet*>(&book.Sheets().Items(1)), nullptr);
-    ExpectEngineError([&] { book.WorkSheets(1); }, "Invalid class typecast");
+    ExpectEngineError([&] { book.WorkSheets(1); }, msg::InvalidTypecast());
 
     const TBytes saved = Save(book);
     const std::vector<std::size_t> bofs = BofPositions(saved);
@@ -270,7 +271,7 @@ TEST(Workbook, ARangeOfOneSheetIsSavedWithItsOwnEntryOnly) {
     EXPECT_EQ(get_u16(blocks[1].Data.data(), 2), 2);
     EXPECT_EQ(get_u16(blocks[1].Data.data(), blocks[1].Data.size() - 2), 4);
     ExpectEngineError([&] { biff::WrittenStream([&](ole2::TOle2File& f) { book.SaveRangeToStream(f, 2, false, range); }); },
-                "Sheet number \"2\" invalid. Must be between 0 and 1");
+                msg::SheetNumberInvalid(2, 0, 1));
 }
 
 TEST(Workbook, StrayEofsBetweenSubstreamsAreSkipped) {
@@ -286,7 +287,7 @@ TEST(Workbook, AMissingSheetSubstreamIsFoundOnSave) {
     TWorkbook book;
     Load(book, Concat({parts.GlobalsFor({"A", "B"}), parts.Sheet}));
     EXPECT_EQ(book.Sheets().Count(), 1u);
-    ExpectEngineError([&] { Save(book); }, "Error reading Excel records. File invalid");
+    ExpectEngineError([&] { Save(book); }, msg::RecordsInvalid());
 }
 
 TEST(Workbook, MalformedStreamsAreRefused) {
@@ -294,19 +295,19 @@ TEST(Workbook, MalformedStreamsAreRefused) {
     struct Case {
         const char* Name;
         TBytes Stream;
-        const char* Message;
+        std::string Message;
     };
     TBytes labelPastTable = parts.Sheet;
     // A LABELSST naming string 0 of the template's empty table, put before the sheet's EOF.
     labelPastTable.insert(labelPastTable.end() - 4, {0xFD, 0x00, 10, 0, 0, 0, 0, 0, 15, 0, 0, 0, 0, 0});
     const Case cases[] = {
-        {"OldVersion", Concat({Bof(kSubstreamGlobals, 0x0500), Eof()}), "Template file is saved with an invalid Excel version"},
+        {"OldVersion", Concat({Bof(kSubstreamGlobals, 0x0500), Eof()}), msg::InvalidExcelVersion()},
         {"RecordBetweenSubstreams", Concat({parts.Globals, Rec(0x000D, Words({1})), parts.Sheet}),
-         "Error reading Excel records. File invalid"},
+         msg::RecordsInvalid()},
         {"SecondGlobals", Concat({parts.GlobalsFor({"A", "B"}), parts.Sheet, parts.Globals, parts.Sheet}),
-         "Error reading Excel records. File invalid"},
-        {"StringPastTheTable", Concat({parts.Globals, labelPastTable}), "Error reading Excel records. File invalid"},
-        {"Encrypted", Concat({Bof(kSubstreamGlobals), Rec(0x002F, Words({0})), Eof()}), "File is password protected"},
+         msg::RecordsInvalid()},
+        {"StringPastTheTable", Concat({parts.Globals, labelPastTable}), msg::RecordsInvalid()},
+        {"Encrypted", Concat({Bof(kSubstreamGlobals), Rec(0x002F, Words({0})), Eof()}), msg::PasswordProtected()},
     };
     for (const Case& c : cases) {
         TWorkbook book;
@@ -356,13 +357,13 @@ TEST(Workbook, VisibilityDecidesTheFirstVisibleTabAndWhetherTheBookCanBeSaved) {
         threeSheets(book);
         book.Globals().SetSheetVisible(0, TSheetVisible::sv_Hidden);
         book.Sheets().Items(0).SetSelected(true);
-        ExpectEngineError([&] { Save(book); }, "To save this file, you must select a visible sheet");
+        ExpectEngineError([&] { Save(book); }, msg::SelectVisibleSheet());
     }
     {
         TWorkbook book;
         threeSheets(book);
         for (std::size_t i = 0; i < 3; ++i) book.Globals().SetSheetVisible(i, TSheetVisible::sv_VeryHidden);
-        ExpectEngineError([&] { Save(book); }, "There are not visible sheets on the file");
+        ExpectEngineError([&] { Save(book); }, msg::NoVisibleSheets());
     }
 }
 
@@ -386,8 +387,8 @@ TEST(Workbook, SheetsAreInsertedFromTheTemplateOrCopiedAndDeleted) {
     const std::vector<std::size_t> bofs = BofPositions(saved);
     EXPECT_EQ(BoundSheetPositions(saved), std::vector<std::uint32_t>(bofs.begin() + 1, bofs.end()));
 
-    ExpectEngineError([&] { book.InsertSheets(4, 0, 1); }, "Sheet number \"4\" invalid. Must be between -1 and 3");
-    ExpectEngineError([&] { book.InsertSheets(-1, 5, 1); }, "Sheet number \"5\" invalid. Must be between 0 and 4");
+    ExpectEngineError([&] { book.InsertSheets(4, 0, 1); }, msg::SheetNumberInvalid(4, -1, 3));
+    ExpectEngineError([&] { book.InsertSheets(-1, 5, 1); }, msg::SheetNumberInvalid(5, 0, 4));
     book.DeleteSheets(0, 2);
     ASSERT_EQ(book.Sheets().Count(), 2u);
     EXPECT_EQ(book.Globals().GetSheetName(0), u"Sheet");

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/engine_messages.h"
 #include "base/engine_error.h"
 #include "biff_stream.h"
 #include "xls/records/base_section.h"
@@ -286,7 +287,7 @@ TEST_F(WorksheetTest, RecordsInTheWrongPlaceAreRefused) {
             Load(sheet, Concat({Bof(kSubstreamWorksheet), Rec(0x000D, Words({1})), c.Records, Window2(), Eof()}));
             ADD_FAILURE() << c.Name << ": no error";
         } catch (const EEngineError& e) {
-            EXPECT_STREQ(e.what(), "Error reading Excel records. File invalid") << c.Name;
+            EXPECT_EQ(std::string(e.what()), msg::RecordsInvalid()) << c.Name;
         }
     }
 }
@@ -329,7 +330,7 @@ TEST_F(WorksheetTest, SavingWithoutBofOrEofFails) {
         biff::WrittenStream([&](ole2::TOle2File& f) { sheet.SaveToStream(f); });
         FAIL();
     } catch (const EEngineError& e) {
-        EXPECT_STREQ(e.what(), "A section of the workbook is not loaded");
+        EXPECT_EQ(std::string(e.what()), msg::SectionNotLoaded());
     }
 }
 

@@ -1,0 +1,92 @@
+#include "base/engine_messages.h"
+
+#include <cstdio>
+
+namespace kalo::msg {
+
+namespace {
+
+template <class... TArgs>
+std::string Printf(const char* aFormat, TArgs... aArgs) {
+    const int length = std::snprintf(nullptr, 0, aFormat, aArgs...);
+    std::string text(static_cast<std::size_t>(length), '\0');
+    std::snprintf(text.data(), text.size() + 1, aFormat, aArgs...);
+    return text;
+}
+
+std::string Quoted(std::string_view aText) { return "\"" + std::string(aText) + "\""; }
+
+}  // namespace
+
+std::string FileInvalid() { return "The file \"\" is invalid"; }
+std::string RecordsInvalid() { return "Error reading Excel records. File invalid"; }
+std::string RecordInvalid(unsigned aId) { return Printf("Record with ID 0x%x is invalid", aId); }
+std::string ErrorReadingRecord() { return "Error reading record"; }
+std::string InvalidRecordSize() { return "Invalid record size"; }
+std::string MoreThanOneContinue() { return "Trying to add more than one CONTINUE record to the same record"; }
+std::string InvalidExcelVersion() { return "Template file is saved with an invalid Excel version"; }
+std::string PasswordProtected() { return "File is password protected"; }
+std::string SectionNotLoaded() { return "A section of the workbook is not loaded"; }
+std::string EndOfStream(std::int64_t aBytesLeft) {
+    return "End of stream reached with " + std::to_string(aBytesLeft) + " bytes left to read";
+}
+std::string InvalidStreamOperation(std::string_view aStreamName) {
+    return "Invalid OLE Stream operation on stream: " + Quoted(aStreamName);
+}
+std::string ArgumentOutOfRange() { return "Argument out of range"; }
+std::string NewStreamIOError() { return "New Stream IO Error"; }
+std::string StreamReadError() { return "Stream read error"; }
+std::string StreamWriteError() { return "Stream write error"; }
+std::string StreamSeekError() { return "Stream seek error"; }
+std::string CannotOpenFile(const std::filesystem::path& aPath) { return "Cannot open file " + Quoted(aPath.string()); }
+std::string CannotCreateFile(const std::filesystem::path& aPath, std::string_view aReason) {
+    std::string text = "Cannot create file " + Quoted(aPath.string());
+    if (!aReason.empty()) text += ". " + std::string(aReason);
+    return text;
+}
+
+std::string InvalidRow(long long aRow) { return "Invalid Row (" + std::to_string(aRow) + ")"; }
+std::string InvalidColumn(long long aCol) { return "Invalid Column (" + std::to_string(aCol) + ")"; }
+std::string InvalidCellValue(std::string_view aText) { return "Invalid cell value: " + Quoted(aText); }
+std::string InvalidCellErrorCode(std::string_view aText) { return "Invalid cell error code: " + Quoted(aText); }
+std::string IndexOutOfRange(long long aIndex, std::string_view aProperty, long long aLow, long long aHigh) {
+    return Printf("The index \"%lld\" of the property \"%s\" is not in the range %lld-%lld", aIndex,
+                  std::string(aProperty).c_str(), aLow, aHigh);
+}
+std::string TooManyEntries(long long aValue, long long aMaximum) {
+    return Printf("Too many entries for this kind of record (%lld out of a maximum of %lld)", aValue, aMaximum);
+}
+std::string TooManyStrings() { return "Too many strings in the workbook"; }
+std::string InvalidStringRecord() { return "Invalid String record"; }
+std::string StrLenLength() { return "StrLenLength should be 1 or 2"; }
+std::string SheetNumberInvalid(long long aIndex, long long aLow, long long aHigh) {
+    return Printf("Sheet number \"%lld\" invalid. Must be between %lld and %lld", aIndex, aLow, aHigh);
+}
+std::string SheetNameExists(std::string_view aNameUtf8) {
+    return "Sheet name already exists: " + std::string(aNameUtf8);
+}
+std::string ListIndexOutOfBounds(long long aIndex) {
+    return "List index out of bounds (" + std::to_string(aIndex) + ")";
+}
+
+std::string NoVisibleSheets() { return "There are not visible sheets on the file"; }
+std::string SelectVisibleSheet() { return "To save this file, you must select a visible sheet"; }
+std::string CantDeleteSheetWithMacros() { return "Can't delete a sheet on a file containing macros"; }
+std::string MissingRowRecord(std::size_t aRow) { return "Missing ROW Record for row " + std::to_string(aRow); }
+std::string DuplicatedRowRecord() { return "Duplicated ROW record"; }
+std::string NotConnected() { return "The workbook file is not connected"; }
+std::string TemplateMissing() { return "The empty workbook template is missing"; }
+std::string CantWriteToFile(const std::filesystem::path& aPath) {
+    return "Can't write to file " + Quoted(aPath.string()) + ". Check it is not in use by another user";
+}
+std::string NoGridAssigned() { return "There is no grid assigned to this component"; }
+
+std::string InvalidTypecast() { return "Invalid class typecast"; }
+std::string SublistNotCopied() { return "Sublist record can't be copied"; }
+std::string RefsNotPositive() { return "Refs should be >0"; }
+std::string RecordSizeMismatch(std::string_view aClass, unsigned aId, std::int64_t aWritten, std::int64_t aAnnounced) {
+    return Printf("Internal error: %s (record 0x%04x) wrote %lld bytes but announced %lld", std::string(aClass).c_str(),
+                  aId, static_cast<long long>(aWritten), static_cast<long long>(aAnnounced));
+}
+
+}  // namespace kalo::msg
