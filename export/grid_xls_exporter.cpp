@@ -8,7 +8,7 @@
 #include "export/file_replace.h"
 #include "export/sheet_export.h"
 #include "base/utf_text.h"
-#include "ole2/memory_stream.h"
+#include "base/memory_stream.h"
 #include "xls/xls_workbook_file.h"
 
 namespace kalo::gridexport {
@@ -117,7 +117,7 @@ TCellGrid& TGridXlsExporter::ExportedGrid() const {
     return *grid;
 }
 
-void TGridXlsExporter::ExportInto(const std::filesystem::path* fileName, ole2::TStream& out,
+void TGridXlsExporter::ExportInto(const std::filesystem::path* fileName, TStream& out,
                                   const std::u16string& sheetName, int sheetPos, int selectSheet,
                                   TInsertMode insertMode) {
     TCellGrid& grid = ExportedGrid();
@@ -173,14 +173,14 @@ void TGridXlsExporter::ExportXls(const std::filesystem::path& fileName, const st
 
     // The workbook is written into memory and then put in place of any older file in one step, so
     // a failed export leaves the older file as it was and never a partial new one.
-    ole2::TMemoryStream bytes;
+    TMemoryStream bytes;
     ExportInto(&fileName, bytes, sheetName, sheetPos, selectSheet, insertMode);
     ReplaceFile(fileName, bytes.Data());
 
     if (FOptions.ExportOpenWhenSaved && OnOpenFile) OnOpenFile(fileName);
 }
 
-void TGridXlsExporter::ExportXls(ole2::TStream& out, const std::u16string& sheetName, int selectSheet) {
+void TGridXlsExporter::ExportXls(TStream& out, const std::u16string& sheetName, int selectSheet) {
     ExportInto(nullptr, out, sheetName, -1, selectSheet, TInsertMode::im_Clear);
 }
 

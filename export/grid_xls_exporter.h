@@ -13,7 +13,7 @@
 #include "export/grid_export_options.h"
 #include "xls/records/cell_format.h"
 
-namespace kalo::ole2 {
+namespace kalo {
 class TStream;
 }
 
@@ -63,7 +63,7 @@ public:
     void ExportXls(const std::filesystem::path& fileName, const std::u16string& sheetName, int sheetPos,
                    int selectSheet, TInsertMode insertMode);
     // The same into a stream, always as a new workbook (of one sheet, or of the book's sheets).
-    void ExportXls(ole2::TStream& out, const std::u16string& sheetName, int selectSheet);
+    void ExportXls(TStream& out, const std::u16string& sheetName, int selectSheet);
 
     // --- Events (each called only when set) ---
     // Once per cell after its format is built, to let the owner change it.
@@ -92,7 +92,7 @@ private:
 
     TCellGrid& ExportedGrid() const;
     // Exports into `out`, from the file when it names one that exists, else from a new workbook.
-    void ExportInto(const std::filesystem::path* fileName, ole2::TStream& out, const std::u16string& sheetName,
+    void ExportInto(const std::filesystem::path* fileName, TStream& out, const std::u16string& sheetName,
                     int sheetPos, int selectSheet, TInsertMode insertMode);
     void PrepareSheet(xls::TWorkbookFile& workbook, const std::filesystem::path* fileName,
                       const std::u16string& sheetName, int sheetPos, TInsertMode insertMode, bool severalSheets);

@@ -2,7 +2,7 @@
 
 #include "export/file_replace.h"
 #include "export/grid_xls_exporter.h"
-#include "ole2/memory_stream.h"
+#include "base/memory_stream.h"
 
 namespace kalo::gridexport {
 
@@ -28,7 +28,7 @@ std::filesystem::path ExportSquareFile(TCellGrid& grid, int order, const std::fi
     TGridXlsExporter exporter;
     ConfigureSquareExporter(exporter);
     exporter.SetGrid(&grid);
-    ole2::TMemoryStream workbook;
+    TMemoryStream workbook;
     exporter.ExportXls(workbook, u"", 1);
     ReplaceFile(path, workbook.Data());
     return path;

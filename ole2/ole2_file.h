@@ -34,7 +34,7 @@
 #include "ole2/ole2_directory.h"
 #include "ole2/ole2_fat.h"
 #include "ole2/ole2_header.h"
-#include "ole2/stream.h"
+#include "base/stream.h"
 
 namespace kalo::ole2 {
 

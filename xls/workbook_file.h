@@ -18,7 +18,7 @@
 #include "xls/records/cell_value.h"
 #include "xls/records/sheet_records.h"
 
-namespace kalo::ole2 {
+namespace kalo {
 class TStream;
 }
 
@@ -36,7 +36,7 @@ using TOnGetFileNameEvent =
     std::function<void(TWorkbookFile& Sender, int FileFormat, std::filesystem::path& FileName)>;
 // Lets the caller hand the stream to write a format into; the caller keeps the stream.
 using TOnGetOutStreamEvent =
-    std::function<void(TWorkbookFile& Sender, int FileFormat, ole2::TStream*& OutStream)>;
+    std::function<void(TWorkbookFile& Sender, int FileFormat, TStream*& OutStream)>;
 
 class TWorkbookFile {
 public:
@@ -116,7 +116,7 @@ public:
     virtual void OpenFile(const std::filesystem::path& FileName) = 0;
     virtual void OpenFileAndSearch(const std::filesystem::path& FileName) = 0;
     virtual void NewFile(int SheetCount) = 0;
-    virtual void LoadFromStream(ole2::TStream& aStream) = 0;
+    virtual void LoadFromStream(TStream& aStream) = 0;
     virtual void CloseFile() = 0;
     virtual void InsertAndCopySheets(int CopyFrom, int InsertBefore, int SheetCount) = 0;
     virtual void ClearSheet() = 0;
@@ -127,7 +127,7 @@ public:
     // hands over, else into the file FileName (renamed by OnGetFileName). A file is written whole or
     // not at all. AutoClose has no effect.
     virtual void Save(bool AutoClose, const std::filesystem::path& FileName, const TOnGetFileNameEvent& OnGetFileName = {},
-                      const TOnGetOutStreamEvent& OnGetOutStream = {}, ole2::TStream* DataStream = nullptr) = 0;
+                      const TOnGetOutStreamEvent& OnGetOutStream = {}, TStream* DataStream = nullptr) = 0;
 
     // Cell text: stored as a number, percentage, currency amount, Boolean, date or time, or text, with
     // a number format to match (see ConvertCellText). Empty date and time formats mean the locale's.

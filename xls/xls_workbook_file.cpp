@@ -10,8 +10,8 @@
 #include "base/engine_error.h"
 #include "base/engine_messages.h"
 #include "base/locale_settings.h"
-#include "ole2/file_stream.h"
-#include "ole2/memory_stream.h"
+#include "base/file_stream.h"
+#include "base/memory_stream.h"
 #include "ole2/ole2_file.h"
 #include "resources/resources.h"
 #include "xls/cell_text.h"
@@ -137,13 +137,13 @@ void TXlsWorkbookFile::Connect() { FWorkbook = std::make_unique<TWorkbook>(); }
 
 void TXlsWorkbookFile::Disconnect() { FWorkbook.reset(); }
 
-void TXlsWorkbookFile::LoadContainer(ole2::TStream& aStream) {
+void TXlsWorkbookFile::LoadContainer(TStream& aStream) {
     TWorkbook& workbook = Workbook();
     ole2::TOle2File container(aStream);
     container.SelectStream(u"Workbook");
     workbook.LoadFromStream(container);
     // The frame every save writes into: the same container with an empty "Workbook" stream.
-    ole2::TMemoryStream frame;
+    TMemoryStream frame;
     container.PrepareForWrite(frame, u"Workbook");
     container.Close();
     FOtherStreams = frame.TakeData();
@@ -151,14 +151,14 @@ void TXlsWorkbookFile::LoadContainer(ole2::TStream& aStream) {
     FIsFileModified = false;
 }
 
-void TXlsWorkbookFile::LoadFromStream(ole2::TStream& aStream) { LoadContainer(aStream); }
+void TXlsWorkbookFile::LoadFromStream(TStream& aStream) { LoadContainer(aStream); }
 
 void TXlsWorkbookFile::NewFile(int SheetCount) {
     Workbook();
     const std::span<const std::uint8_t> empty = resources::FindResource("EMPTYWORKBOOK");
     if (empty.empty()) throw EEngineError(msg::TemplateMissing());
     {
-        ole2::TMemoryStream stream(empty);
+        TMemoryStream stream(empty);
         LoadContainer(stream);
     }
     InsertAndCopySheets(-1, 2, SheetCount - 1);
@@ -168,7 +168,7 @@ void TXlsWorkbookFile::OpenFileAndOrSearch(const std::filesystem::path& FileName
     Workbook();
     std::filesystem::path name = FileName;
     if (Search && FAdapter && name.is_relative()) name = FAdapter->GetBasePathToOpen() / name;
-    ole2::TFileStream stream(name, ole2::TFileMode::OpenRead);
+    TFileStream stream(name, TFileMode::OpenRead);
     LoadContainer(stream);
 }
 
@@ -229,9 +229,9 @@ void TXlsWorkbookFile::DeleteSheet(int aSheetCount) {
 
 // ---- Saving ----
 
-void TXlsWorkbookFile::SaveXls(ole2::TStream& aOut) {
+void TXlsWorkbookFile::SaveXls(TStream& aOut) {
     TWorkbook& workbook = Workbook();
-    ole2::TMemoryStream frame(FOtherStreams);
+    TMemoryStream frame(FOtherStreams);
     ole2::TOle2File container(frame);
     container.PrepareForWrite(aOut, u"Workbook");
     try {
@@ -251,7 +251,7 @@ std::string TXlsWorkbookFile::DelimitedText(char16_t aSeparator) {
     return WriteDelimitedText(TWorkSheetValues(ActiveWorkSheet()), aSeparator);
 }
 
-void TXlsWorkbookFile::WriteFormat(ole2::TStream& aOut, int aFormat) {
+void TXlsWorkbookFile::WriteFormat(TStream& aOut, int aFormat) {
     static constexpr char16_t kSeparators[] = {0, u',', u';', u'\t'};
     if (aFormat == static_cast<int>(TSaveFormat::sfXls)) {
         SaveXls(aOut);
@@ -279,7 +279,7 @@ void TXlsWorkbookFile::WriteFileWhole(const std::filesystem::path& aName, int aF
     }
     try {
         {
-            ole2::TFileStream out(temporary, ole2::TFileMode::OpenReadWrite);
+            TFileStream out(temporary, TFileMode::OpenReadWrite);
             WriteFormat(out, aFormat);
         }
         std::filesystem::rename(temporary, aName);
@@ -292,13 +292,13 @@ void TXlsWorkbookFile::WriteFileWhole(const std::filesystem::path& aName, int aF
 
 void TXlsWorkbookFile::Save(bool /*AutoClose*/, const std::filesystem::path& FileName,
                             const TOnGetFileNameEvent& OnGetFileName, const TOnGetOutStreamEvent& OnGetOutStream,
-                            ole2::TStream* DataStream) {
+                            TStream* DataStream) {
     Workbook();
     for (int format = 0; format <= static_cast<int>(TSaveFormat::sfTabDelimited); ++format) {
         const bool wanted = FAdapter ? (FAdapter->GetSaveFormat() & (1u << format)) != 0 : format == 0;
         if (!wanted) continue;
         std::filesystem::path name = FileName;
-        ole2::TStream* out = DataStream;
+        TStream* out = DataStream;
         if (!out && OnGetOutStream) OnGetOutStream(*this, format, out);
         if (out) {
             WriteFormat(*out, format);

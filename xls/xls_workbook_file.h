@@ -90,7 +90,7 @@ public:
     void OpenFile(const std::filesystem::path& FileName) override;
     void OpenFileAndSearch(const std::filesystem::path& FileName) override;
     void NewFile(int SheetCount) override;
-    void LoadFromStream(ole2::TStream& aStream) override;
+    void LoadFromStream(TStream& aStream) override;
     void CloseFile() override {}
     void InsertAndCopySheets(int CopyFrom, int InsertBefore, int SheetCount) override;
     void ClearSheet() override;
@@ -98,7 +98,7 @@ public:
     int SheetCount() override;
     void SelectSheet(int SheetNo) override;
     void Save(bool AutoClose, const std::filesystem::path& FileName, const TOnGetFileNameEvent& OnGetFileName = {},
-              const TOnGetOutStreamEvent& OnGetOutStream = {}, ole2::TStream* DataStream = nullptr) override;
+              const TOnGetOutStreamEvent& OnGetOutStream = {}, TStream* DataStream = nullptr) override;
 
     void SetCellString(int aRow, int aCol, std::u16string_view Text, const TCellFormat& Fm,
                        std::u16string_view DateFormat = {}, std::u16string_view TimeFormat = {}) override;
@@ -128,12 +128,12 @@ private:
     TSheet& ActiveSheetSection() const;
     // The active sheet when it is a worksheet, else null.
     TWorkSheet* ActiveWorkSheet() const;
-    void LoadContainer(ole2::TStream& aStream);
+    void LoadContainer(TStream& aStream);
     void OpenFileAndOrSearch(const std::filesystem::path& FileName, bool Search);
-    void SaveXls(ole2::TStream& aOut);
+    void SaveXls(TStream& aOut);
     std::string DelimitedText(char16_t aSeparator);
     void WriteFileWhole(const std::filesystem::path& aName, int aFormat);
-    void WriteFormat(ole2::TStream& aOut, int aFormat);
+    void WriteFormat(TStream& aOut, int aFormat);
     int PresentFormat(int aRow, int aCol);
     void StoreConverted(int aRow, int aCol, std::u16string_view Text, const TCellFormat* Fm,
                         std::u16string_view DateFormat, std::u16string_view TimeFormat);

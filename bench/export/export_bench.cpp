@@ -5,13 +5,14 @@
 #include "export/cell_grid.h"
 #include "export/grid_xls_exporter.h"
 #include "export/square_file_export.h"
-#include "ole2/memory_stream.h"
+#include "base/memory_stream.h"
 #include "squares/square_store.h"
 
 namespace {
 
 using kalo::gridexport::TCellGrid;
 using kalo::gridexport::TGridXlsExporter;
+using kalo::TMemoryStream;
 
 void Generate(kalo::squares::TSquareStore& store, TCellGrid& grid, int order) {
     grid.SetColCount(order);
@@ -30,7 +31,7 @@ void BM_ExportSquareToMemory(benchmark::State& state) {
     exporter.SetGrid(&grid);
     std::size_t bytes = 0;
     for (auto _ : state) {
-        kalo::ole2::TMemoryStream out;
+        TMemoryStream out;
         exporter.ExportXls(out, u"", 1);
         bytes = out.Data().size();
         benchmark::DoNotOptimize(out.Data().data());
@@ -50,7 +51,7 @@ void BM_BuildAndExportSquareToMemory(benchmark::State& state) {
         TGridXlsExporter exporter;
         kalo::gridexport::ConfigureSquareExporter(exporter);
         exporter.SetGrid(&grid);
-        kalo::ole2::TMemoryStream out;
+        TMemoryStream out;
         exporter.ExportXls(out, u"", 1);
         benchmark::DoNotOptimize(out.Data().data());
     }

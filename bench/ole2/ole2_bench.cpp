@@ -9,14 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "ole2/file_stream.h"
-#include "ole2/memory_stream.h"
+#include "base/file_stream.h"
+#include "base/memory_stream.h"
 #include "ole2/ole2_file.h"
 #include "resources/resources.h"
 
 namespace {
 
-using kalo::ole2::TMemoryStream;
+using kalo::TFileMode;
+using kalo::TFileStream;
+using kalo::TMemoryStream;
+using kalo::TStream;
 using kalo::ole2::TOle2File;
 
 constexpr std::size_t kStreamSize = 400 * 1024;
@@ -32,7 +35,7 @@ std::vector<std::uint8_t> OtherStreams() {
     return out.TakeData();
 }
 
-void WriteContainer(const std::vector<std::uint8_t>& otherStreams, kalo::ole2::TStream& out) {
+void WriteContainer(const std::vector<std::uint8_t>& otherStreams, TStream& out) {
     const std::uint8_t record[kRecordSize] = {0x7E, 0x02, 0x0A, 0x00, 1, 0, 2, 0, 15, 0, 0x41, 0x02, 0, 0};
     TMemoryStream in(otherStreams);
     TOle2File file(in);
@@ -60,7 +63,7 @@ void BM_RewriteContainerWith400KbStreamToFile(benchmark::State& state) {
     const auto otherStreams = OtherStreams();
     const auto path = std::filesystem::temp_directory_path() / ("kalo_ole2_bench_" + std::to_string(getpid()) + ".xls");
     for (auto _ : state) {
-        kalo::ole2::TFileStream out(path, kalo::ole2::TFileMode::Create);
+        TFileStream out(path, TFileMode::Create);
         WriteContainer(otherStreams, out);
         out.Flush();
     }

@@ -3,7 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "ole2/memory_stream.h"
+#include "base/memory_stream.h"
 #include "ole2/ole2_file.h"
 #include "resources/resources.h"
 #include "xls/records/cells.h"
@@ -39,9 +39,9 @@ void BM_SizeAndWriteSquareBlock(benchmark::State& state) {
     xls::TSST sst;
     xls::TCells cells(sst, nullptr);
     FillSquare(cells);
-    ole2::TMemoryStream source(resources::FindResource("EMPTYWORKBOOK"));
+    TMemoryStream source(resources::FindResource("EMPTYWORKBOOK"));
     // One target for every round: the container's own copying and growth are not what is measured.
-    ole2::TMemoryStream target;
+    TMemoryStream target;
     for (auto _ : state) {
         source.Seek(0);
         target.Seek(0);
@@ -59,8 +59,8 @@ BENCHMARK(BM_SizeAndWriteSquareBlock)->Unit(benchmark::kMicrosecond);
 // The whole record model's part of an export: the template loaded, the square's cells set, and the
 // workbook stream written into a copy of the template's container.
 void BM_TemplateWorkbookWithSquare(benchmark::State& state) {
-    ole2::TMemoryStream source(resources::FindResource("EMPTYWORKBOOK"));
-    ole2::TMemoryStream target;
+    TMemoryStream source(resources::FindResource("EMPTYWORKBOOK"));
+    TMemoryStream target;
     for (auto _ : state) {
         source.Seek(0);
         target.Seek(0);

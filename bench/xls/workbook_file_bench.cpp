@@ -3,13 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "ole2/memory_stream.h"
+#include "base/memory_stream.h"
 #include "xls/cell_text.h"
 #include "xls/xls_workbook_file.h"
 
 namespace {
 
 using namespace kalo::xls;
+using kalo::TMemoryStream;
 
 std::vector<std::u16string> SquareTexts(int order) {
     std::vector<std::u16string> texts;
@@ -36,7 +37,7 @@ void BM_WriteSquareWorkbook(benchmark::State& state) {
         for (int row = 1; row <= order; ++row)
             for (int col = 1; col <= order; ++col)
                 file.SetCellString(row, col, texts[static_cast<std::size_t>((row - 1) * order + col - 1)], format);
-        kalo::ole2::TMemoryStream out;
+        TMemoryStream out;
         file.Save(true, "", {}, {}, &out);
         benchmark::DoNotOptimize(out.Data().data());
     }

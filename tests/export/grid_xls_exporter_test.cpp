@@ -13,7 +13,7 @@
 #include "export/grid_book.h"
 #include "export/grid_xls_exporter.h"
 #include "export/square_file_export.h"
-#include "ole2/memory_stream.h"
+#include "base/memory_stream.h"
 #include "squares/square_store.h"
 #include "support/run_process.h"
 #include "xls/xls_workbook_file.h"
@@ -310,7 +310,7 @@ TEST_F(GridXlsExporterTest, AStreamGetsTheBytesAFileGets) {
     TGridXlsExporter exporter;
     ConfigureSquareExporter(exporter);
     exporter.SetGrid(&grid);
-    ole2::TMemoryStream stream;
+    TMemoryStream stream;
     exporter.ExportXls(stream, u"", 1);
     const auto path = ExportSquareFile(grid, 6, FFolder);
     const auto& bytes = stream.Data();

@@ -8,7 +8,7 @@
 #include "base/engine_messages.h"
 #include "base/engine_error.h"
 #include "ole2/compound_builder.h"
-#include "ole2/memory_stream.h"
+#include "base/memory_stream.h"
 #include "ole2/ole2_file.h"
 #include "ole2/ole2_test_support.h"
 

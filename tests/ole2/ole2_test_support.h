@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/engine_error.h"
-#include "ole2/memory_stream.h"
+#include "base/memory_stream.h"
 #include "ole2/ole2_file.h"
 #include "resources/resources.h"
 #include "support/expect_engine_error.h"

@@ -11,7 +11,7 @@
 #include "base/engine_messages.h"
 #include "base/engine_error.h"
 #include "base/locale_settings.h"
-#include "ole2/memory_stream.h"
+#include "base/memory_stream.h"
 #include "ole2/ole2_file.h"
 #include "resources/resources.h"
 #include "support/expect_engine_error.h"
@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 using kalo::testing::ExpectEngineError;
 
 std::vector<std::uint8_t> StreamBytes(std::span<const std::uint8_t> container, std::u16string_view name) {
-    ole2::TMemoryStream stream(container);
+    TMemoryStream stream(container);
     ole2::TOle2File file(stream);
     file.SelectStream(name);
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.Length()));
@@ -80,7 +80,7 @@ protected:
     TWorkSheet& Sheet() { return File.GetTWorkbook()->WorkSheets(0); }
 
     std::vector<std::uint8_t> SaveToMemory() {
-        ole2::TMemoryStream out;
+        TMemoryStream out;
         File.Save(true, "", {}, {}, &out);
         return out.Data();
     }
@@ -104,7 +104,7 @@ TEST_F(XlsWorkbookFile, NewFileHoldsOneSheetAndSavesTheTemplatePropertySets) {
     // Read back, the saved workbook is the same one-sheet workbook.
     TXlsWorkbookFile again;
     again.Connect();
-    ole2::TMemoryStream in(saved);
+    TMemoryStream in(saved);
     again.LoadFromStream(in);
     EXPECT_EQ(again.SheetCount(), 1);
     EXPECT_TRUE(again.GetActiveSheetName() == u"Sheet1");
@@ -210,9 +210,9 @@ TEST_F(XlsWorkbookFile, SaveWritesEachChosenFormatWhereTheEventsSay) {
     EXPECT_EQ(ReadFile(folder.Path() / "square.csv"), "8;\"a;b\"\r\n;0.125\r\n");
 
     // A stream from the event takes the place of the file.
-    ole2::TMemoryStream text;
+    TMemoryStream text;
     provider.SetSaveFormat(SaveFormatBit(TSaveFormat::sfTabDelimited));
-    file->Save(true, folder.Path() / "unused", {}, [&](TWorkbookFile&, int format, ole2::TStream*& out) {
+    file->Save(true, folder.Path() / "unused", {}, [&](TWorkbookFile&, int format, TStream*& out) {
         EXPECT_EQ(format, 3);
         out = &text;
     });
@@ -223,7 +223,7 @@ TEST_F(XlsWorkbookFile, SaveWritesEachChosenFormatWhereTheEventsSay) {
 TEST_F(XlsWorkbookFile, AFailedLoadKeepsTheLoadedContainer) {
     File.SetActiveSheet(1);
     std::vector<std::uint8_t> garbage(4096, 0xAB);
-    ole2::TMemoryStream in(garbage);
+    TMemoryStream in(garbage);
     EXPECT_THROW(File.LoadFromStream(in), EEngineError);
     EXPECT_EQ(File.GetActiveSheet(), 1);
     const auto empty = resources::FindResource("EMPTYWORKBOOK");

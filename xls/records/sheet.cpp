@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ole2/memory_stream.h"
+#include "base/memory_stream.h"
 #include "ole2/ole2_file.h"
 #include "resources/resources.h"
 #include "xls/records/carried_records.h"
@@ -308,7 +308,7 @@ void TWorkSheet::ClearValues() {
 
 void TWorkSheet::LoadTemplateSheet() {
     const std::span<const std::uint8_t> image = resources::FindResource("EMPTYWORKBOOK");
-    ole2::TMemoryStream stream(image);
+    TMemoryStream stream(image);
     ole2::TOle2File file(stream);
     file.SelectStream(u"Workbook");
     TRecordHeader header = ReadRecordHeader(file);

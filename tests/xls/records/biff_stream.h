@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/little_endian.h"
-#include "ole2/memory_stream.h"
+#include "base/memory_stream.h"
 #include "ole2/ole2_file.h"
 #include "resources/resources.h"
 
@@ -84,8 +84,8 @@ inline TBytes Eof() { return Rec(0x000A); }
 // Runs aWrite on a copy of the template container prepared for a new "Workbook" stream and returns
 // the bytes written to that stream (read back through a second container, as any reader would).
 inline TBytes WrittenStream(const std::function<void(ole2::TOle2File&)>& aWrite) {
-    ole2::TMemoryStream source(resources::FindResource("EMPTYWORKBOOK"));
-    ole2::TMemoryStream target;
+    TMemoryStream source(resources::FindResource("EMPTYWORKBOOK"));
+    TMemoryStream target;
     std::int64_t written = 0;
     {
         ole2::TOle2File file(source);
@@ -106,7 +106,7 @@ inline TBytes WrittenStream(const std::function<void(ole2::TOle2File&)>& aWrite)
 class TWorkbookStream {
 public:
     explicit TWorkbookStream(const TBytes& aBytes) {
-        ole2::TMemoryStream source(resources::FindResource("EMPTYWORKBOOK"));
+        TMemoryStream source(resources::FindResource("EMPTYWORKBOOK"));
         {
             ole2::TOle2File file(source);
             file.PrepareForWrite(FMemory, u"Workbook");
@@ -120,13 +120,13 @@ public:
     ole2::TOle2File& File() { return *FFile; }
 
 private:
-    ole2::TMemoryStream FMemory;
+    TMemoryStream FMemory;
     std::unique_ptr<ole2::TOle2File> FFile;
 };
 
 // The template's "Workbook" stream as shipped.
 inline TBytes TemplateWorkbookStream() {
-    ole2::TMemoryStream source(resources::FindResource("EMPTYWORKBOOK"));
+    TMemoryStream source(resources::FindResource("EMPTYWORKBOOK"));
     ole2::TOle2File file(source);
     file.SelectStream(u"Workbook");
     TBytes bytes(static_cast<std::size_t>(file.Length()));

@@ -22,7 +22,7 @@ struct TTemplateFormats {
     TXFRecordList XF;
 
     TTemplateFormats() {
-        ole2::TMemoryStream source(resources::FindResource("EMPTYWORKBOOK"));
+        TMemoryStream source(resources::FindResource("EMPTYWORKBOOK"));
         ole2::TOle2File file(source);
         file.SelectStream(u"Workbook");
         TRecordHeader header = ReadRecordHeader(file);

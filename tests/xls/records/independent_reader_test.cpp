@@ -46,7 +46,7 @@ TEST(IndependentReader, ReadsEveryStringOfTheTableAcrossItsContinueRecords) {
         texts.push_back(text + u"#" + std::u16string(1, static_cast<char16_t>(u'0' + i % 10)));
     }
 
-    ole2::TMemoryStream source(resources::FindResource("EMPTYWORKBOOK"));
+    TMemoryStream source(resources::FindResource("EMPTYWORKBOOK"));
     ole2::TOle2File templateFile(source);
     templateFile.SelectStream(u"Workbook");
     TWorkbookGlobals globals;
@@ -75,8 +75,8 @@ TEST(IndependentReader, ReadsEveryStringOfTheTableAcrossItsContinueRecords) {
     put_u16(dimensions.data(), 10, 1);
     globals.SheetSetOffset(0, static_cast<std::uint32_t>(globals.TotalSize()));
 
-    ole2::TMemoryStream out;
-    ole2::TMemoryStream container(resources::FindResource("EMPTYWORKBOOK"));
+    TMemoryStream out;
+    TMemoryStream container(resources::FindResource("EMPTYWORKBOOK"));
     ole2::TOle2File writer(container);
     writer.PrepareForWrite(out, u"Workbook");
     globals.SaveToStream(writer);

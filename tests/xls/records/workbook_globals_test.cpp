@@ -18,7 +18,7 @@ constexpr std::size_t kTemplateGlobalsSize = 1441;
 
 // The empty workbook's "Workbook" stream.
 TBytes TemplateStream() {
-    ole2::TMemoryStream source(resources::FindResource("EMPTYWORKBOOK"));
+    TMemoryStream source(resources::FindResource("EMPTYWORKBOOK"));
     ole2::TOle2File file(source);
     file.SelectStream(u"Workbook");
     TBytes bytes(static_cast<std::size_t>(file.Length()));

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "base/engine_error.h"
-#include "ole2/memory_stream.h"
+#include "base/memory_stream.h"
 #include "ole2/ole2_file.h"
 #include "resources/resources.h"
 #include "support/expect_engine_error.h"
@@ -24,8 +24,8 @@ using TBytes = std::vector<std::uint8_t>;
 
 // The bytes aWrite writes into the "Workbook" stream of a copy of the empty workbook.
 inline TBytes WrittenBytes(const std::function<void(ole2::TOle2File&)>& aWrite) {
-    ole2::TMemoryStream source(resources::FindResource("EMPTYWORKBOOK"));
-    ole2::TMemoryStream out;
+    TMemoryStream source(resources::FindResource("EMPTYWORKBOOK"));
+    TMemoryStream out;
     ole2::TOle2File file(source);
     file.PrepareForWrite(out, u"Workbook");
     aWrite(file);
@@ -51,9 +51,9 @@ public:
     ole2::TOle2File& File() { return *FFile; }
 
 private:
-    static ole2::TMemoryStream WrittenContainer(const TBytes& aBytes) {
-        ole2::TMemoryStream source(resources::FindResource("EMPTYWORKBOOK"));
-        ole2::TMemoryStream out;
+    static TMemoryStream WrittenContainer(const TBytes& aBytes) {
+        TMemoryStream source(resources::FindResource("EMPTYWORKBOOK"));
+        TMemoryStream out;
         ole2::TOle2File file(source);
         file.PrepareForWrite(out, u"Workbook");
         if (!aBytes.empty()) file.WriteMem(aBytes.data(), aBytes.size());
@@ -62,7 +62,7 @@ private:
         return out;
     }
 
-    ole2::TMemoryStream FContainer;
+    TMemoryStream FContainer;
     std::unique_ptr<ole2::TOle2File> FFile;
 };
 

@@ -152,8 +152,8 @@ TEST(Workbook, AnIndependentReaderReadsEveryValueBack) {
     std::filesystem::create_directories(dir);
     const std::filesystem::path file = dir / "values.xls";
     {
-        ole2::TMemoryStream source(resources::FindResource("EMPTYWORKBOOK"));
-        ole2::TMemoryStream target;
+        TMemoryStream source(resources::FindResource("EMPTYWORKBOOK"));
+        TMemoryStream target;
         ole2::TOle2File container(source);
         container.PrepareForWrite(target, u"Workbook");
         book.SaveToStream(container, false);

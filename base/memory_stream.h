@@ -5,9 +5,9 @@
 #include <span>
 #include <vector>
 
-#include "ole2/stream.h"
+#include "base/stream.h"
 
-namespace kalo::ole2 {
+namespace kalo {
 
 class TMemoryStream : public TStream {
 public:
@@ -30,4 +30,4 @@ private:
     std::int64_t FPosition = 0;
 };
 
-}  // namespace kalo::ole2
+}  // namespace kalo

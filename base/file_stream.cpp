@@ -1,4 +1,4 @@
-#include "ole2/file_stream.h"
+#include "base/file_stream.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,7 +11,7 @@
 #include "base/engine_error.h"
 #include "base/engine_messages.h"
 
-namespace kalo::ole2 {
+namespace kalo {
 
 TFileStream::TFileStream(const std::filesystem::path& path, TFileMode mode) {
     int flags = O_CLOEXEC;
@@ -101,4 +101,4 @@ std::int64_t TFileStream::Size() const {
     return std::max(static_cast<std::int64_t>(info.st_size), FBufferPos + static_cast<std::int64_t>(FBuffer.size()));
 }
 
-}  // namespace kalo::ole2
+}  // namespace kalo

@@ -1,4 +1,4 @@
-#include "ole2/memory_stream.h"
+#include "base/memory_stream.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,7 +7,7 @@
 #include "base/engine_error.h"
 #include "base/engine_messages.h"
 
-namespace kalo::ole2 {
+namespace kalo {
 
 std::size_t TMemoryStream::Read(void* buffer, std::size_t count) {
     const auto size = static_cast<std::int64_t>(FData.size());
@@ -42,4 +42,4 @@ std::vector<std::uint8_t> TMemoryStream::TakeData() {
     return std::exchange(FData, {});
 }
 
-}  // namespace kalo::ole2
+}  // namespace kalo

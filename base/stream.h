@@ -1,11 +1,12 @@
 #pragma once
-// The byte stream the compound file code reads from and writes to. A memory and a file implementation
-// exist; the container never owns the stream it works on.
+// The byte stream the engine reads from and writes to: the record model, the compound file container and
+// the files it saves. Memory and file implementations live beside it; the container offers the data of
+// one of its entries as one too. Whoever reads or writes a stream never owns it.
 
 #include <cstddef>
 #include <cstdint>
 
-namespace kalo::ole2 {
+namespace kalo {
 
 class TStream {
 public:
@@ -21,6 +22,12 @@ public:
     virtual void Seek(std::int64_t position) = 0;
     virtual std::int64_t Position() const = 0;
     virtual std::int64_t Size() const = 0;
+
+    // Reads exactly count bytes; fails with "End of stream reached with %d bytes left to read" when
+    // the stream ends first.
+    void ReadExact(void* buffer, std::size_t count);
+    // Whether no more than count bytes are left to read.
+    bool NextEof(std::int64_t count) const { return Position() + count >= Size(); }
 };
 
-}  // namespace kalo::ole2
+}  // namespace kalo

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <vector>
 
-#include "ole2/stream.h"
+#include "base/stream.h"
 
-namespace kalo::ole2 {
+namespace kalo {
 
 enum class TFileMode {
     OpenRead,       // an existing file, read only
@@ -41,4 +41,4 @@ private:
     std::int64_t FBufferPos = 0;
 };
 
-}  // namespace kalo::ole2
+}  // namespace kalo

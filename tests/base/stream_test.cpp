@@ -8,10 +8,10 @@
 
 #include "base/engine_messages.h"
 #include "base/engine_error.h"
-#include "ole2/file_stream.h"
-#include "ole2/memory_stream.h"
+#include "base/file_stream.h"
+#include "base/memory_stream.h"
 
-namespace kalo::ole2 {
+namespace kalo {
 namespace {
 
 // Both kinds of stream behave alike: short reads at the end, zeros in a gap left by a seek.
@@ -61,4 +61,4 @@ TEST(Streams, OpeningAMissingFileNamesIt) {
 }
 
 }  // namespace
-}  // namespace kalo::ole2
+}  // namespace kalo
