@@ -304,6 +304,21 @@ std::int64_t TOle2File::Position() const {
     return StreamPos;
 }
 
+std::size_t TOle2File::TEntryStream::Read(void* buffer, std::size_t count) {
+    FFile.CheckNotWriting(u"");
+    const std::int64_t left = FFile.Length() - FFile.Position();
+    if (left <= 0) return 0;
+    const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(left, static_cast<std::int64_t>(count)));
+    FFile.ReadMem(buffer, n);
+    return n;
+}
+
+void TOle2File::TEntryStream::Seek(std::int64_t position) {
+    FFile.CheckNotWriting(u"");
+    if (position < 0) throw EEngineError(msg::StreamSeekError());
+    FFile.StreamPos = position;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Writing
 

@@ -78,7 +78,26 @@ public:
     // entry and the header. Afterwards the object accepts no further operation.
     void Close();
 
+    // The selected entry's data as a byte stream, read in place from the container's sectors (nothing is
+    // copied); after PrepareForWrite, the stream the entry's new data is written to. It lives as long as
+    // the container and follows its mode.
+    TStream& EntryStream() { return FEntryStream; }
+
 private:
+    class TEntryStream : public TStream {
+    public:
+        explicit TEntryStream(TOle2File& aFile) : FFile(aFile) {}
+        std::size_t Read(void* buffer, std::size_t count) override;
+        void Write(const void* buffer, std::size_t count) override { FFile.WriteMem(buffer, count); }
+        // Reading only: the new data of an entry is written front to back.
+        void Seek(std::int64_t position) override;
+        std::int64_t Position() const override { return FFile.Position(); }
+        std::int64_t Size() const override { return FFile.Length(); }
+
+    private:
+        TOle2File& FFile;
+    };
+
     void LoadFAT();
     void LoadMiniFAT();
     void LoadDirectoryChain();
@@ -111,6 +130,7 @@ private:
     bool FClosed = false;
     std::int64_t DIRStartPos = -1;
     std::uint32_t FFirstNewSector = 0;  // F0
+    TEntryStream FEntryStream{*this};
 };
 
 }  // namespace kalo::ole2

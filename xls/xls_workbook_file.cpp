@@ -137,11 +137,22 @@ void TXlsWorkbookFile::Connect() { FWorkbook = std::make_unique<TWorkbook>(); }
 
 void TXlsWorkbookFile::Disconnect() { FWorkbook.reset(); }
 
+namespace {
+
+// The empty workbook every new file starts from.
+TMemoryStream TemplateContainer() {
+    const std::span<const std::uint8_t> empty = resources::FindResource("EMPTYWORKBOOK");
+    if (empty.empty()) throw EEngineError(msg::TemplateMissing());
+    return TMemoryStream(empty);
+}
+
+}  // namespace
+
 void TXlsWorkbookFile::LoadContainer(TStream& aStream) {
     TWorkbook& workbook = Workbook();
     ole2::TOle2File container(aStream);
     container.SelectStream(u"Workbook");
-    workbook.LoadFromStream(container);
+    workbook.LoadFromStream(container.EntryStream());
     // The frame every save writes into: the same container with an empty "Workbook" stream.
     TMemoryStream frame;
     container.PrepareForWrite(frame, u"Workbook");
@@ -155,13 +166,23 @@ void TXlsWorkbookFile::LoadFromStream(TStream& aStream) { LoadContainer(aStream)
 
 void TXlsWorkbookFile::NewFile(int SheetCount) {
     Workbook();
-    const std::span<const std::uint8_t> empty = resources::FindResource("EMPTYWORKBOOK");
-    if (empty.empty()) throw EEngineError(msg::TemplateMissing());
     {
-        TMemoryStream stream(empty);
+        TMemoryStream stream = TemplateContainer();
         LoadContainer(stream);
     }
     InsertAndCopySheets(-1, 2, SheetCount - 1);
+}
+
+const TWorkSheet& TXlsWorkbookFile::BlankSheet() {
+    TWorkbook& workbook = Workbook();
+    // Read from the template the first time a worksheet is made or cleared.
+    if (!workbook.BlankSheet()) {
+        TMemoryStream stream = TemplateContainer();
+        ole2::TOle2File container(stream);
+        container.SelectStream(u"Workbook");
+        workbook.LoadBlankSheet(container.EntryStream());
+    }
+    return *workbook.BlankSheet();
 }
 
 void TXlsWorkbookFile::OpenFileAndOrSearch(const std::filesystem::path& FileName, bool Search) {
@@ -201,6 +222,7 @@ void TXlsWorkbookFile::SelectSheet(int SheetNo) {
 }
 
 void TXlsWorkbookFile::InsertAndCopySheets(int CopyFrom, int InsertBefore, int SheetCount) {
+    if (CopyFrom < 1 && SheetCount > 0) BlankSheet();
     Workbook().InsertSheets(CopyFrom - 1, InsertBefore - 1, SheetCount);
     FIsFileModified = true;
 }
@@ -208,7 +230,7 @@ void TXlsWorkbookFile::InsertAndCopySheets(int CopyFrom, int InsertBefore, int S
 void TXlsWorkbookFile::ClearSheet() {
     TWorkSheet* sheet = ActiveWorkSheet();
     if (!sheet) return;
-    sheet->ClearValues();
+    sheet->ClearValues(BlankSheet());
     SelectSheet(FActiveSheet);
     FIsFileModified = true;
 }
@@ -235,7 +257,7 @@ void TXlsWorkbookFile::SaveXls(TStream& aOut) {
     ole2::TOle2File container(frame);
     container.PrepareForWrite(aOut, u"Workbook");
     try {
-        workbook.SaveToStream(container, FIsFileModified);
+        workbook.SaveToStream(container.EntryStream(), FIsFileModified);
     } catch (...) {
         try {
             container.Close();

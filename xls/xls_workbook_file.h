@@ -129,6 +129,8 @@ private:
     // The active sheet when it is a worksheet, else null.
     TWorkSheet* ActiveWorkSheet() const;
     void LoadContainer(TStream& aStream);
+    // The empty worksheet new and cleared worksheets start from.
+    const TWorkSheet& BlankSheet();
     void OpenFileAndOrSearch(const std::filesystem::path& FileName, bool Search);
     void SaveXls(TStream& aOut);
     std::string DelimitedText(char16_t aSeparator);

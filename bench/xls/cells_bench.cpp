@@ -49,7 +49,7 @@ void BM_SizeAndWriteSquareBlock(benchmark::State& state) {
         file.PrepareForWrite(target, u"Workbook");
         cells.FixRows();
         benchmark::DoNotOptimize(cells.TotalSize());
-        cells.SaveToStream(file);
+        cells.SaveToStream(file.EntryStream());
         file.Close();
         benchmark::DoNotOptimize(target.Size());
     }
@@ -67,11 +67,11 @@ void BM_TemplateWorkbookWithSquare(benchmark::State& state) {
         ole2::TOle2File file(source);
         file.SelectStream(u"Workbook");
         xls::TWorkbook book;
-        book.LoadFromStream(file);
+        book.LoadFromStream(file.EntryStream());
         xls::TCells& cells = book.WorkSheets(0).Cells();
         FillSquare(cells);
         file.PrepareForWrite(target, u"Workbook");
-        book.SaveToStream(file, true);
+        book.SaveToStream(file.EntryStream(), true);
         file.Close();
         benchmark::DoNotOptimize(target.Size());
     }

@@ -111,6 +111,50 @@ TEST(Ole2Read, PositionEndTestsAndReadingPastTheEnd) {
     EXPECT_EQ(buffer, Pattern(4100, 3));
 }
 
+TEST(Ole2Read, EntryStreamReadsTheSelectedEntryInPlaceAndWritesItsNewData) {
+    const auto big = Pattern(5000, 1);
+    const auto small = Pattern(100, 2);
+    auto built = BuildCompoundFile({{u"Workbook", big}, {u"Small", small}});
+    TMemoryStream stream(built.Bytes);
+    TOle2File file(stream);
+    TStream& entry = file.EntryStream();
+    EXPECT_EQ(entry.Size(), 0) << "nothing selected";
+
+    for (const auto& [name, data] : {std::pair{u"Workbook", big}, std::pair{u"Small", small}}) {
+        file.SelectStream(name);
+        EXPECT_EQ(entry.Size(), static_cast<std::int64_t>(data.size()));
+        std::vector<std::uint8_t> read;
+        std::uint8_t piece[700];
+        // Short reads only at the end: a piece crossing it stops there.
+        while (const std::size_t n = entry.Read(piece, sizeof piece)) read.insert(read.end(), piece, piece + n);
+        EXPECT_EQ(read, data);
+        EXPECT_EQ(entry.Position(), entry.Size());
+    }
+    file.SelectStream(u"Workbook");
+    entry.Seek(4990);
+    std::uint8_t tail[100];
+    EXPECT_EQ(entry.Read(tail, sizeof tail), 10u);
+    EXPECT_EQ(std::vector<std::uint8_t>(tail, tail + 10), std::vector<std::uint8_t>(big.end() - 10, big.end()));
+    ExpectEngineError([&] { entry.ReadExact(tail, 1); }, msg::EndOfStream(1));
+
+    TMemoryStream out;
+    file.PrepareForWrite(out, u"Workbook");
+    const auto fresh = Pattern(4500, 7);
+    entry.Write(fresh.data(), 1000);
+    entry.Write(fresh.data() + 1000, fresh.size() - 1000);
+    EXPECT_EQ(entry.Position(), 4500);
+    EXPECT_EQ(entry.Size(), 4500);
+    // The new data is written front to back; it is not read back through the container being written.
+    ExpectEngineError([&] { entry.Seek(0); }, msg::InvalidStreamOperation(""));
+    ExpectEngineError([&] { entry.Read(tail, 1); }, msg::InvalidStreamOperation(""));
+    file.Close();
+
+    out.Seek(0);
+    TOle2File written(out);
+    EXPECT_EQ(ReadAll(written, u"Workbook"), fresh);
+    EXPECT_EQ(ReadAll(written, u"Small"), small);
+}
+
 TEST(Ole2Read, NothingHappensWithoutASelectedStream) {
     auto built = BuildCompoundFile({{u"Workbook", Pattern(4096, 3)}});
     TMemoryStream stream(built.Bytes);

@@ -11,7 +11,7 @@
 #include "base/engine_error.h"
 #include "base/engine_messages.h"
 #include "base/little_endian.h"
-#include "ole2/ole2_file.h"
+#include "base/stream.h"
 #include "xls/records/base_record_list.h"
 #include "xls/records/cell_record.h"
 #include "xls/records/record_ids.h"
@@ -54,19 +54,19 @@ std::unique_ptr<TBaseRecord> TBaseRecord::CopyTo(const TBaseRecord* aRecord) {
 
 std::unique_ptr<TBaseRecord> TBaseRecord::DoCopyTo() const { return std::unique_ptr<TBaseRecord>(new TBaseRecord(*this)); }
 
-void TBaseRecord::SaveOwnData(ole2::TOle2File& aWorkbook) const { SaveDataToStream(aWorkbook, FData.data()); }
+void TBaseRecord::SaveOwnData(TStream& aWorkbook) const { SaveDataToStream(aWorkbook, FData.data()); }
 
-void TBaseRecord::SaveDataToStream(ole2::TOle2File& aWorkbook, const std::uint8_t* aData) const {
+void TBaseRecord::SaveDataToStream(TStream& aWorkbook, const std::uint8_t* aData) const {
     std::uint8_t header[kRecordHeaderSize];
     header[0] = static_cast<std::uint8_t>(FId);
     header[1] = static_cast<std::uint8_t>(FId >> 8);
     header[2] = static_cast<std::uint8_t>(FData.size());
     header[3] = static_cast<std::uint8_t>(FData.size() >> 8);
-    aWorkbook.WriteMem(header, sizeof header);
-    if (!FData.empty()) aWorkbook.WriteMem(aData, FData.size());
+    aWorkbook.Write(header, sizeof header);
+    if (!FData.empty()) aWorkbook.Write(aData, FData.size());
 }
 
-void TBaseRecord::SaveContinues(ole2::TOle2File& aWorkbook) const {
+void TBaseRecord::SaveContinues(TStream& aWorkbook) const {
     for (const TContinueRecord* c = FContinue.get(); c; c = c->FContinue.get()) c->SaveOwnData(aWorkbook);
 }
 
@@ -77,7 +77,7 @@ std::int64_t TBaseRecord::ContinuesSize() const {
     return size;
 }
 
-void TBaseRecord::SaveRecordBytes(ole2::TOle2File& aWorkbook) const {
+void TBaseRecord::SaveRecordBytes(TStream& aWorkbook) const {
     SaveOwnData(aWorkbook);
     SaveContinues(aWorkbook);
 }
@@ -86,7 +86,7 @@ std::int64_t TBaseRecord::RecordBytesSize() const {
     return static_cast<std::int64_t>(FData.size() + kRecordHeaderSize) + ContinuesSize();
 }
 
-void TBaseRecord::SaveToStream(ole2::TOle2File& aWorkbook) { SaveRecordBytes(aWorkbook); }
+void TBaseRecord::SaveToStream(TStream& aWorkbook) { SaveRecordBytes(aWorkbook); }
 
 std::int64_t TBaseRecord::TotalSize() const { return RecordBytesSize(); }
 
@@ -103,7 +103,7 @@ TContinueRecord::TContinueRecord(std::vector<std::uint8_t> aData) : TBaseRecord(
 
 std::unique_ptr<TBaseRecord> TContinueRecord::DoCopyTo() const { return std::make_unique<TContinueRecord>(*this); }
 
-void TIgnoreRecord::SaveToStream(ole2::TOle2File&) {}
+void TIgnoreRecord::SaveToStream(TStream&) {}
 std::int64_t TIgnoreRecord::TotalSize() const { return 0; }
 std::int64_t TIgnoreRecord::TotalSizeNoHeaders() const { return 0; }
 std::unique_ptr<TBaseRecord> TIgnoreRecord::DoCopyTo() const {
@@ -116,7 +116,7 @@ std::unique_ptr<TSubListRecord> TSubListRecord::CreateAndAssign(TBaseRecordList&
     return std::make_unique<TSubListRecord>(aSubList);
 }
 
-void TSubListRecord::SaveToStream(ole2::TOle2File& aWorkbook) { FSubList->SaveToStream(aWorkbook); }
+void TSubListRecord::SaveToStream(TStream& aWorkbook) { FSubList->SaveToStream(aWorkbook); }
 std::int64_t TSubListRecord::TotalSize() const { return 0; }
 std::int64_t TSubListRecord::WrittenSize() const { return FSubList->GetTotalSize(); }
 std::int64_t TSubListRecord::TotalSizeNoHeaders() const { return 0; }
@@ -124,7 +124,7 @@ std::unique_ptr<TBaseRecord> TSubListRecord::DoCopyTo() const {
     throw EEngineError(msg::SublistNotCopied());
 }
 
-void TStringRecord::SaveToStream(ole2::TOle2File&) {}
+void TStringRecord::SaveToStream(TStream&) {}
 std::int64_t TStringRecord::TotalSize() const { return 0; }
 std::int64_t TStringRecord::TotalSizeNoHeaders() const { return 0; }
 std::unique_ptr<TBaseRecord> TStringRecord::DoCopyTo() const {
@@ -145,7 +145,7 @@ std::unique_ptr<TBaseRecord> TBaseRowColRecord::DoCopyTo() const {
 
 // --- the size rule ------------------------------------------------------------------------------
 
-void SaveRecordChecked(TBaseRecord& aRecord, ole2::TOle2File& aWorkbook) {
+void SaveRecordChecked(TBaseRecord& aRecord, TStream& aWorkbook) {
     const std::int64_t before = aWorkbook.Position();
     aRecord.SaveToStream(aWorkbook);
     const std::int64_t written = aWorkbook.Position() - before;

@@ -19,9 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace kalo::ole2 {
-class TOle2File;
-}
+#include "base/stream.h"
 
 namespace kalo::xls {
 
@@ -56,7 +54,7 @@ public:
     // A deep copy of the same class, continuation chain included; null for a null record.
     static std::unique_ptr<TBaseRecord> CopyTo(const TBaseRecord* aRecord);
 
-    virtual void SaveToStream(ole2::TOle2File& aWorkbook);
+    virtual void SaveToStream(TStream& aWorkbook);
     // Bytes the record occupies in the stream: headers, data and the whole continuation chain.
     virtual std::int64_t TotalSize() const;
     // Bytes SaveToStream writes; differs from TotalSize only for records that stand in for a list.
@@ -65,18 +63,18 @@ public:
     virtual std::int64_t TotalSizeNoHeaders() const;
 
     // Writes a header with this record's id and DataSize, then DataSize bytes of aData.
-    void SaveDataToStream(ole2::TOle2File& aWorkbook, const std::uint8_t* aData) const;
+    void SaveDataToStream(TStream& aWorkbook, const std::uint8_t* aData) const;
     // The record exactly as held (header, data, continuations), whatever its class writes; for owners
     // that write a companion record themselves.
-    void SaveRecordBytes(ole2::TOle2File& aWorkbook) const;
+    void SaveRecordBytes(TStream& aWorkbook) const;
     std::int64_t RecordBytesSize() const;
 
 protected:
     TBaseRecord(const TBaseRecord& aOther);
     virtual std::unique_ptr<TBaseRecord> DoCopyTo() const;
     // Writes this record's own header and data, not its continuations.
-    void SaveOwnData(ole2::TOle2File& aWorkbook) const;
-    void SaveContinues(ole2::TOle2File& aWorkbook) const;
+    void SaveOwnData(TStream& aWorkbook) const;
+    void SaveContinues(TStream& aWorkbook) const;
     std::int64_t ContinuesSize() const;
 
     std::uint16_t FId;
@@ -97,7 +95,7 @@ protected:
 class TIgnoreRecord : public TBaseRecord {
 public:
     using TBaseRecord::TBaseRecord;
-    void SaveToStream(ole2::TOle2File& aWorkbook) override;
+    void SaveToStream(TStream& aWorkbook) override;
     std::int64_t TotalSize() const override;
     std::int64_t TotalSizeNoHeaders() const override;
 
@@ -114,7 +112,7 @@ public:
     static std::unique_ptr<TSubListRecord> CreateAndAssign(TBaseRecordList& aSubList);
 
     TBaseRecordList& GetSubList() const { return *FSubList; }
-    void SaveToStream(ole2::TOle2File& aWorkbook) override;
+    void SaveToStream(TStream& aWorkbook) override;
     std::int64_t TotalSize() const override;
     std::int64_t WrittenSize() const override;
     std::int64_t TotalSizeNoHeaders() const override;
@@ -130,7 +128,7 @@ private:
 class TStringRecord : public TBaseRecord {
 public:
     using TBaseRecord::TBaseRecord;
-    void SaveToStream(ole2::TOle2File& aWorkbook) override;
+    void SaveToStream(TStream& aWorkbook) override;
     std::int64_t TotalSize() const override;
     std::int64_t TotalSizeNoHeaders() const override;
 
@@ -159,7 +157,7 @@ protected:
 
 // Writes aRecord and checks that it wrote exactly WrittenSize() bytes: the save pass places the sheets
 // by those sizes, so a mismatch would corrupt the file. Fails with an internal error naming the class.
-void SaveRecordChecked(TBaseRecord& aRecord, ole2::TOle2File& aWorkbook);
+void SaveRecordChecked(TBaseRecord& aRecord, TStream& aWorkbook);
 
 // Reads aSize bytes of a record's data from aPos on, going on into the continuation chain as needed;
 // afterwards aRecord and aPos designate the byte after the last one read. A null aResult skips the bytes.

@@ -56,7 +56,7 @@ void TBaseRecordList::Clear() {
     FTotalSize = 0;
 }
 
-void TBaseRecordList::SaveToStream(ole2::TOle2File& aDataStream) {
+void TBaseRecordList::SaveToStream(TStream& aDataStream) {
     for (auto& record : FList)
         if (record) SaveRecordChecked(*record, aDataStream);
 }
@@ -109,7 +109,7 @@ bool TBaseRowColRecordList::Find(std::int32_t aColumn, std::size_t& aIndex) {
     return false;
 }
 
-void TBaseRowColRecordList::SaveRangeToStream(ole2::TOle2File& aDataStream, const TXlsCellRange& aRange) {
+void TBaseRowColRecordList::SaveRangeToStream(TStream& aDataStream, const TXlsCellRange& aRange) {
     for (std::size_t i = 0; i < FList.size(); ++i) {
         TBaseRowColRecord* record = (*this)[i];
         if (record && aRange.HasRow(record->GetRow()) && aRange.HasCol(record->GetColumn()))

@@ -42,7 +42,7 @@ public:
     void Clear();
 
     virtual std::int64_t GetTotalSize() const { return FTotalSize; }
-    virtual void SaveToStream(ole2::TOle2File& aDataStream);
+    virtual void SaveToStream(TStream& aDataStream);
     void AdaptSize(std::int64_t aDelta) { FTotalSize += aDelta; }
     // Counts the changes other than appends (removals, replacements, insertions before the end,
     // reorderings): a position remembered from this list stays valid while the count stays the same.
@@ -81,7 +81,7 @@ public:
     bool Find(std::int32_t aColumn, std::size_t& aIndex);
 
     // Write, or sum FixTotalSize of, only the records whose row and column lie inside aRange.
-    virtual void SaveRangeToStream(ole2::TOle2File& aDataStream, const TXlsCellRange& aRange);
+    virtual void SaveRangeToStream(TStream& aDataStream, const TXlsCellRange& aRange);
     virtual std::int64_t TotalRangeSize(const TXlsCellRange& aRange, bool aNeedsRecalc) const;
 
 protected:

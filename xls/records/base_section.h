@@ -63,10 +63,10 @@ public:
 
     // aRecordHeader holds the header of the record after aFirst (the substream's BOF), which the section
     // keeps once its substream is read; on return it holds the header after the substream's EOF.
-    virtual void LoadFromStream(ole2::TOle2File& aDataStream, TRecordHeader& aRecordHeader,
+    virtual void LoadFromStream(TStream& aDataStream, TRecordHeader& aRecordHeader,
                                 std::unique_ptr<TBOFRecord> aFirst, TSST& aSST) = 0;
-    virtual void SaveToStream(ole2::TOle2File& aDataStream) = 0;
-    virtual void SaveRangeToStream(ole2::TOle2File& aDataStream, std::int32_t aSheetIndex,
+    virtual void SaveToStream(TStream& aDataStream) = 0;
+    virtual void SaveRangeToStream(TStream& aDataStream, std::int32_t aSheetIndex,
                                    const TXlsCellRange& aRange) = 0;
 
     TBOFRecord* GetBOF() const { return FBOF.get(); }

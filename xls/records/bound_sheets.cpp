@@ -145,7 +145,7 @@ std::int64_t TBoundSheetList::TotalRangeSize(std::int32_t aSheetIndex) const {
     return (*this)[static_cast<std::size_t>(aSheetIndex)]->TotalSize();
 }
 
-void TBoundSheetList::SaveRangeToStream(ole2::TOle2File& aDataStream, std::int32_t aSheetIndex) {
+void TBoundSheetList::SaveRangeToStream(TStream& aDataStream, std::int32_t aSheetIndex) {
     CheckSheetIndex(aSheetIndex);
     SaveRecordChecked(*(*this)[static_cast<std::size_t>(aSheetIndex)], aDataStream);
 }

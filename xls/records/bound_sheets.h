@@ -62,11 +62,11 @@ public:
     void Clear();
 
     std::int64_t TotalSize() const { return FBoundSheets.GetTotalSize(); }
-    void SaveToStream(ole2::TOle2File& aDataStream) { FBoundSheets.SaveToStream(aDataStream); }
+    void SaveToStream(TStream& aDataStream) { FBoundSheets.SaveToStream(aDataStream); }
     // One entry; an index outside the entries fails with
     // "Sheet number \"%d\" invalid. Must be between %d and %d".
     std::int64_t TotalRangeSize(std::int32_t aSheetIndex) const;
-    void SaveRangeToStream(ole2::TOle2File& aDataStream, std::int32_t aSheetIndex);
+    void SaveRangeToStream(TStream& aDataStream, std::int32_t aSheetIndex);
 
 private:
     void CheckSheetIndex(long long aSheetIndex) const;

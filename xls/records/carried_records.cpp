@@ -4,7 +4,7 @@ namespace kalo::xls {
 
 namespace {
 
-void SaveCompanion(const TBaseRecord* aRecord, ole2::TOle2File& aWorkbook) {
+void SaveCompanion(const TBaseRecord* aRecord, TStream& aWorkbook) {
     if (aRecord) aRecord->SaveRecordBytes(aWorkbook);
 }
 
@@ -22,7 +22,7 @@ std::unique_ptr<TBaseRecord> TFormulaRecord::DoCopyTo() const {
     return std::unique_ptr<TBaseRecord>(new TFormulaRecord(*this));
 }
 
-void TFormulaRecord::SaveToStream(ole2::TOle2File& aWorkbook) {
+void TFormulaRecord::SaveToStream(TStream& aWorkbook) {
     TCellRecord::SaveToStream(aWorkbook);
     SaveCompanion(FTableRecord.get(), aWorkbook);
     SaveCompanion(FArrayRecord.get(), aWorkbook);
@@ -51,7 +51,7 @@ std::unique_ptr<TBaseRecord> THLinkRecord::DoCopyTo() const {
     return std::unique_ptr<TBaseRecord>(new THLinkRecord(*this));
 }
 
-void THLinkRecord::SaveToStream(ole2::TOle2File& aWorkbook) {
+void THLinkRecord::SaveToStream(TStream& aWorkbook) {
     TBaseRecord::SaveToStream(aWorkbook);
     SaveCompanion(FScreenTip.get(), aWorkbook);
 }

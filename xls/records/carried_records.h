@@ -25,7 +25,7 @@ public:
     // The cached text result, written after the formula and its table or array.
     void SetStringRecord(std::unique_ptr<TBaseRecord> aRecord) { FStringRecord = std::move(aRecord); }
 
-    void SaveToStream(ole2::TOle2File& aWorkbook) override;
+    void SaveToStream(TStream& aWorkbook) override;
     std::int64_t TotalSize() const override;
 
 protected:
@@ -72,7 +72,7 @@ public:
     TBaseRecord* GetScreenTip() const { return FScreenTip.get(); }
     void SetScreenTip(std::unique_ptr<TBaseRecord> aRecord) { FScreenTip = std::move(aRecord); }
 
-    void SaveToStream(ole2::TOle2File& aWorkbook) override;
+    void SaveToStream(TStream& aWorkbook) override;
     std::int64_t TotalSize() const override;
 
 protected:

@@ -7,7 +7,7 @@
 
 #include "base/engine_error.h"
 #include "base/little_endian.h"
-#include "ole2/ole2_file.h"
+#include "base/stream.h"
 #include "base/engine_messages.h"
 #include "xls/records/record_ids.h"
 #include "xls/records/rk_value.h"

@@ -7,7 +7,7 @@
 
 #include "base/engine_error.h"
 #include "base/little_endian.h"
-#include "ole2/ole2_file.h"
+#include "base/stream.h"
 #include "xls/records/cell_records.h"
 #include "base/engine_messages.h"
 #include "xls/records/record_ids.h"
@@ -558,7 +558,7 @@ class TBlockWriter {
 public:
     static constexpr std::size_t kBufferSize = 64 * 1024;  // well above the largest joined record
 
-    explicit TBlockWriter(ole2::TOle2File* aStream) : FStream(aStream) {
+    explicit TBlockWriter(TStream* aStream) : FStream(aStream) {
         if (FStream) FBuffer = std::make_unique_for_overwrite<std::uint8_t[]>(kBufferSize);
     }
 
@@ -584,12 +584,12 @@ public:
     }
 
     void Flush() {
-        if (FStream && FUsed > 0) FStream->WriteMem(FBuffer.get(), FUsed);
+        if (FStream && FUsed > 0) FStream->Write(FBuffer.get(), FUsed);
         FUsed = 0;
     }
 
 private:
-    ole2::TOle2File* FStream;
+    TStream* FStream;
     std::unique_ptr<std::uint8_t[]> FBuffer;
     std::size_t FUsed = 0;
     std::int64_t FSize = 0;
@@ -723,7 +723,7 @@ void WriteRow(TRowRecord& aRow, const TXlsCellRange& aRange, TBlockWriter& aWrit
 
 }  // namespace
 
-std::int64_t TCells::WriteBlock(ole2::TOle2File* aDataStream, const TXlsCellRange& aRange) const {
+std::int64_t TCells::WriteBlock(TStream* aDataStream, const TXlsCellRange& aRange) const {
     TBlockWriter writer(aDataStream);
     if (writer.Writing()) {
         std::uint8_t* p = PutHeader(writer.Reserve(kDimensionsSize), kIdDimensions, kDimensionsSize - 4);
@@ -748,11 +748,11 @@ std::int64_t TCells::WriteBlock(ole2::TOle2File* aDataStream, const TXlsCellRang
     return writer.Size();
 }
 
-void TCells::SaveToStream(ole2::TOle2File& aDataStream) const { WriteBlock(&aDataStream, BlockRange()); }
+void TCells::SaveToStream(TStream& aDataStream) const { WriteBlock(&aDataStream, BlockRange()); }
 
 std::int64_t TCells::FixTotalSize(bool) const { return WriteBlock(nullptr, BlockRange()); }
 
-void TCells::SaveRangeToStream(ole2::TOle2File& aDataStream, const TXlsCellRange& aRange) const {
+void TCells::SaveRangeToStream(TStream& aDataStream, const TXlsCellRange& aRange) const {
     WriteBlock(&aDataStream, RangeWithin(aRange));
 }
 

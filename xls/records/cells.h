@@ -26,10 +26,6 @@
 #include "xls/records/row_record.h"
 #include "xls/records/sst.h"
 
-namespace kalo::ole2 {
-class TOle2File;
-}
-
 namespace kalo::xls {
 
 class TCellRecord;
@@ -250,16 +246,16 @@ public:
     // columns from 0 to the widest ROW span (0 when there is none).
     TXlsCellRange BlockRange() const;
 
-    void SaveToStream(ole2::TOle2File& aDataStream) const;
+    void SaveToStream(TStream& aDataStream) const;
     std::int64_t FixTotalSize(bool aNeedsRecalc) const;
     std::int64_t TotalSize() const { return FixTotalSize(false); }
     // The block restricted to aRange.
-    void SaveRangeToStream(ole2::TOle2File& aDataStream, const TXlsCellRange& aRange) const;
+    void SaveRangeToStream(TStream& aDataStream, const TXlsCellRange& aRange) const;
     std::int64_t TotalRangeSize(const TXlsCellRange& aRange) const;
 
 private:
     TXlsCellRange RangeWithin(const TXlsCellRange& aRange) const;
-    std::int64_t WriteBlock(ole2::TOle2File* aDataStream, const TXlsCellRange& aRange) const;
+    std::int64_t WriteBlock(TStream* aDataStream, const TXlsCellRange& aRange) const;
 
     TRowRecordList FRowList;
     TCellList FCellList;

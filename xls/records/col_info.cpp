@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/little_endian.h"
-#include "ole2/ole2_file.h"
+#include "base/stream.h"
 #include "xls/records/cell_record.h"
 #include "xls/records/record_ids.h"
 
@@ -88,7 +88,7 @@ std::int64_t TColInfoList::TotalSize() {
     return size;
 }
 
-void TColInfoList::SaveToStream(ole2::TOle2File& aDataStream) {
+void TColInfoList::SaveToStream(TStream& aDataStream) {
     ForEachRun([&](const TColInfo& aFirst, const TColInfo& aLast) {
         std::uint8_t record[kRecordHeaderSize + kColInfoSize] = {};
         put_u16(record, 0, kIdColInfo);
@@ -98,7 +98,7 @@ void TColInfoList::SaveToStream(ole2::TOle2File& aDataStream) {
         put_u16(record, 8, aFirst.Width);
         put_u16(record, 10, aFirst.XF);
         put_u16(record, 12, aFirst.Options);
-        aDataStream.WriteMem(record, sizeof record);
+        aDataStream.Write(record, sizeof record);
     });
 }
 

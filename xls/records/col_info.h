@@ -74,7 +74,7 @@ public:
 
     // 16 bytes per run of neighbouring columns that look the same, up to column 255.
     std::int64_t TotalSize();
-    void SaveToStream(ole2::TOle2File& aDataStream);
+    void SaveToStream(TStream& aDataStream);
 
 private:
     // Walks the runs; calls aRun(first, last) for each one that is written.

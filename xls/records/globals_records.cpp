@@ -92,7 +92,7 @@ void TWindow1Record::SetActiveSheet(std::uint16_t aSheet) {
 std::uint16_t TWindow1Record::GetFirstSheetVisible() const { return get_u16(FData.data(), 12); }
 void TWindow1Record::SetFirstSheetVisible(std::uint16_t aSheet) { put_u16(FData.data(), 12, aSheet); }
 
-void TWindow1Record::SaveToStream(ole2::TOle2File& aWorkbook) {
+void TWindow1Record::SaveToStream(TStream& aWorkbook) {
     // A window of no size cannot be shown or grabbed again.
     if (GetWidth() == 0) put_u16(FData.data(), 4, 1);
     if (GetHeight() == 0) put_u16(FData.data(), 6, 1);

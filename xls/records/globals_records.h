@@ -64,7 +64,7 @@ public:
     void SetFirstSheetVisible(std::uint16_t aSheet);
 
     // A window of width or height 0 is written as 1.
-    void SaveToStream(ole2::TOle2File& aWorkbook) override;
+    void SaveToStream(TStream& aWorkbook) override;
 
 protected:
     TWindow1Record(const TWindow1Record&) = default;

@@ -3,7 +3,7 @@
 #include "base/engine_error.h"
 #include "base/engine_messages.h"
 #include "base/little_endian.h"
-#include "ole2/ole2_file.h"
+#include "base/stream.h"
 #include "xls/records/base_section.h"
 #include "xls/records/carried_records.h"
 #include "xls/records/cell_records.h"
@@ -174,21 +174,21 @@ std::unique_ptr<TBaseRecord> CreateRecord(std::uint16_t aId, std::vector<std::ui
     }
 }
 
-TRecordHeader ReadRecordHeader(ole2::TOle2File& aDataStream) {
+TRecordHeader ReadRecordHeader(TStream& aDataStream) {
     std::uint8_t bytes[kRecordHeaderSize];
-    aDataStream.ReadMem(bytes, sizeof bytes);
+    aDataStream.ReadExact(bytes, sizeof bytes);
     return TRecordHeader{get_u16(bytes, 0), get_u16(bytes, 2)};
 }
 
 namespace {
 
-std::vector<std::uint8_t> ReadData(ole2::TOle2File& aDataStream, std::uint16_t aSize) {
+std::vector<std::uint8_t> ReadData(TStream& aDataStream, std::uint16_t aSize) {
     std::vector<std::uint8_t> data(aSize);
-    if (aSize > 0) aDataStream.ReadMem(data.data(), aSize);
+    if (aSize > 0) aDataStream.ReadExact(data.data(), aSize);
     return data;
 }
 
-void ReadNextHeader(ole2::TOle2File& aDataStream, TRecordHeader& aRecordHeader) {
+void ReadNextHeader(TStream& aDataStream, TRecordHeader& aRecordHeader) {
     // A tail of 1 to 3 bytes cannot hold a header: it ends the stream like an EOF would.
     if (aDataStream.NextEof(3))
         aRecordHeader = TRecordHeader{kIdEOF, 0};
@@ -198,7 +198,7 @@ void ReadNextHeader(ole2::TOle2File& aDataStream, TRecordHeader& aRecordHeader) 
 
 }  // namespace
 
-std::unique_ptr<TBaseRecord> ReadRecord(ole2::TOle2File& aDataStream, TRecordHeader& aRecordHeader) {
+std::unique_ptr<TBaseRecord> ReadRecord(TStream& aDataStream, TRecordHeader& aRecordHeader) {
     std::unique_ptr<TBaseRecord> record =
         CreateRecord(aRecordHeader.Id, ReadData(aDataStream, aRecordHeader.Size));
     ReadNextHeader(aDataStream, aRecordHeader);

@@ -13,10 +13,10 @@ namespace kalo::xls {
 // On entry aRecordHeader holds the header of the record to read, already taken from the stream; on
 // return it holds the header of the record after it (and after its continuations and companions), or
 // the pseudo end record (EOF, size 0) when no more than 3 bytes are left in the stream.
-std::unique_ptr<TBaseRecord> ReadRecord(ole2::TOle2File& aDataStream, TRecordHeader& aRecordHeader);
+std::unique_ptr<TBaseRecord> ReadRecord(TStream& aDataStream, TRecordHeader& aRecordHeader);
 
 // Reads one 4-byte record header.
-TRecordHeader ReadRecordHeader(ole2::TOle2File& aDataStream);
+TRecordHeader ReadRecordHeader(TStream& aDataStream);
 
 // The factory table alone: a record of aId's class holding aData. Ids the table does not list become
 // plain TBaseRecord objects, carried unchanged. FILEPASS fails with "File is password protected".

@@ -4,7 +4,7 @@
 #include "base/engine_error.h"
 #include "base/engine_messages.h"
 #include "base/little_endian.h"
-#include "ole2/ole2_file.h"
+#include "base/stream.h"
 #include "xls/records/record_ids.h"
 
 namespace kalo::xls {
@@ -81,7 +81,7 @@ std::int64_t TReferences::TotalSize() const {
     return size;
 }
 
-void TReferences::SaveToStream(ole2::TOle2File& aDataStream) {
+void TReferences::SaveToStream(TStream& aDataStream) {
     FRecords.SaveToStream(aDataStream);
     if (FExternSheets.empty()) return;
     // The count is the list's length; a list longer than 65535 entries cannot be told in 16 bits.
@@ -106,7 +106,7 @@ void TReferences::SaveToStream(ole2::TOle2File& aDataStream) {
             put_u16(record.data(), at + 2, e.FirstSheet);
             put_u16(record.data(), at + 4, e.LastSheet);
         }
-        aDataStream.WriteMem(record.data(), record.size());
+        aDataStream.Write(record.data(), record.size());
         done += n;
         first = false;
     }

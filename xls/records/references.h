@@ -42,7 +42,7 @@ public:
     void ShiftSheets(std::int32_t aSheet, std::int32_t aCount);
 
     std::int64_t TotalSize() const;
-    void SaveToStream(ole2::TOle2File& aDataStream);
+    void SaveToStream(TStream& aDataStream);
 
 private:
     TBaseRecordList FRecords;                 // SUPBOOK and EXTERNNAME records in stream order

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-#include "base/memory_stream.h"
-#include "ole2/ole2_file.h"
-#include "resources/resources.h"
+#include "base/stream.h"
 #include "xls/records/carried_records.h"
 #include "xls/records/cell_records.h"
 #include "base/engine_error.h"
@@ -123,7 +121,7 @@ void TSheet::CaptureAll(const TBaseRecordList& aList) {
 
 TBaseRecordList* TSheet::OwnerOf(const TBaseRecord*) { return nullptr; }
 
-void TSheet::SaveCodeName(ole2::TOle2File& aDataStream) const {
+void TSheet::SaveCodeName(TStream& aDataStream) const {
     if (FCodeName) FCodeName->SaveToStream(aDataStream);
 }
 
@@ -276,9 +274,27 @@ TWorkSheet::TWorkSheet(TWorkbookGlobals* aGlobals, TSST& aSST)
     FPrintRecords = &FMiscRecords1;
 }
 
-std::unique_ptr<TWorkSheet> TWorkSheet::CreateFromData(TWorkbookGlobals* aGlobals, TSST& aSST) {
+std::unique_ptr<TWorkSheet> TWorkSheet::LoadBlank(TStream& aWorkbookStream, TWorkbookGlobals* aGlobals,
+                                                  TSST& aSST) {
+    TRecordHeader header = ReadRecordHeader(aWorkbookStream);
+    // The globals come first; the worksheet's substream starts after their EOF.
+    for (;;) {
+        const std::uint16_t id = header.Id;
+        ReadRecord(aWorkbookStream, header);
+        if (id == kIdEOF) break;
+    }
+    std::unique_ptr<TBaseRecord> first = ReadRecord(aWorkbookStream, header);
+    auto* bof = dynamic_cast<TBOFRecord*>(first.get());
+    if (!bof) throw EEngineError(msg::RecordsInvalid());
+    first.release();
     auto sheet = std::make_unique<TWorkSheet>(aGlobals, aSST);
-    sheet->LoadTemplateSheet();
+    sheet->LoadFromStream(aWorkbookStream, header, std::unique_ptr<TBOFRecord>(bof), aSST);
+    return sheet;
+}
+
+std::unique_ptr<TWorkSheet> TWorkSheet::CreateFromBlank(const TWorkSheet& aBlank) {
+    auto sheet = std::make_unique<TWorkSheet>(aBlank.FWorkbookGlobals, *aBlank.FSST);
+    sheet->AssignFrom(aBlank);
     return sheet;
 }
 
@@ -301,31 +317,12 @@ void TWorkSheet::Clear() {
     OriginalDimensions = {};
 }
 
-void TWorkSheet::ClearValues() {
+void TWorkSheet::ClearValues(const TWorkSheet& aBlank) {
     Clear();
-    LoadTemplateSheet();
+    AssignFrom(aBlank);
 }
 
-void TWorkSheet::LoadTemplateSheet() {
-    const std::span<const std::uint8_t> image = resources::FindResource("EMPTYWORKBOOK");
-    TMemoryStream stream(image);
-    ole2::TOle2File file(stream);
-    file.SelectStream(u"Workbook");
-    TRecordHeader header = ReadRecordHeader(file);
-    // The globals come first; the worksheet's substream starts after their EOF.
-    for (;;) {
-        const std::uint16_t id = header.Id;
-        ReadRecord(file, header);
-        if (id == kIdEOF) break;
-    }
-    std::unique_ptr<TBaseRecord> first = ReadRecord(file, header);
-    auto* bof = dynamic_cast<TBOFRecord*>(first.get());
-    if (!bof) throw EEngineError(msg::RecordsInvalid());
-    first.release();
-    LoadFromStream(file, header, std::unique_ptr<TBOFRecord>(bof), *FSST);
-}
-
-void TWorkSheet::LoadFromStream(ole2::TOle2File& aDataStream, TRecordHeader& aRecordHeader,
+void TWorkSheet::LoadFromStream(TStream& aDataStream, TRecordHeader& aRecordHeader,
                                 std::unique_ptr<TBOFRecord> aFirst, TSST&) {
     Clear();
     TBaseRecordList* current = &FMiscRecords1;
@@ -468,7 +465,7 @@ void TWorkSheet::RecalcGuts() {
     FGuts->SetRecalc(false);
 }
 
-void TWorkSheet::SaveToStream(ole2::TOle2File& aDataStream) {
+void TWorkSheet::SaveToStream(TStream& aDataStream) {
     CheckLoaded();
     FBOF->SaveToStream(aDataStream);
     if (FGuts && FGuts->GetRecalc()) RecalcGuts();
@@ -493,7 +490,7 @@ std::int64_t TWorkSheet::FixTotalSize(bool aNeedsRecalc) const {
            FHLinks.GetTotalSize();
 }
 
-void TWorkSheet::SaveRangeToStream(ole2::TOle2File& aDataStream, std::int32_t, const TXlsCellRange& aRange) {
+void TWorkSheet::SaveRangeToStream(TStream& aDataStream, std::int32_t, const TXlsCellRange& aRange) {
     CheckLoaded();
     FBOF->SaveToStream(aDataStream);
     FMiscRecords1.SaveToStream(aDataStream);
@@ -515,26 +512,29 @@ std::int64_t TWorkSheet::TotalRangeSize(std::int32_t, const TXlsCellRange& aRang
            FMiscRecords2.GetTotalSize() + FRanges.TotalSize() + FHLinks.GetTotalSize();
 }
 
+void TWorkSheet::AssignFrom(const TWorkSheet& aOther) {
+    if (aOther.FBOF) FBOF.reset(static_cast<TBOFRecord*>(TBaseRecord::CopyTo(aOther.FBOF.get()).release()));
+    if (aOther.FEOF) FEOF.reset(static_cast<TEOFRecord*>(TBaseRecord::CopyTo(aOther.FEOF.get()).release()));
+    FMiscRecords1.CopyFrom(&aOther.FMiscRecords1);
+    FMiscRecords2.CopyFrom(&aOther.FMiscRecords2);
+    FHPageBreaks.CopyFrom(&aOther.FHPageBreaks);
+    FVPageBreaks.CopyFrom(&aOther.FVPageBreaks);
+    FDrawing.CopyFrom(&aOther.FDrawing);
+    FCells.CopyFrom(aOther.FCells);
+    FRanges.CopyFrom(aOther.FRanges);
+    FNotes.CopyFrom(&aOther.FNotes);
+    FColumns.CopyFrom(aOther.FColumns);
+    FHLinks.CopyFrom(&aOther.FHLinks);
+    FDefRowHeight = aOther.FDefRowHeight;
+    FDefColWidth = aOther.FDefColWidth;
+    OriginalDimensions = aOther.OriginalDimensions;
+    CaptureAll(FMiscRecords1);
+    CaptureAll(FMiscRecords2);
+    if (FGuts && aOther.FGuts) FGuts->SetRecalc(aOther.FGuts->GetRecalc());
+}
+
 std::unique_ptr<TSheet> TWorkSheet::DoCopyTo() const {
-    auto copy = std::make_unique<TWorkSheet>(FWorkbookGlobals, *FSST);
-    if (FBOF) copy->FBOF.reset(static_cast<TBOFRecord*>(TBaseRecord::CopyTo(FBOF.get()).release()));
-    if (FEOF) copy->FEOF.reset(static_cast<TEOFRecord*>(TBaseRecord::CopyTo(FEOF.get()).release()));
-    copy->FMiscRecords1.CopyFrom(&FMiscRecords1);
-    copy->FMiscRecords2.CopyFrom(&FMiscRecords2);
-    copy->FHPageBreaks.CopyFrom(&FHPageBreaks);
-    copy->FVPageBreaks.CopyFrom(&FVPageBreaks);
-    copy->FDrawing.CopyFrom(&FDrawing);
-    copy->FCells.CopyFrom(FCells);
-    copy->FRanges.CopyFrom(FRanges);
-    copy->FNotes.CopyFrom(&FNotes);
-    copy->FColumns.CopyFrom(FColumns);
-    copy->FHLinks.CopyFrom(&FHLinks);
-    copy->FDefRowHeight = FDefRowHeight;
-    copy->FDefColWidth = FDefColWidth;
-    copy->OriginalDimensions = OriginalDimensions;
-    copy->CaptureAll(copy->FMiscRecords1);
-    copy->CaptureAll(copy->FMiscRecords2);
-    if (copy->FGuts && FGuts) copy->FGuts->SetRecalc(FGuts->GetRecalc());
+    std::unique_ptr<TWorkSheet> copy = CreateFromBlank(*this);
     copy->SetSelected(false);
     return copy;
 }
@@ -555,7 +555,7 @@ void TRecordListSheet::Clear() {
     OriginalDimensions = {};
 }
 
-void TRecordListSheet::LoadFromStream(ole2::TOle2File& aDataStream, TRecordHeader& aRecordHeader,
+void TRecordListSheet::LoadFromStream(TStream& aDataStream, TRecordHeader& aRecordHeader,
                                       std::unique_ptr<TBOFRecord> aFirst, TSST&) {
     Clear();
     FPrintRecords = &FSheetRecords;
@@ -586,7 +586,7 @@ void TRecordListSheet::LoadFromStream(ole2::TOle2File& aDataStream, TRecordHeade
     FBOF = std::move(aFirst);
 }
 
-void TRecordListSheet::SaveToStream(ole2::TOle2File& aDataStream) {
+void TRecordListSheet::SaveToStream(TStream& aDataStream) {
     CheckLoaded();
     FBOF->SaveToStream(aDataStream);
     FSheetRecords.SaveToStream(aDataStream);
@@ -594,7 +594,7 @@ void TRecordListSheet::SaveToStream(ole2::TOle2File& aDataStream) {
     FEOF->SaveToStream(aDataStream);
 }
 
-void TRecordListSheet::SaveRangeToStream(ole2::TOle2File& aDataStream, std::int32_t, const TXlsCellRange&) {
+void TRecordListSheet::SaveRangeToStream(TStream& aDataStream, std::int32_t, const TXlsCellRange&) {
     SaveToStream(aDataStream);
 }
 

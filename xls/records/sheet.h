@@ -102,7 +102,7 @@ protected:
     // The list new tail records (SCL, PANE) go into, or null when the sheet has none.
     virtual TBaseRecordList* TailList() { return nullptr; }
     std::int64_t CodeNameSize() const { return FCodeName ? FCodeName->TotalSize() : 0; }
-    void SaveCodeName(ole2::TOle2File& aDataStream) const;
+    void SaveCodeName(TStream& aDataStream) const;
 
     TWorkbookGlobals* FWorkbookGlobals;
     TSST* FSST;
@@ -138,17 +138,20 @@ public:
     static constexpr int kCharWidth = 293;  // 1/256 character units per character of DEFCOLWIDTH
 
     TWorkSheet(TWorkbookGlobals* aGlobals, TSST& aSST);
-    // A new sheet holding the template's empty worksheet.
-    static std::unique_ptr<TWorkSheet> CreateFromData(TWorkbookGlobals* aGlobals, TSST& aSST);
+    // The first worksheet of a workbook stream, its globals substream read past: the empty worksheet
+    // that new and cleared sheets start from, when read from the empty workbook template.
+    static std::unique_ptr<TWorkSheet> LoadBlank(TStream& aWorkbookStream, TWorkbookGlobals* aGlobals, TSST& aSST);
+    // A new sheet exactly as aBlank is (selected or not as it is).
+    static std::unique_ptr<TWorkSheet> CreateFromBlank(const TWorkSheet& aBlank);
 
     void Clear() override;
-    // Back to the template's empty worksheet: cells, columns, sizes and options are gone.
-    void ClearValues();
+    // Back to the empty worksheet aBlank: cells, columns, sizes and options are gone.
+    void ClearValues(const TWorkSheet& aBlank);
 
-    void LoadFromStream(ole2::TOle2File& aDataStream, TRecordHeader& aRecordHeader, std::unique_ptr<TBOFRecord> aFirst,
+    void LoadFromStream(TStream& aDataStream, TRecordHeader& aRecordHeader, std::unique_ptr<TBOFRecord> aFirst,
                         TSST& aSST) override;
-    void SaveToStream(ole2::TOle2File& aDataStream) override;
-    void SaveRangeToStream(ole2::TOle2File& aDataStream, std::int32_t aSheetIndex, const TXlsCellRange& aRange) override;
+    void SaveToStream(TStream& aDataStream) override;
+    void SaveRangeToStream(TStream& aDataStream, std::int32_t aSheetIndex, const TXlsCellRange& aRange) override;
     std::int64_t FixTotalSize(bool aNeedsRecalc) const override;
     std::int64_t TotalRangeSize(std::int32_t aSheetIndex, const TXlsCellRange& aRange) const override;
     std::unique_ptr<TSheet> DoCopyTo() const override;
@@ -181,8 +184,8 @@ protected:
     TBaseRecordList* TailList() override { return &FMiscRecords2; }
 
 private:
-    // Loads the worksheet substream of the template (the resource "EMPTYWORKBOOK").
-    void LoadTemplateSheet();
+    // Takes over copies of everything aOther holds but its code name; WINDOW2 stays as aOther's.
+    void AssignFrom(const TWorkSheet& aOther);
     void RecalcGuts();
 
     TBaseRecordList FMiscRecords1;
@@ -206,10 +209,10 @@ public:
     using TSheet::TSheet;
 
     void Clear() override;
-    void LoadFromStream(ole2::TOle2File& aDataStream, TRecordHeader& aRecordHeader, std::unique_ptr<TBOFRecord> aFirst,
+    void LoadFromStream(TStream& aDataStream, TRecordHeader& aRecordHeader, std::unique_ptr<TBOFRecord> aFirst,
                         TSST& aSST) override;
-    void SaveToStream(ole2::TOle2File& aDataStream) override;
-    void SaveRangeToStream(ole2::TOle2File& aDataStream, std::int32_t aSheetIndex, const TXlsCellRange& aRange) override;
+    void SaveToStream(TStream& aDataStream) override;
+    void SaveRangeToStream(TStream& aDataStream, std::int32_t aSheetIndex, const TXlsCellRange& aRange) override;
     std::int64_t FixTotalSize(bool aNeedsRecalc) const override;
     std::int64_t TotalRangeSize(std::int32_t aSheetIndex, const TXlsCellRange& aRange) const override;
 

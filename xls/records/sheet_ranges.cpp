@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/little_endian.h"
-#include "ole2/ole2_file.h"
+#include "base/stream.h"
 #include "xls/records/record_ids.h"
 
 namespace kalo::xls {
@@ -15,7 +15,7 @@ bool Overlap(const TMergedRange& a, const TMergedRange& b) {
 
 }  // namespace
 
-void TMergedCells::SaveToStream(ole2::TOle2File& aDataStream) const {
+void TMergedCells::SaveToStream(TStream& aDataStream) const {
     std::vector<std::uint8_t> record;
     for (std::size_t first = 0; first < FRanges.size(); first += kRangesPerRecord) {
         const std::size_t count = std::min(kRangesPerRecord, FRanges.size() - first);
@@ -31,7 +31,7 @@ void TMergedCells::SaveToStream(ole2::TOle2File& aDataStream) const {
             put_u16(p, 4, static_cast<std::uint16_t>(r.FirstCol));
             put_u16(p, 6, static_cast<std::uint16_t>(r.LastCol));
         }
-        aDataStream.WriteMem(record.data(), record.size());
+        aDataStream.Write(record.data(), record.size());
     }
 }
 
@@ -43,7 +43,7 @@ std::int64_t TMergedCells::TotalSize() const {
 
 std::unique_ptr<TRangeEntry> TMergedCells::Copy() const { return std::make_unique<TMergedCells>(*this); }
 
-void TCarriedRangeEntry::SaveToStream(ole2::TOle2File& aDataStream) const { FRecords.SaveToStream(aDataStream); }
+void TCarriedRangeEntry::SaveToStream(TStream& aDataStream) const { FRecords.SaveToStream(aDataStream); }
 
 std::unique_ptr<TRangeEntry> TCarriedRangeEntry::Copy() const {
     auto copy = std::make_unique<TCarriedRangeEntry>(FMemberId);
@@ -55,7 +55,7 @@ void TRangeList::CopyFrom(const TRangeList& aOther) {
     for (const auto& entry : aOther.FEntries) FEntries.push_back(entry->Copy());
 }
 
-void TRangeList::SaveToStream(ole2::TOle2File& aDataStream) const {
+void TRangeList::SaveToStream(TStream& aDataStream) const {
     for (const auto& entry : FEntries) entry->SaveToStream(aDataStream);
 }
 

@@ -10,16 +10,12 @@
 #include "xls/records/base_record_list.h"
 #include "xls/records/sheet_records.h"
 
-namespace kalo::ole2 {
-class TOle2File;
-}
-
 namespace kalo::xls {
 
 class TRangeEntry {
 public:
     virtual ~TRangeEntry() = default;
-    virtual void SaveToStream(ole2::TOle2File& aDataStream) const = 0;
+    virtual void SaveToStream(TStream& aDataStream) const = 0;
     virtual std::int64_t TotalSize() const = 0;
     virtual std::unique_ptr<TRangeEntry> Copy() const = 0;
 };
@@ -32,7 +28,7 @@ public:
     std::vector<TMergedRange>& Ranges() { return FRanges; }
     const std::vector<TMergedRange>& Ranges() const { return FRanges; }
 
-    void SaveToStream(ole2::TOle2File& aDataStream) const override;
+    void SaveToStream(TStream& aDataStream) const override;
     // 6 per record plus 8 per range; nothing without ranges.
     std::int64_t TotalSize() const override;
     std::unique_ptr<TRangeEntry> Copy() const override;
@@ -49,7 +45,7 @@ public:
     std::uint16_t MemberId() const { return FMemberId; }
     TBaseRecordList& Records() { return FRecords; }
 
-    void SaveToStream(ole2::TOle2File& aDataStream) const override;
+    void SaveToStream(TStream& aDataStream) const override;
     std::int64_t TotalSize() const override { return FRecords.GetTotalSize(); }
     std::unique_ptr<TRangeEntry> Copy() const override;
 
@@ -66,7 +62,7 @@ public:
     void Clear() { FEntries.clear(); }
     void CopyFrom(const TRangeList& aOther);
 
-    void SaveToStream(ole2::TOle2File& aDataStream) const;
+    void SaveToStream(TStream& aDataStream) const;
     std::int64_t TotalSize() const;
 
     // Merges the cells of the rectangle (corners in any order). Ranges it overlaps are taken into it,

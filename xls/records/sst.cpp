@@ -8,7 +8,7 @@
 #include "base/engine_error.h"
 #include "base/engine_messages.h"
 #include "base/little_endian.h"
-#include "ole2/ole2_file.h"
+#include "base/stream.h"
 #include "xls/records/record_ids.h"
 
 namespace kalo::xls {
@@ -251,7 +251,7 @@ namespace {
 // One record buffer: the SST record, then each CONTINUE record in turn. Without a stream it only counts.
 class TSSTWriter {
 public:
-    explicit TSSTWriter(ole2::TOle2File* aStream) : FStream(aStream) {
+    explicit TSSTWriter(TStream* aStream) : FStream(aStream) {
         put_u16(FBuffer.data(), 0, kIdSST);
         FPos = 12;
     }
@@ -279,11 +279,11 @@ public:
 private:
     void WriteBuffered() {
         put_u16(FBuffer.data(), 2, static_cast<std::uint16_t>(FPos - 4));
-        if (FStream) FStream->WriteMem(FBuffer.data(), FPos);
+        if (FStream) FStream->Write(FBuffer.data(), FPos);
         FWritten += static_cast<std::int64_t>(FPos);
     }
 
-    ole2::TOle2File* FStream;
+    TStream* FStream;
     std::array<std::uint8_t, kRecordBufferSize> FBuffer{};
     std::size_t FPos = 0;
     std::int64_t FWritten = 0;
@@ -307,7 +307,7 @@ void PutInPieces(TSSTWriter& aWriter, const std::uint8_t* aBytes, std::size_t aS
 
 }  // namespace
 
-std::int64_t TSST::WriteSST(ole2::TOle2File* aStream) {
+std::int64_t TSST::WriteSST(TStream* aStream) {
     Settle();
     std::uint64_t totalRefs = 0;
     for (std::size_t i = 0; i < FEntries.size(); ++i) {
@@ -392,12 +392,12 @@ std::int64_t TSST::TotalSize() {
     return sst + 6 + 8 * static_cast<std::int64_t>(ExtSSTBuckets(FEntries.size()));
 }
 
-void TSST::SaveToStream(ole2::TOle2File& aStream) {
+void TSST::SaveToStream(TStream& aStream) {
     WriteSST(&aStream);
     WriteExtSST(aStream);
 }
 
-void TSST::WriteExtSST(ole2::TOle2File& aStream) {
+void TSST::WriteExtSST(TStream& aStream) {
     Settle();
     const std::size_t count = FEntries.size();
     const std::uint16_t dsst = ExtSSTStringsPerBucket(count);
@@ -411,7 +411,7 @@ void TSST::WriteExtSST(ole2::TOle2File& aStream) {
         put_u32(record.data(), 6 + 8 * b, get_u32(head, kOfsStreamPos));
         put_u16(record.data(), 6 + 8 * b + 4, get_u16(head, kOfsRecordOfs));
     }
-    aStream.WriteMem(record.data(), record.size());
+    aStream.Write(record.data(), record.size());
 }
 
 }  // namespace kalo::xls

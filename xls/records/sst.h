@@ -82,8 +82,8 @@ public:
     // Bytes of SST, its CONTINUE records and EXTSST, headers included.
     std::int64_t TotalSize();
     // Writes SST, CONTINUE records and EXTSST. Every entry must have Refs above 0 (FixRefs first).
-    void SaveToStream(ole2::TOle2File& aStream);
-    void WriteExtSST(ole2::TOle2File& aStream);
+    void SaveToStream(TStream& aStream);
+    void WriteExtSST(TStream& aStream);
 
     // Strings per EXTSST bucket and number of buckets for aCount entries.
     static std::uint16_t ExtSSTStringsPerBucket(std::size_t aCount);
@@ -109,7 +109,7 @@ private:
     void Settle();
     void RebuildIndex();
     // Runs the SST writer; with a null stream it only counts. Returns the bytes of SST and CONTINUE records.
-    std::int64_t WriteSST(ole2::TOle2File* aStream);
+    std::int64_t WriteSST(TStream* aStream);
 
     std::vector<std::uint8_t> FBuffer;    // entries, back to back
     std::vector<TSSTEntry> FEntries;      // the table

@@ -69,7 +69,7 @@ void TLabelSSTRecord::SetAsRichString(const TRichString& aText) {
     SetEntry(FSST->AddString(aText.Value, aText.RTFRuns));
 }
 
-void TLabelSSTRecord::SaveToStream(ole2::TOle2File& aWorkbook) {
+void TLabelSSTRecord::SaveToStream(TStream& aWorkbook) {
     if (FSST && FEntry >= 0) put_u32(FData.data(), 6, FSST->GetStoredIndex(static_cast<TSSTEntry>(FEntry)));
     TCellRecord::SaveToStream(aWorkbook);
 }

@@ -41,7 +41,7 @@ public:
     std::int64_t GetSSTEntry() const { return FEntry; }
 
     // Stores the entry's current index (set by the SST write, which comes first) and writes the record.
-    void SaveToStream(ole2::TOle2File& aWorkbook) override;
+    void SaveToStream(TStream& aWorkbook) override;
 
 protected:
     TLabelSSTRecord(const TLabelSSTRecord& aOther);

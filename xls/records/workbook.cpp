@@ -4,7 +4,7 @@
 
 #include "base/engine_error.h"
 #include "base/little_endian.h"
-#include "ole2/ole2_file.h"
+#include "base/stream.h"
 #include "base/engine_messages.h"
 #include "xls/records/record_factory.h"
 #include "xls/records/record_ids.h"
@@ -30,7 +30,7 @@ void TSheetList::Clear() {
     FItems.clear();
 }
 
-void TSheetList::SaveToStream(ole2::TOle2File& aDataStream) {
+void TSheetList::SaveToStream(TStream& aDataStream) {
     for (auto& sheet : FItems) sheet->SaveToStream(aDataStream);
 }
 
@@ -38,7 +38,14 @@ void TSheetList::SaveToStream(ole2::TOle2File& aDataStream) {
 
 TWorkbook::TWorkbook() : FGlobals(std::make_unique<TWorkbookGlobals>()) {}
 
-TWorkbook::~TWorkbook() { FSheets.Clear(); }
+TWorkbook::~TWorkbook() {
+    FSheets.Clear();
+    FBlankSheet.reset();
+}
+
+void TWorkbook::LoadBlankSheet(TStream& aWorkbookStream) {
+    FBlankSheet = TWorkSheet::LoadBlank(aWorkbookStream, FGlobals.get(), FGlobals->GetSST());
+}
 
 TWorkSheet& TWorkbook::WorkSheets(std::size_t aIndex) const {
     auto* sheet = dynamic_cast<TWorkSheet*>(&FSheets.Items(aIndex));
@@ -54,7 +61,7 @@ int TWorkbook::ActiveSheet() const { return FGlobals->GetActiveSheet(); }
 
 bool TWorkbook::IsXltTemplate() const { return FGlobals->GetIsXltTemplate(); }
 
-void TWorkbook::LoadFromStream(ole2::TOle2File& aDataStream) {
+void TWorkbook::LoadFromStream(TStream& aDataStream) {
     FSheets.Clear();
     FGlobals->Clear();
     TSST& sst = FGlobals->GetSST();
@@ -172,13 +179,13 @@ void TWorkbook::PrepareSave(bool aNeedsRecalc) {
     FGlobals->SetFirstSheetVisible(static_cast<std::int32_t>(firstVisible));
 }
 
-void TWorkbook::SaveToStream(ole2::TOle2File& aDataStream, bool aNeedsRecalc) {
+void TWorkbook::SaveToStream(TStream& aDataStream, bool aNeedsRecalc) {
     PrepareSave(aNeedsRecalc);
     FGlobals->SaveToStream(aDataStream);
     FSheets.SaveToStream(aDataStream);
 }
 
-void TWorkbook::SaveRangeToStream(ole2::TOle2File& aDataStream, std::int32_t aSheetIndex, bool aNeedsRecalc,
+void TWorkbook::SaveRangeToStream(TStream& aDataStream, std::int32_t aSheetIndex, bool aNeedsRecalc,
                                   const TXlsCellRange& aRange) {
     if (aSheetIndex < 0 || static_cast<std::size_t>(aSheetIndex) >= FSheets.Count())
         throw EEngineError(msg::SheetNumberInvalid(aSheetIndex, 0, static_cast<long long>(FSheets.Count()) - 1));
@@ -198,12 +205,13 @@ void TWorkbook::InsertSheets(int aCopyFrom, int aInsertBefore, int aSheetCount) 
     if (aInsertBefore < 0 || aInsertBefore > count) throw EEngineError(msg::SheetNumberInvalid(aInsertBefore, 0, count));
     if (aSheetCount <= 0) return;
     const TSheet* source = aCopyFrom >= 0 ? FSheets[static_cast<std::size_t>(aCopyFrom)] : nullptr;
+    if (!source && !FBlankSheet) throw EEngineError(msg::TemplateMissing());
     const std::uint16_t flags = source ? FGlobals->GetSheetOptionFlags(static_cast<std::size_t>(aCopyFrom)) : 0;
 
     // The sheets are built before anything changes, so that a failure leaves the workbook as it was.
     std::vector<std::unique_ptr<TSheet>> made;
     for (int i = 0; i < aSheetCount; ++i)
-        made.push_back(source ? source->CopyTo() : TWorkSheet::CreateFromData(FGlobals.get(), FGlobals->GetSST()));
+        made.push_back(source ? source->CopyTo() : TWorkSheet::CreateFromBlank(*FBlankSheet));
     FGlobals->InsertSheets(aCopyFrom, aInsertBefore, aSheetCount, u"Sheet", flags);
     for (std::size_t i = 0; i < made.size(); ++i)
         FSheets.Insert(static_cast<std::size_t>(aInsertBefore) + i, std::move(made[i]));

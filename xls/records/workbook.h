@@ -15,10 +15,6 @@
 #include "xls/records/sheet.h"
 #include "xls/records/workbook_globals.h"
 
-namespace kalo::ole2 {
-class TOle2File;
-}
-
 namespace kalo::xls {
 
 // An owning list of sheet sections.
@@ -33,7 +29,7 @@ public:
     // contents are cleared first, so their strings leave the shared string table.
     void DeleteSheets(std::size_t aSheetIndex, std::size_t aSheetCount);
     void Clear();
-    void SaveToStream(ole2::TOle2File& aDataStream);
+    void SaveToStream(TStream& aDataStream);
 
 private:
     std::vector<std::unique_ptr<TSheet>> FItems;
@@ -58,17 +54,23 @@ public:
 
     // Replaces the whole content with the workbook read from the selected stream, from its current
     // position. Reading stops once there are as many sheets as BOUNDSHEET records.
-    void LoadFromStream(ole2::TOle2File& aDataStream);
+    void LoadFromStream(TStream& aDataStream);
 
     // Writes the whole workbook stream at the stream's current position. aNeedsRecalc is passed to
     // every size computation (carried formulas ask for recalculation with it).
-    void SaveToStream(ole2::TOle2File& aDataStream, bool aNeedsRecalc);
+    void SaveToStream(TStream& aDataStream, bool aNeedsRecalc);
     // The same for one sheet restricted to aRange, with the globals reduced to its BOUNDSHEET entry.
-    void SaveRangeToStream(ole2::TOle2File& aDataStream, std::int32_t aSheetIndex, bool aNeedsRecalc,
+    void SaveRangeToStream(TStream& aDataStream, std::int32_t aSheetIndex, bool aNeedsRecalc,
                            const TXlsCellRange& aRange);
 
+    // New worksheets and cleared ones start as the empty worksheet read here from a workbook stream (the
+    // empty workbook template's). Until one is loaded, new worksheets cannot be made.
+    void LoadBlankSheet(TStream& aWorkbookStream);
+    const TWorkSheet* BlankSheet() const { return FBlankSheet.get(); }
+
     // Inserts aSheetCount sheets before aInsertBefore (0-based): copies of sheet aCopyFrom, or new
-    // worksheets from the template when aCopyFrom < 0.
+    // worksheets like the blank sheet when aCopyFrom < 0 ("The empty workbook template is missing"
+    // without one).
     void InsertSheets(int aCopyFrom, int aInsertBefore, int aSheetCount);
     void DeleteSheets(int aSheetPos, int aSheetCount);
 
@@ -79,6 +81,7 @@ private:
 
     std::unique_ptr<TWorkbookGlobals> FGlobals;
     TSheetList FSheets;
+    std::unique_ptr<TWorkSheet> FBlankSheet;  // on the same globals
 };
 
 }  // namespace kalo::xls

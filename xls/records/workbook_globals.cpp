@@ -3,7 +3,7 @@
 
 #include "base/engine_error.h"
 #include "base/engine_messages.h"
-#include "ole2/ole2_file.h"
+#include "base/stream.h"
 #include "xls/records/record_factory.h"
 #include "xls/records/record_ids.h"
 
@@ -58,7 +58,7 @@ void TWorkbookGlobals::Clear() {
 
 // --- loading --------------------------------------------------------------------------------------
 
-void TWorkbookGlobals::LoadFromStream(ole2::TOle2File& aDataStream, TRecordHeader& aRecordHeader,
+void TWorkbookGlobals::LoadFromStream(TStream& aDataStream, TRecordHeader& aRecordHeader,
                                       std::unique_ptr<TBOFRecord> aFirst, TSST& aSST) {
     Clear();
     while (true) {
@@ -160,7 +160,7 @@ std::int64_t TWorkbookGlobals::TotalRangeSize(std::int32_t aSheetIndex, const TX
     return SizeWithout(false, false) + FBoundSheets->TotalRangeSize(aSheetIndex);
 }
 
-void TWorkbookGlobals::SaveParts(ole2::TOle2File& aDataStream, std::int32_t aSheetIndex, bool aDrawingGroup) {
+void TWorkbookGlobals::SaveParts(TStream& aDataStream, std::int32_t aSheetIndex, bool aDrawingGroup) {
     CheckLoaded();
     SaveRecordChecked(*FBOF, aDataStream);
     if (FIsXltTemplate) {
@@ -179,9 +179,9 @@ void TWorkbookGlobals::SaveParts(ole2::TOle2File& aDataStream, std::int32_t aShe
     SaveRecordChecked(*FEOF, aDataStream);
 }
 
-void TWorkbookGlobals::SaveToStream(ole2::TOle2File& aDataStream) { SaveParts(aDataStream, -1, true); }
+void TWorkbookGlobals::SaveToStream(TStream& aDataStream) { SaveParts(aDataStream, -1, true); }
 
-void TWorkbookGlobals::SaveRangeToStream(ole2::TOle2File& aDataStream, std::int32_t aSheetIndex,
+void TWorkbookGlobals::SaveRangeToStream(TStream& aDataStream, std::int32_t aSheetIndex,
                                          const TXlsCellRange&) {
     if (aSheetIndex < 0) throw EEngineError(msg::SheetNumberInvalid(aSheetIndex, 0, static_cast<std::int64_t>(SheetCount()) - 1));
     SaveParts(aDataStream, aSheetIndex, false);

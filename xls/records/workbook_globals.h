@@ -36,11 +36,11 @@ public:
     void Clear() override;
     std::int64_t TotalSize() const override;
     std::int64_t TotalRangeSize(std::int32_t aSheetIndex, const TXlsCellRange& aRange) const override;
-    void LoadFromStream(ole2::TOle2File& aDataStream, TRecordHeader& aRecordHeader, std::unique_ptr<TBOFRecord> aFirst,
+    void LoadFromStream(TStream& aDataStream, TRecordHeader& aRecordHeader, std::unique_ptr<TBOFRecord> aFirst,
                         TSST& aSST) override;
-    void SaveToStream(ole2::TOle2File& aDataStream) override;
+    void SaveToStream(TStream& aDataStream) override;
     // The globals with only sheet aSheetIndex's entry and without the drawing group.
-    void SaveRangeToStream(ole2::TOle2File& aDataStream, std::int32_t aSheetIndex, const TXlsCellRange& aRange) override;
+    void SaveRangeToStream(TStream& aDataStream, std::int32_t aSheetIndex, const TXlsCellRange& aRange) override;
 
     // Sheet entries (0-based).
     std::size_t SheetCount() const { return FBoundSheets->Count(); }
@@ -102,7 +102,7 @@ public:
 private:
     void CheckSheet(std::size_t aIndex) const;
     std::int64_t SizeWithout(bool aAllSheets, bool aDrawingGroup) const;
-    void SaveParts(ole2::TOle2File& aDataStream, std::int32_t aSheetIndex, bool aDrawingGroup);
+    void SaveParts(TStream& aDataStream, std::int32_t aSheetIndex, bool aDrawingGroup);
     void PlaceRecord(std::unique_ptr<TBaseRecord> aRecord, std::uint16_t aId);
 
     std::unique_ptr<TSST> FSST;

@@ -5,7 +5,7 @@
 #include "base/engine_error.h"
 #include "base/engine_messages.h"
 #include "base/little_endian.h"
-#include "ole2/ole2_file.h"
+#include "base/stream.h"
 
 namespace kalo::xls {
 
@@ -122,9 +122,9 @@ std::vector<std::uint8_t> TXlsString::Serialize(bool aIncludeLen) const {
     return bytes;
 }
 
-void TXlsString::SaveToStream(ole2::TOle2File& aStream, bool aIncludeLen) const {
+void TXlsString::SaveToStream(TStream& aStream, bool aIncludeLen) const {
     const std::vector<std::uint8_t> bytes = Serialize(aIncludeLen);
-    aStream.WriteMem(bytes.data(), bytes.size());
+    aStream.Write(bytes.data(), bytes.size());
 }
 
 }  // namespace kalo::xls

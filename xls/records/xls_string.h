@@ -69,7 +69,7 @@ public:
 
     // Bytes of the serialised form.
     std::size_t TotalSize(bool aIncludeLen = true) const;
-    void SaveToStream(ole2::TOle2File& aStream, bool aIncludeLen = true) const;
+    void SaveToStream(TStream& aStream, bool aIncludeLen = true) const;
     // Writes the serialised form at aBuffer + aPos; returns the position after it. aBuffer must have room.
     std::size_t CopyToPtr(std::uint8_t* aBuffer, std::size_t aPos, bool aIncludeLen = true) const;
     std::vector<std::uint8_t> Serialize(bool aIncludeLen = true) const;

@@ -6,7 +6,7 @@
 
 #include "base/engine_messages.h"
 #include "base/engine_error.h"
-#include "biff_stream.h"
+#include "record_bytes.h"
 #include "xls/records/cell_records.h"
 #include "xls/records/cells.h"
 #include <map>
@@ -17,10 +17,8 @@
 namespace kalo::xls {
 namespace {
 
-using biff::ParseRecords;
-using biff::TBytes;
-using biff::TRec;
-using biff::Words;
+using namespace testing;
+
 
 
 struct ColumnFormats : TColumnFormats {
@@ -44,23 +42,23 @@ struct CellStore {
     }
 
     // The block as written, and checks that its announced size is what was written.
-    std::vector<TRec> Block() {
+    std::vector<TRawRecord> Block() {
         Cells.FixRows();
-        const TBytes bytes = biff::WrittenStream([&](ole2::TOle2File& f) {
+        const TBytes bytes = WrittenBytes([&](TStream& f) {
             SST.FixRefs();
             SST.SaveToStream(f);  // gives the strings their indexes, as the globals do before the sheets
             const std::int64_t start = f.Position();
             Cells.SaveToStream(f);
             EXPECT_EQ(f.Position() - start, Cells.TotalSize());
         });
-        std::vector<TRec> records = ParseRecords(bytes);
+        std::vector<TRawRecord> records = SplitRecords(bytes);
         // Drop the SST and EXTSST records written first.
         records.erase(records.begin(), records.begin() + 2);
         return records;
     }
 };
 
-std::vector<std::uint32_t> Dimensions(const TRec& r) {
+std::vector<std::uint32_t> Dimensions(const TRawRecord& r) {
     return {get_u32(r.Data.data(), 0), get_u32(r.Data.data(), 4), get_u16(r.Data.data(), 8),
             get_u16(r.Data.data(), 10)};
 }
@@ -68,7 +66,7 @@ std::vector<std::uint32_t> Dimensions(const TRec& r) {
 TEST(CellStore, ANumberInAnEmptySheetMakesARowAndAnRKCell) {
     CellStore store;
     store.Set(0, 0, 3.0);
-    const std::vector<TRec> block = store.Block();
+    const std::vector<TRawRecord> block = store.Block();
     ASSERT_EQ(block.size(), 3u);
     EXPECT_EQ(block[0].Id, kIdDimensions);
     EXPECT_EQ(Dimensions(block[0]), (std::vector<std::uint32_t>{0, 1, 0, 1}));
@@ -81,7 +79,7 @@ TEST(CellStore, ANumberInAnEmptySheetMakesARowAndAnRKCell) {
 
 TEST(CellStore, AnEmptySheetWritesOnlyItsDimensions) {
     CellStore store;
-    const std::vector<TRec> block = store.Block();
+    const std::vector<TRawRecord> block = store.Block();
     ASSERT_EQ(block.size(), 1u);
     EXPECT_EQ(Dimensions(block[0]), (std::vector<std::uint32_t>{0, 0, 0, 1}));
     EXPECT_EQ(store.Cells.TotalSize(), 18);
@@ -99,7 +97,7 @@ class ValueKinds : public ::testing::TestWithParam<KindCase> {};
 TEST_P(ValueKinds, ChooseTheRecordThatHoldsTheValue) {
     CellStore store;
     store.Set(2, 3, GetParam().Value, GetParam().XF);
-    const std::vector<TRec> block = store.Block();
+    const std::vector<TRawRecord> block = store.Block();
     if (GetParam().RecordId == 0) {
         // Nothing stored and the row made for it is gone again.
         EXPECT_EQ(block.size(), 1u);
@@ -148,7 +146,7 @@ TEST(CellStore, DatesOfThe1904SystemAreShifted) {
 TEST(CellStore, NeighbouringRKCellsJoinIntoOneMulRK) {
     CellStore store;
     for (int col : {2, 3, 4}) store.Set(0, col, TVariant(col * 1.0), 21 + col);
-    const std::vector<TRec> block = store.Block();
+    const std::vector<TRawRecord> block = store.Block();
     ASSERT_EQ(block.size(), 3u);
     EXPECT_EQ(block[2].Id, kIdMulRK);
     ASSERT_EQ(block[2].Data.size(), 24u);
@@ -173,7 +171,7 @@ class JoinBreaks : public ::testing::TestWithParam<JoinCase> {};
 TEST_P(JoinBreaks, OnlyAdjacentRKCellsJoin) {
     CellStore store;
     for (const auto& [col, value] : GetParam().Cells) store.Set(5, col, TVariant(value));
-    const std::vector<TRec> block = store.Block();
+    const std::vector<TRawRecord> block = store.Block();
     std::vector<std::uint16_t> ids;
     for (std::size_t i = 2; i < block.size(); ++i) ids.push_back(block[i].Id);
     EXPECT_EQ(ids, GetParam().Written);
@@ -190,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CellStore, AFullRowOfNumbersIsOneMulRKRecord) {
     CellStore store;
     for (int col = 0; col < 250; ++col) store.Set(0, col, TVariant(col + 1));
-    const std::vector<TRec> block = store.Block();
+    const std::vector<TRawRecord> block = store.Block();
     ASSERT_EQ(block.size(), 3u);
     EXPECT_EQ(block[2].Id, kIdMulRK);
     EXPECT_EQ(block[2].Data.size() + 4, 1510u);
@@ -200,14 +198,14 @@ TEST(CellStore, AFullRowOfNumbersIsOneMulRKRecord) {
 TEST(CellStore, RowsAreWrittenInBlocksOf32) {
     CellStore store;
     for (int row = 0; row < 40; ++row) store.Set(row, 0, TVariant(row));
-    const std::vector<TRec> block = store.Block();
+    const std::vector<TRawRecord> block = store.Block();
     ASSERT_EQ(block.size(), 1u + 80u);
     std::vector<std::uint16_t> expected{kIdDimensions};
     for (const auto& [first, last] : {std::pair{0, 31}, std::pair{32, 39}}) {
         for (int r = first; r <= last; ++r) expected.push_back(kIdRow);
         for (int r = first; r <= last; ++r) expected.push_back(kIdRK);
     }
-    EXPECT_EQ(biff::Ids(block), expected);
+    EXPECT_EQ(Ids(block), expected);
     // Within the second block the rows come in order.
     EXPECT_EQ(get_u16(block[1 + 64].Data.data(), 0), 32);
     EXPECT_EQ(get_u16(block[1 + 64 + 8].Data.data(), 0), 32);
@@ -222,8 +220,8 @@ TEST(CellStore, RemovingTheOnlyCellOfTheLastRowDropsItsRow) {
     // The string stays in the table, unused, until the table is fixed before a save.
     ASSERT_EQ(store.SST.Count(), 1u);
     EXPECT_EQ(store.SST.GetRefs(store.SST.GetEntryAt(0)), 0u);
-    const std::vector<TRec> block = store.Block();
-    EXPECT_EQ(biff::Ids(block), (std::vector<std::uint16_t>{kIdDimensions, kIdRow, kIdRK}));
+    const std::vector<TRawRecord> block = store.Block();
+    EXPECT_EQ(Ids(block), (std::vector<std::uint16_t>{kIdDimensions, kIdRow, kIdRK}));
     EXPECT_EQ(Dimensions(block[0]), (std::vector<std::uint32_t>{0, 1, 0, 1}));
     EXPECT_EQ(store.SST.Count(), 0u);
 }
@@ -281,8 +279,8 @@ TEST(CellStore, ReplacedCellsKeepTheirPlaceAndValue) {
     store.Cells.CellList().GetValueX2(0, 1, nullptr, second);
     EXPECT_EQ(first.Value.AsDouble(), 50 / 7.0);
     EXPECT_EQ(second.Value.AsDouble(), 5.0 / 3);
-    const std::vector<TRec> block = store.Block();
-    ASSERT_EQ(biff::Ids(block), (std::vector<std::uint16_t>{kIdDimensions, kIdRow, kIdNumber, kIdNumber}));
+    const std::vector<TRawRecord> block = store.Block();
+    ASSERT_EQ(Ids(block), (std::vector<std::uint16_t>{kIdDimensions, kIdRow, kIdNumber, kIdNumber}));
     EXPECT_EQ(get_f64(block[2].Data.data(), 6), 50 / 7.0);
     EXPECT_EQ(get_f64(block[3].Data.data(), 6), 5.0 / 3);
 }
@@ -298,7 +296,7 @@ TEST(CellStore, StringsAreCountedPerCell) {
     EXPECT_EQ(store.SST.GetRefs(entry), 1u);
     store.Set(0, 0, TVariant(true));
     EXPECT_EQ(store.SST.GetRefs(entry), 0u);
-    const std::vector<TRec> block = store.Block();
+    const std::vector<TRawRecord> block = store.Block();
     ASSERT_EQ(block.size(), 4u);
     EXPECT_EQ(block[3].Id, kIdLabelSST);
     EXPECT_EQ(get_u32(block[3].Data.data(), 6), 0u);  // "other" is the only string left
@@ -337,8 +335,8 @@ TEST(CellStore, LoadedMultipleRecordsSplitAndJoinAgain) {
     const TBytes mul = Words({1, 6, 15, 0, 0x4008, 16, 0, 0x4010, 7});  // 3 and 4 in float form
     TMulRKRecord rk(kIdMulRK, mul);
     store.Cells.AddMultipleCells(rk);
-    const std::vector<TRec> block = store.Block();
-    ASSERT_EQ(biff::Ids(block), (std::vector<std::uint16_t>{kIdDimensions, kIdRow, kIdMulBlank, kIdMulRK}));
+    const std::vector<TRawRecord> block = store.Block();
+    ASSERT_EQ(Ids(block), (std::vector<std::uint16_t>{kIdDimensions, kIdRow, kIdMulBlank, kIdMulRK}));
     EXPECT_EQ(block[2].Data, Words({1, 2, 20, 21, 22, 4}));
     EXPECT_EQ(block[3].Data, mul);
     // The row was missing and is made to span its cells.
@@ -438,7 +436,7 @@ TEST(CellStore, SizeMatchesWhatIsWrittenForMixedRows) {
         }
     }
     // Block() checks the announced size against the bytes written.
-    const std::vector<TRec> block = store.Block();
+    const std::vector<TRawRecord> block = store.Block();
     EXPECT_GT(block.size(), 100u);
 }
 

@@ -2,7 +2,7 @@
 
 #include "base/engine_messages.h"
 #include "base/little_endian.h"
-#include "workbook_stream.h"
+#include "record_bytes.h"
 #include "xls/records/col_info.h"
 #include "xls/records/record_ids.h"
 
@@ -24,7 +24,7 @@ TBytes ColInfoData(std::uint16_t aFirst, std::uint16_t aLast, std::uint16_t aWid
 
 TBytes Save(TColInfoList& aList) {
     const std::int64_t announced = aList.TotalSize();
-    const TBytes bytes = WrittenBytes([&](ole2::TOle2File& f) { aList.SaveToStream(f); });
+    const TBytes bytes = WrittenBytes([&](TStream& f) { aList.SaveToStream(f); });
     EXPECT_EQ(static_cast<std::int64_t>(bytes.size()), announced);
     return bytes;
 }

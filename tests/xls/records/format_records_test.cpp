@@ -3,7 +3,7 @@
 #include "base/engine_messages.h"
 #include "base/little_endian.h"
 #include "base/locale_settings.h"
-#include "workbook_stream.h"
+#include "record_bytes.h"
 #include "xls/records/palette_record.h"
 #include "xls/records/record_factory.h"
 #include "xls/records/record_ids.h"
@@ -22,9 +22,8 @@ struct TTemplateFormats {
     TXFRecordList XF;
 
     TTemplateFormats() {
-        TMemoryStream source(resources::FindResource("EMPTYWORKBOOK"));
-        ole2::TOle2File file(source);
-        file.SelectStream(u"Workbook");
+        TStreamOver entry = TStreamOver::Template();
+        TStream& file = entry.Stream();
         TRecordHeader header = ReadRecordHeader(file);
         for (int eofs = 0; eofs < 1;) {
             auto record = ReadRecord(file, header);

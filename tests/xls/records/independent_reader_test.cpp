@@ -6,7 +6,7 @@
 
 #include "base/little_endian.h"
 #include "support/run_process.h"
-#include "workbook_stream.h"
+#include "record_bytes.h"
 #include "xls/records/record_factory.h"
 #include "xls/records/record_ids.h"
 #include "xls/records/string_cell_records.h"
@@ -46,9 +46,8 @@ TEST(IndependentReader, ReadsEveryStringOfTheTableAcrossItsContinueRecords) {
         texts.push_back(text + u"#" + std::u16string(1, static_cast<char16_t>(u'0' + i % 10)));
     }
 
-    TMemoryStream source(resources::FindResource("EMPTYWORKBOOK"));
-    ole2::TOle2File templateFile(source);
-    templateFile.SelectStream(u"Workbook");
+    TStreamOver entry = TStreamOver::Template();
+    TStream& templateFile = entry.Stream();
     TWorkbookGlobals globals;
     TRecordHeader header = ReadRecordHeader(templateFile);
     auto bof = ReadRecord(templateFile, header);
@@ -79,13 +78,14 @@ TEST(IndependentReader, ReadsEveryStringOfTheTableAcrossItsContinueRecords) {
     TMemoryStream container(resources::FindResource("EMPTYWORKBOOK"));
     ole2::TOle2File writer(container);
     writer.PrepareForWrite(out, u"Workbook");
-    globals.SaveToStream(writer);
-    ASSERT_EQ(writer.Position(), globals.TotalSize());
+    TStream& stream = writer.EntryStream();
+    globals.SaveToStream(stream);
+    ASSERT_EQ(stream.Position(), globals.TotalSize());
     const TBytes head = Cat({sheetBof, Rec(kIdDimensions, dimensions)});
-    writer.WriteMem(head.data(), head.size());
-    for (auto& cell : cells) cell->SaveToStream(writer);
+    stream.Write(head.data(), head.size());
+    for (auto& cell : cells) cell->SaveToStream(stream);
     const TBytes tail = Cat({window2, Rec(kIdEOF, {})});
-    writer.WriteMem(tail.data(), tail.size());
+    stream.Write(tail.data(), tail.size());
     writer.Close();
 
     const auto path = std::filesystem::path(::testing::TempDir()) / "kalo_sst_strings.xls";

@@ -110,36 +110,44 @@ inline TBytes WrittenBytes(const std::function<void(TStream&)>& aWrite) {
     return out.TakeData();
 }
 
-// A "Workbook" stream holding aBytes, as the container of a copy of the empty workbook hands it to a
-// loader: from its start, and padded with zeros up to 4096 bytes, as the container stores short streams.
+// The "Workbook" stream of a compound file in memory, as the container hands it to a loader: from its
+// start, read in place.
 class TStreamOver {
 public:
+    // A stream holding aBytes in a copy of the empty workbook, padded with zeros up to 4096 bytes as the
+    // container stores short streams.
     explicit TStreamOver(const TBytes& aBytes) {
         TMemoryStream source(resources::FindResource("EMPTYWORKBOOK"));
         {
             ole2::TOle2File file(source);
-            file.PrepareForWrite(FContainer, u"Workbook");
+            file.PrepareForWrite(*FContainer, u"Workbook");
             if (!aBytes.empty()) file.EntryStream().Write(aBytes.data(), aBytes.size());
             file.Close();
         }
-        FContainer.Seek(0);
-        FFile = std::make_unique<ole2::TOle2File>(FContainer);
-        FFile->SelectStream(u"Workbook");
+        Open();
     }
+    // The empty workbook template's own stream.
+    static TStreamOver Template() { return TStreamOver(); }
+
     TStream& Stream() { return FFile->EntryStream(); }
 
 private:
-    TMemoryStream FContainer;
+    TStreamOver() : FContainer(std::make_unique<TMemoryStream>(resources::FindResource("EMPTYWORKBOOK"))) { Open(); }
+    void Open() {
+        FContainer->Seek(0);
+        FFile = std::make_unique<ole2::TOle2File>(*FContainer);
+        FFile->SelectStream(u"Workbook");
+    }
+
+    std::unique_ptr<TMemoryStream> FContainer = std::make_unique<TMemoryStream>();
     std::unique_ptr<ole2::TOle2File> FFile;
 };
 
 // The empty workbook template's "Workbook" stream as shipped.
 inline TBytes TemplateWorkbookStream() {
-    TMemoryStream source(resources::FindResource("EMPTYWORKBOOK"));
-    ole2::TOle2File file(source);
-    file.SelectStream(u"Workbook");
-    TBytes bytes(static_cast<std::size_t>(file.Length()));
-    file.EntryStream().ReadExact(bytes.data(), bytes.size());
+    TStreamOver entry = TStreamOver::Template();
+    TBytes bytes(static_cast<std::size_t>(entry.Stream().Size()));
+    entry.Stream().ReadExact(bytes.data(), bytes.size());
     return bytes;
 }
 

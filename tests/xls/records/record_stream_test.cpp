@@ -4,7 +4,7 @@
 
 #include "base/engine_messages.h"
 #include "base/little_endian.h"
-#include "workbook_stream.h"
+#include "record_bytes.h"
 #include "xls/records/base_record_list.h"
 #include "xls/records/base_section.h"
 #include "xls/records/carried_records.h"
@@ -25,7 +25,7 @@ namespace {
 using namespace testing;
 
 // Reads records up to and including the first EOF, as a section's loading loop does.
-std::vector<std::unique_ptr<TBaseRecord>> ReadAll(ole2::TOle2File& aFile) {
+std::vector<std::unique_ptr<TBaseRecord>> ReadAll(TStream& aFile) {
     std::vector<std::unique_ptr<TBaseRecord>> records;
     TRecordHeader header = ReadRecordHeader(aFile);
     while (header.Id != 0) {
@@ -36,7 +36,7 @@ std::vector<std::unique_ptr<TBaseRecord>> ReadAll(ole2::TOle2File& aFile) {
 }
 
 TBytes SaveAll(std::vector<std::unique_ptr<TBaseRecord>>& aRecords) {
-    return WrittenBytes([&](ole2::TOle2File& f) {
+    return WrittenBytes([&](TStream& f) {
         for (auto& r : aRecords) SaveRecordChecked(*r, f);
     });
 }
@@ -47,7 +47,7 @@ TEST(RecordStream, RecordWithTwoContinuesIsWrittenBackAsTheSameThreeRecords) {
     const TBytes input = Cat({Rec(0x00EB, Counting(8224)), Rec(kIdContinue, Counting(8224, 7)),
                               Rec(kIdContinue, Counting(100, 3)), Rec(kIdEOF, {})});
     TStreamOver stream(input);
-    auto records = ReadAll(stream.File());
+    auto records = ReadAll(stream.Stream());
 
     ASSERT_EQ(records.size(), 2u);
     const TBaseRecord& first = *records[0];
@@ -70,7 +70,7 @@ TEST(RecordStream, RecordWithTwoContinuesIsWrittenBackAsTheSameThreeRecords) {
 TEST(RecordStream, EmptyAndUnknownRecordsAreCarriedUnchanged) {
     const TBytes input = Cat({Rec(0x01AF, {1, 2}), Rec(0x00E2, {}), Rec(0x7777, Counting(33)), Rec(kIdEOF, {})});
     TStreamOver stream(input);
-    auto records = ReadAll(stream.File());
+    auto records = ReadAll(stream.Stream());
     ASSERT_EQ(records.size(), 4u);
     EXPECT_EQ(typeid(*records[0]), typeid(TBaseRecord));
     EXPECT_EQ(records[1]->GetDataSize(), 0u);
@@ -84,9 +84,9 @@ TEST(RecordStream, ATailTooShortForAHeaderEndsTheStreamLikeAnEof) {
         TBytes input = Cat({Rec(0x1234, Counting(4096)), Rec(0x0042, {0xb0, 0x04})});
         input.insert(input.end(), tail, 0xAB);
         TStreamOver stream(input);
-        TRecordHeader header = ReadRecordHeader(stream.File());
-        ReadRecord(stream.File(), header);
-        auto last = ReadRecord(stream.File(), header);
+        TRecordHeader header = ReadRecordHeader(stream.Stream());
+        ReadRecord(stream.Stream(), header);
+        auto last = ReadRecord(stream.Stream(), header);
         EXPECT_EQ(last->GetId(), 0x0042);
         EXPECT_EQ(header.Id, kIdEOF) << tail;
         EXPECT_EQ(header.Size, 0) << tail;
@@ -100,18 +100,18 @@ TEST(RecordStream, FormulaAndHyperlinkKeepTheirCompanionsAndWriteThemAfterThemse
     const TBytes tip = Rec(kIdHLinkTooltip, Counting(12, 1));
     const TBytes input = Cat({formula, array, Rec(kIdString, {1, 0, 0, 'x'}), link, tip, Rec(kIdEOF, {})});
     TStreamOver stream(input);
-    TRecordHeader header = ReadRecordHeader(stream.File());
+    TRecordHeader header = ReadRecordHeader(stream.Stream());
 
-    auto f = ReadRecord(stream.File(), header);
+    auto f = ReadRecord(stream.Stream(), header);
     auto* asFormula = dynamic_cast<TFormulaRecord*>(f.get());
     ASSERT_NE(asFormula, nullptr);
     ASSERT_NE(asFormula->GetArrayRecord(), nullptr);
     EXPECT_EQ(header.Id, kIdString);  // left for the sheet, which hands it to the formula
-    auto s = ReadRecord(stream.File(), header);
+    auto s = ReadRecord(stream.Stream(), header);
     EXPECT_EQ(s->TotalSize(), 0);  // written by its formula, not by itself
     asFormula->SetStringRecord(std::move(s));
 
-    auto l = ReadRecord(stream.File(), header);
+    auto l = ReadRecord(stream.Stream(), header);
     auto* asLink = dynamic_cast<THLinkRecord*>(l.get());
     ASSERT_NE(asLink, nullptr);
     ASSERT_NE(asLink->GetScreenTip(), nullptr);
@@ -133,7 +133,7 @@ class BadStreams : public ::testing::TestWithParam<TBadStream> {};
 
 TEST_P(BadStreams, FailWithTheEnginesMessage) {
     TStreamOver stream(GetParam().Bytes);
-    ExpectEngineError([&] { ReadAll(stream.File()); }, GetParam().Message);
+    ExpectEngineError([&] { ReadAll(stream.Stream()); }, GetParam().Message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -188,7 +188,7 @@ TEST(RecordFactory, EveryIdGetsItsClassAndEveryClassWritesWhatItAnnounces) {
         data[6] = 0x01;
         std::unique_ptr<TBaseRecord> record = CreateRecord(e.Id, data);
         EXPECT_EQ(std::type_index(typeid(*record)), e.Class) << std::hex << e.Id;
-        const TBytes written = WrittenBytes([&](ole2::TOle2File& f) { SaveRecordChecked(*record, f); });
+        const TBytes written = WrittenBytes([&](TStream& f) { SaveRecordChecked(*record, f); });
         const bool writesNothing = e.Class == typeid(TIgnoreRecord) || e.Class == typeid(TStringRecord);
         EXPECT_BYTES_EQ(written, writesNothing ? TBytes{} : Rec(e.Id, data));
     }
@@ -276,7 +276,7 @@ TEST(RecordList, SubListIsWrittenInPlaceAndCannotBeCopied) {
     misc.Add(std::make_unique<TBaseRecord>(0x0043, TBytes{}));
     EXPECT_EQ(misc.GetTotalSize(), 6 + 4);
 
-    const TBytes written = WrittenBytes([&](ole2::TOle2File& f) { misc.SaveToStream(f); });
+    const TBytes written = WrittenBytes([&](TStream& f) { misc.SaveToStream(f); });
     EXPECT_BYTES_EQ(written, Cat({Rec(0x0042, {1, 2}), Rec(kIdFont, Counting(3)), Rec(0x0043, {})}));
     ExpectEngineError([&] { TBaseRecord::CopyTo(misc[1]); }, msg::SublistNotCopied());
 }
@@ -291,7 +291,7 @@ TEST(RecordList, SizeRuleViolationNamesTheClass) {
     TBaseRecordList list;
     list.Add(std::make_unique<TLyingRecord>(0x0042, Counting(2)));
     try {
-        WrittenBytes([&](ole2::TOle2File& f) { list.SaveToStream(f); });
+        WrittenBytes([&](TStream& f) { list.SaveToStream(f); });
         ADD_FAILURE() << "no error";
     } catch (const EEngineError& e) {
         EXPECT_NE(std::string(e.what()).find("TLyingRecord"), std::string::npos) << e.what();
@@ -336,7 +336,7 @@ TEST(RowColList, RangeSaveWritesOnlyTheRecordsInside) {
     for (std::uint16_t c : {0, 2, 4}) list.Add(Cell(c));
     const TXlsCellRange range{0, 1, 0, 3};
     EXPECT_EQ(list.TotalRangeSize(range, false), 10);
-    const TBytes written = WrittenBytes([&](ole2::TOle2File& f) { list.SaveRangeToStream(f, range); });
+    const TBytes written = WrittenBytes([&](TStream& f) { list.SaveRangeToStream(f, range); });
     EXPECT_BYTES_EQ(written, Rec(0x0201, {0, 0, 2, 0, 0, 0}));
 }
 

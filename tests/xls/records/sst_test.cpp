@@ -2,7 +2,7 @@
 
 #include "base/engine_messages.h"
 #include "base/little_endian.h"
-#include "workbook_stream.h"
+#include "record_bytes.h"
 #include "xls/records/record_factory.h"
 #include "xls/records/record_ids.h"
 #include "xls/records/sst.h"
@@ -14,7 +14,7 @@ namespace {
 using namespace testing;
 
 TBytes Save(TSST& aSST) {
-    return WrittenBytes([&](ole2::TOle2File& f) { aSST.SaveToStream(f); });
+    return WrittenBytes([&](TStream& f) { aSST.SaveToStream(f); });
 }
 
 // SST and EXTSST as written, with the size announced beforehand checked against them.
@@ -28,8 +28,8 @@ std::vector<TRawRecord> SaveChecked(TSST& aSST) {
 // Reads the SST record (with its continuations) back from written bytes into a new table.
 void LoadInto(TSST& aSST, const TBytes& aBytes) {
     TStreamOver stream(aBytes);
-    TRecordHeader header = ReadRecordHeader(stream.File());
-    auto record = ReadRecord(stream.File(), header);
+    TRecordHeader header = ReadRecordHeader(stream.Stream());
+    auto record = ReadRecord(stream.Stream(), header);
     ASSERT_EQ(record->GetId(), kIdSST);
     aSST.Load(*record);
 }
@@ -206,7 +206,7 @@ TEST(SharedStrings, CellsCountTheirUsesAndUnusedStringsAreDropped) {
     EXPECT_EQ(sst.GetText(sst.GetEntryAt(0)), u"other");
 
     // The cell is written with its entry's index in the table just written.
-    const TBytes bytes = WrittenBytes([&](ole2::TOle2File& f) {
+    const TBytes bytes = WrittenBytes([&](TStream& f) {
         sst.SaveToStream(f);
         second->SaveToStream(f);
     });

@@ -4,7 +4,7 @@
 
 #include "base/engine_messages.h"
 #include "base/little_endian.h"
-#include "workbook_stream.h"
+#include "record_bytes.h"
 #include "xls/records/record_factory.h"
 #include "xls/records/record_ids.h"
 #include "xls/records/workbook_globals.h"
@@ -16,42 +16,26 @@ using namespace testing;
 
 constexpr std::size_t kTemplateGlobalsSize = 1441;
 
-// The empty workbook's "Workbook" stream.
-TBytes TemplateStream() {
-    TMemoryStream source(resources::FindResource("EMPTYWORKBOOK"));
-    ole2::TOle2File file(source);
-    file.SelectStream(u"Workbook");
-    TBytes bytes(static_cast<std::size_t>(file.Length()));
-    file.ReadMem(bytes.data(), bytes.size());
-    return bytes;
-}
-
 // Loads the globals substream at the start of aBytes.
 void LoadGlobals(TWorkbookGlobals& aGlobals, const TBytes& aBytes) {
     TStreamOver stream(aBytes);
-    TRecordHeader header = ReadRecordHeader(stream.File());
-    auto first = ReadRecord(stream.File(), header);
+    TRecordHeader header = ReadRecordHeader(stream.Stream());
+    auto first = ReadRecord(stream.Stream(), header);
     auto* bof = dynamic_cast<TBOFRecord*>(first.get());
     ASSERT_NE(bof, nullptr);
     first.release();
-    aGlobals.LoadFromStream(stream.File(), header, std::unique_ptr<TBOFRecord>(bof), aGlobals.GetSST());
+    aGlobals.LoadFromStream(stream.Stream(), header, std::unique_ptr<TBOFRecord>(bof), aGlobals.GetSST());
 }
 
 TBytes SaveGlobals(TWorkbookGlobals& aGlobals) {
-    const TBytes bytes = WrittenBytes([&](ole2::TOle2File& f) { aGlobals.SaveToStream(f); });
+    const TBytes bytes = WrittenBytes([&](TStream& f) { aGlobals.SaveToStream(f); });
     EXPECT_EQ(static_cast<std::int64_t>(bytes.size()), aGlobals.TotalSize());
     return bytes;
 }
 
-std::vector<std::uint16_t> Ids(const std::vector<TRawRecord>& aRecords) {
-    std::vector<std::uint16_t> ids;
-    for (const auto& r : aRecords) ids.push_back(r.Id);
-    return ids;
-}
-
 class TemplateGlobals : public ::testing::Test {
 protected:
-    void SetUp() override { LoadGlobals(Globals, TemplateStream()); }
+    void SetUp() override { LoadGlobals(Globals, TemplateWorkbookStream()); }
     TWorkbookGlobals Globals;
 };
 
@@ -87,7 +71,7 @@ TEST_F(TemplateGlobals, LoadIntoTheTypedListsWithThreePlaceholders) {
 TEST_F(TemplateGlobals, AreWrittenBackInOrderWithoutTheDroppedRecords) {
     // Everything in template order, except that the sheet entry, the rebuilt SST and EXTSST and the EOF
     // come after the other records, and TABID and RECALCID are gone.
-    const TBytes stream = TemplateStream();
+    const TBytes stream = TemplateWorkbookStream();
     std::vector<TRawRecord> expected;
     std::vector<TRawRecord> last;
     for (TRawRecord& r : SplitRecords(TBytes(stream.begin(), stream.begin() + kTemplateGlobalsSize))) {
@@ -262,7 +246,7 @@ TEST(WorkbookGlobals, MalformedGlobalsFail) {
 
 TEST(WorkbookGlobals, SavingNeedsBofAndEofAndMacroBooksKeepTheirSheets) {
     TWorkbookGlobals empty;
-    ExpectEngineError([&] { WrittenBytes([&](ole2::TOle2File& f) { empty.SaveToStream(f); }); },
+    ExpectEngineError([&] { WrittenBytes([&](TStream& f) { empty.SaveToStream(f); }); },
                       msg::SectionNotLoaded());
 
     TWorkbookGlobals globals;
@@ -278,7 +262,7 @@ TEST(WorkbookGlobals, SavingNeedsBofAndEofAndMacroBooksKeepTheirSheets) {
 }
 
 TEST(WorkbookGlobals, DamagedTemplatesLoadOrFailWithTheEnginesErrorAndSaveWhatTheyAnnounce) {
-    const TBytes stream = TemplateStream();
+    const TBytes stream = TemplateWorkbookStream();
     std::uint32_t seed = 12345;
     auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
     int loaded = 0;

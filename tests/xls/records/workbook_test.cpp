@@ -9,7 +9,7 @@
 
 #include "base/engine_messages.h"
 #include "base/engine_error.h"
-#include "biff_stream.h"
+#include "record_bytes.h"
 #include "support/expect_engine_error.h"
 #include "support/run_process.h"
 #include "xls/records/base_section.h"
@@ -19,26 +19,20 @@
 namespace kalo::xls {
 namespace {
 
-using biff::Bof;
-using biff::Concat;
-using biff::Eof;
-using biff::ParseRecords;
-using biff::Rec;
-using biff::TBytes;
-using biff::TRec;
-using biff::Words;
+using namespace testing;
+
 
 constexpr std::uint16_t kMacroSheet = 0x0040;
 
 using kalo::testing::ExpectEngineError;
 
 void Load(TWorkbook& aBook, const TBytes& aStream) {
-    biff::TWorkbookStream stream(aStream);
-    aBook.LoadFromStream(stream.File());
+    TStreamOver stream(aStream);
+    aBook.LoadFromStream(stream.Stream());
 }
 
 TBytes Save(TWorkbook& aBook) {
-    return biff::WrittenStream([&](ole2::TOle2File& f) { aBook.SaveToStream(f, false); });
+    return WrittenBytes([&](TStream& f) { aBook.SaveToStream(f, false); });
 }
 
 // The template's stream cut into its globals substream and its sheet substream.
@@ -46,7 +40,7 @@ struct TemplateParts {
     TBytes Globals;
     TBytes Sheet;
     TemplateParts() {
-        const TBytes stream = biff::TemplateWorkbookStream();
+        const TBytes stream = TemplateWorkbookStream();
         Globals.assign(stream.begin(), stream.begin() + 1441);
         Sheet.assign(stream.begin() + 1441, stream.begin() + 1704);
     }
@@ -82,14 +76,14 @@ std::vector<std::size_t> BofPositions(const TBytes& aStream) {
 
 std::vector<std::uint32_t> BoundSheetPositions(const TBytes& aStream) {
     std::vector<std::uint32_t> positions;
-    for (const TRec& r : ParseRecords(aStream))
+    for (const TRawRecord& r : SplitRecords(aStream))
         if (r.Id == 0x0085) positions.push_back(get_u32(r.Data.data(), 0));
     return positions;
 }
 
 TEST(Workbook, TheTemplateIsWrittenBackWithItsSheetAtTheComputedPosition) {
     TWorkbook book;
-    Load(book, biff::TemplateWorkbookStream());
+    Load(book, TemplateWorkbookStream());
     ASSERT_EQ(book.Sheets().Count(), 1u);
     EXPECT_TRUE(book.IsWorksheet(0));
     EXPECT_EQ(book.Globals().GetSheetName(0), u"Sheet1");
@@ -100,7 +94,7 @@ TEST(Workbook, TheTemplateIsWrittenBackWithItsSheetAtTheComputedPosition) {
     EXPECT_EQ(BofPositions(saved), (std::vector<std::size_t>{0, 1423}));
 
     // The sheet's substream is the template's, less INDEX, with DIMENSIONS (0, 0, 0, 1).
-    const TBytes source = biff::TemplateWorkbookStream();
+    const TBytes source = TemplateWorkbookStream();
     TBytes sheet(source.begin() + 1441, source.begin() + 1461);
     sheet.insert(sheet.end(), source.begin() + 1481, source.begin() + 1704);
     sheet[1631 - 20 - 1441 + 4 + 10] = 1;
@@ -109,7 +103,7 @@ TEST(Workbook, TheTemplateIsWrittenBackWithItsSheetAtTheComputedPosition) {
 
 TEST(Workbook, CellsSurviveASaveAndALoad) {
     TWorkbook book;
-    Load(book, biff::TemplateWorkbookStream());
+    Load(book, TemplateWorkbookStream());
     TCellList& cells = book.WorkSheets(0).Cells().CellList();
     const std::u16string wide(3000, u'\u0416');  // long enough to need CONTINUE records
     const std::vector<std::pair<std::pair<int, int>, TVariant>> values{
@@ -137,7 +131,7 @@ TEST(Workbook, CellsSurviveASaveAndALoad) {
 
 TEST(Workbook, AnIndependentReaderReadsEveryValueBack) {
     TWorkbook book;
-    Load(book, biff::TemplateWorkbookStream());
+    Load(book, TemplateWorkbookStream());
     TCellList& cells = book.WorkSheets(0).Cells().CellList();
     const std::u16string latin(9000, u'\u00e9');  // 8-bit characters over two CONTINUE records
     const std::u16string wide = u"\u65e5\u672c " + std::u16string(5000, u'x') + u"\u0101";
@@ -156,7 +150,7 @@ TEST(Workbook, AnIndependentReaderReadsEveryValueBack) {
         TMemoryStream target;
         ole2::TOle2File container(source);
         container.PrepareForWrite(target, u"Workbook");
-        book.SaveToStream(container, false);
+        book.SaveToStream(container.EntryStream(), false);
         container.Close();
         std::ofstream out(file, std::ios::binary);
         out.write(reinterpret_cast<const char*>(target.Data().data()), static_cast<std::streamsize>(target.Data().size()));
@@ -203,11 +197,11 @@ TEST(Workbook, AnIndependentReaderReadsEveryValueBack) {
 
 TEST(Workbook, AMacroSheetBetweenWorksheetsIsCarried) {
     const TemplateParts parts;
-    const TBytes macro = Concat({Bof(kMacroSheet), Rec(0x020B, TBytes(16, 0)), Rec(0x000D, Words({1})),
+    const TBytes macro = Cat({Bof(kMacroSheet), Rec(0x020B, TBytes(16, 0)), Rec(0x000D, Words({1})),
                                  Rec(0x0200, TBytes(14, 0)), Rec(0x01AF, Words({7})), Rec(0x00D7, TBytes(4, 0)),
                                  Rec(0x0006, Words({0, 0, 15, 0, 0, 0, 0, 0, 0, 0, 0})), Eof()});
     const TBytes stream =
-        Concat({parts.GlobalsFor({"One", "Macro1", "Two"}, 1), parts.Sheet, macro, parts.Sheet});
+        Cat({parts.GlobalsFor({"One", "Macro1", "Two"}, 1), parts.Sheet, macro, parts.Sheet});
     TWorkbook book;
     Load(book, stream);
     ASSERT_EQ(book.Sheets().Count(), 3u);
@@ -223,7 +217,7 @@ TEST(Workbook, AMacroSheetBetweenWorksheetsIsCarried) {
     const std::vector<std::uint32_t> positions = BoundSheetPositions(saved);
     EXPECT_EQ(positions, (std::vector<std::uint32_t>(bofs.begin() + 1, bofs.end())));
     // The macro sheet comes back without INDEX, DIMENSIONS and DBCELL, the rest as read.
-    const TBytes expectedMacro = Concat({Bof(kMacroSheet), Rec(0x000D, Words({1})), Rec(0x01AF, Words({7})),
+    const TBytes expectedMacro = Cat({Bof(kMacroSheet), Rec(0x000D, Words({1})), Rec(0x01AF, Words({7})),
                                          Rec(0x0006, Words({0, 0, 15, 0, 0, 0, 0, 0, 0, 0, 0})), Eof()});
     EXPECT_EQ(TBytes(saved.begin() + static_cast<std::ptrdiff_t>(bofs[2]), saved.begin() + static_cast<std::ptrdiff_t>(bofs[3])),
               expectedMacro);
@@ -235,11 +229,11 @@ TEST(Workbook, SheetsOfAMacroWorkbookGetCodeNames) {
     // An OBPROJ record (the workbook has a macro project) before the globals' EOF.
     globals.insert(globals.end() - 4, {0xD3, 0x00, 0x00, 0x00});
     TWorkbook book;
-    Load(book, Concat({globals, parts.Sheet, parts.Sheet}));
+    Load(book, Cat({globals, parts.Sheet, parts.Sheet}));
     ASSERT_TRUE(book.Globals().GetHasMacro());
     const TBytes saved = Save(book);
     std::vector<TBytes> names;
-    for (const TRec& r : ParseRecords(saved))
+    for (const TRawRecord& r : SplitRecords(saved))
         if (r.Id == 0x01BA) names.push_back(r.Data);
     EXPECT_EQ(names, (std::vector<TBytes>{TBytes{6, 0, 0, 'S', 'h', 'e', 'e', 't', '1'}, TBytes{4, 0, 0, 'D', 'a', 't', 'a'}}));
     const std::vector<std::size_t> bofs = BofPositions(saved);
@@ -248,7 +242,8 @@ TEST(Workbook, SheetsOfAMacroWorkbookGetCodeNames) {
 
 TEST(Workbook, ARangeOfOneSheetIsSavedWithItsOwnEntryOnly) {
     TWorkbook book;
-    Load(book, biff::TemplateWorkbookStream());
+    Load(book, TemplateWorkbookStream());
+    book.LoadBlankSheet(TStreamOver::Template().Stream());
     book.InsertSheets(-1, 1, 1);
     TCellList& cells = book.WorkSheets(1).Cells().CellList();
     for (int row = 0; row < 6; ++row)
@@ -259,25 +254,25 @@ TEST(Workbook, ARangeOfOneSheetIsSavedWithItsOwnEntryOnly) {
     range.FirstCol = 2;
     range.LastCol = 4;
     const TBytes saved =
-        biff::WrittenStream([&](ole2::TOle2File& f) { book.SaveRangeToStream(f, 1, false, range); });
+        WrittenBytes([&](TStream& f) { book.SaveRangeToStream(f, 1, false, range); });
     const std::vector<std::size_t> bofs = BofPositions(saved);
     ASSERT_EQ(bofs.size(), 2u);
     EXPECT_EQ(BoundSheetPositions(saved), (std::vector<std::uint32_t>{static_cast<std::uint32_t>(bofs[1])}));
-    std::vector<TRec> blocks;
-    for (const TRec& r : ParseRecords(saved))
+    std::vector<TRawRecord> blocks;
+    for (const TRawRecord& r : SplitRecords(saved))
         if (r.Id == 0x0200 || r.Id == 0x00BD) blocks.push_back(r);
     ASSERT_EQ(blocks.size(), 4u);  // DIMENSIONS and one MULRK of columns 2..4 per row
     EXPECT_EQ(blocks[0].Data, (TBytes{1, 0, 0, 0, 4, 0, 0, 0, 2, 0, 5, 0, 0, 0}));
     EXPECT_EQ(get_u16(blocks[1].Data.data(), 2), 2);
     EXPECT_EQ(get_u16(blocks[1].Data.data(), blocks[1].Data.size() - 2), 4);
-    ExpectEngineError([&] { biff::WrittenStream([&](ole2::TOle2File& f) { book.SaveRangeToStream(f, 2, false, range); }); },
+    ExpectEngineError([&] { WrittenBytes([&](TStream& f) { book.SaveRangeToStream(f, 2, false, range); }); },
                 msg::SheetNumberInvalid(2, 0, 1));
 }
 
 TEST(Workbook, StrayEofsBetweenSubstreamsAreSkipped) {
     const TemplateParts parts;
     TWorkbook book;
-    Load(book, Concat({parts.GlobalsFor({"A", "B"}), parts.Sheet, Eof(), Eof(), parts.Sheet}));
+    Load(book, Cat({parts.GlobalsFor({"A", "B"}), parts.Sheet, Eof(), Eof(), parts.Sheet}));
     EXPECT_EQ(book.Sheets().Count(), 2u);
     EXPECT_EQ(BofPositions(Save(book)).size(), 3u);
 }
@@ -285,7 +280,7 @@ TEST(Workbook, StrayEofsBetweenSubstreamsAreSkipped) {
 TEST(Workbook, AMissingSheetSubstreamIsFoundOnSave) {
     const TemplateParts parts;
     TWorkbook book;
-    Load(book, Concat({parts.GlobalsFor({"A", "B"}), parts.Sheet}));
+    Load(book, Cat({parts.GlobalsFor({"A", "B"}), parts.Sheet}));
     EXPECT_EQ(book.Sheets().Count(), 1u);
     ExpectEngineError([&] { Save(book); }, msg::RecordsInvalid());
 }
@@ -301,13 +296,13 @@ TEST(Workbook, MalformedStreamsAreRefused) {
     // A LABELSST naming string 0 of the template's empty table, put before the sheet's EOF.
     labelPastTable.insert(labelPastTable.end() - 4, {0xFD, 0x00, 10, 0, 0, 0, 0, 0, 15, 0, 0, 0, 0, 0});
     const Case cases[] = {
-        {"OldVersion", Concat({Bof(kSubstreamGlobals, 0x0500), Eof()}), msg::InvalidExcelVersion()},
-        {"RecordBetweenSubstreams", Concat({parts.Globals, Rec(0x000D, Words({1})), parts.Sheet}),
+        {"OldVersion", Cat({Bof(kSubstreamGlobals, 0x0500), Eof()}), msg::InvalidExcelVersion()},
+        {"RecordBetweenSubstreams", Cat({parts.Globals, Rec(0x000D, Words({1})), parts.Sheet}),
          msg::RecordsInvalid()},
-        {"SecondGlobals", Concat({parts.GlobalsFor({"A", "B"}), parts.Sheet, parts.Globals, parts.Sheet}),
+        {"SecondGlobals", Cat({parts.GlobalsFor({"A", "B"}), parts.Sheet, parts.Globals, parts.Sheet}),
          msg::RecordsInvalid()},
-        {"StringPastTheTable", Concat({parts.Globals, labelPastTable}), msg::RecordsInvalid()},
-        {"Encrypted", Concat({Bof(kSubstreamGlobals), Rec(0x002F, Words({0})), Eof()}), msg::PasswordProtected()},
+        {"StringPastTheTable", Cat({parts.Globals, labelPastTable}), msg::RecordsInvalid()},
+        {"Encrypted", Cat({Bof(kSubstreamGlobals), Rec(0x002F, Words({0})), Eof()}), msg::PasswordProtected()},
     };
     for (const Case& c : cases) {
         TWorkbook book;
@@ -318,7 +313,7 @@ TEST(Workbook, MalformedStreamsAreRefused) {
 
 TEST(Workbook, AStreamCutShortFailsWithoutReadingPastIt) {
     TWorkbook book;
-    Load(book, biff::TemplateWorkbookStream());
+    Load(book, TemplateWorkbookStream());
     TCellList& cells = book.WorkSheets(0).Cells().CellList();
     for (int row = 0; row < 100; ++row)
         for (int col = 0; col < 10; ++col) cells.SetValueX2(row, col, false, nullptr, TCellValue{TVariant(1.0 / (row + col + 1)), -1, false});
@@ -336,12 +331,13 @@ TEST(Workbook, AStreamCutShortFailsWithoutReadingPastIt) {
 
 TEST(Workbook, VisibilityDecidesTheFirstVisibleTabAndWhetherTheBookCanBeSaved) {
     auto threeSheets = [](TWorkbook& book) {
-        Load(book, biff::TemplateWorkbookStream());
+        Load(book, TemplateWorkbookStream());
+        book.LoadBlankSheet(TStreamOver::Template().Stream());
         book.InsertSheets(-1, 1, 2);
         for (std::size_t i = 0; i < 3; ++i) book.Sheets().Items(i).SetSelected(false);
     };
     auto firstVisibleTab = [](const TBytes& stream) {
-        for (const TRec& r : ParseRecords(stream))
+        for (const TRawRecord& r : SplitRecords(stream))
             if (r.Id == 0x003D) return static_cast<int>(get_u16(r.Data.data(), 12));
         return -1;
     };
@@ -369,8 +365,9 @@ TEST(Workbook, VisibilityDecidesTheFirstVisibleTabAndWhetherTheBookCanBeSaved) {
 
 TEST(Workbook, SheetsAreInsertedFromTheTemplateOrCopiedAndDeleted) {
     TWorkbook book;
-    Load(book, biff::TemplateWorkbookStream());
+    Load(book, TemplateWorkbookStream());
     book.WorkSheets(0).Cells().CellList().SetValueX2(0, 0, false, nullptr, TCellValue{TVariant(u"x"), -1, false});
+    book.LoadBlankSheet(TStreamOver::Template().Stream());
     book.InsertSheets(-1, 1, 2);
     book.InsertSheets(0, 0, 1);
     ASSERT_EQ(book.Sheets().Count(), 4u);

@@ -6,7 +6,7 @@
 
 #include "base/engine_messages.h"
 #include "base/engine_error.h"
-#include "biff_stream.h"
+#include "record_bytes.h"
 #include "xls/records/base_section.h"
 #include "xls/records/record_factory.h"
 #include "xls/records/record_ids.h"
@@ -16,14 +16,8 @@
 namespace kalo::xls {
 namespace {
 
-using biff::Bof;
-using biff::Concat;
-using biff::Eof;
-using biff::ParseRecords;
-using biff::Rec;
-using biff::TBytes;
-using biff::TRec;
-using biff::Words;
+using namespace testing;
+
 
 
 // The template sheet's head records, in order (INDEX dropped, DIMENSIONS consumed).
@@ -37,24 +31,29 @@ std::vector<std::uint16_t> Ids(const TBaseRecordList& list) {
     return ids;
 }
 
+// The template's empty worksheet, as the workbook file reads it for new and cleared sheets.
+std::unique_ptr<TWorkSheet> BlankSheet(TSST& aSST) {
+    return TWorkSheet::LoadBlank(TStreamOver::Template().Stream(), nullptr, aSST);
+}
+
 // The sheet written on its own, checked against its announced size.
-std::vector<TRec> Saved(TWorkSheet& sheet, TBytes* bytes = nullptr) {
+std::vector<TRawRecord> Saved(TWorkSheet& sheet, TBytes* bytes = nullptr) {
     sheet.FixRows();
-    const TBytes written = biff::WrittenStream([&](ole2::TOle2File& f) { sheet.SaveToStream(f); });
+    const TBytes written = WrittenBytes([&](TStream& f) { sheet.SaveToStream(f); });
     EXPECT_EQ(static_cast<std::int64_t>(written.size()), sheet.TotalSize());
     if (bytes) *bytes = written;
-    return ParseRecords(written);
+    return SplitRecords(written);
 }
 
 // Loads a worksheet substream given as bytes (its BOF first).
 void Load(TWorkSheet& sheet, const TBytes& substream) {
-    biff::TWorkbookStream stream(substream);
-    TRecordHeader header = ReadRecordHeader(stream.File());
-    std::unique_ptr<TBaseRecord> first = ReadRecord(stream.File(), header);
+    TStreamOver stream(substream);
+    TRecordHeader header = ReadRecordHeader(stream.Stream());
+    std::unique_ptr<TBaseRecord> first = ReadRecord(stream.Stream(), header);
     auto* bof = dynamic_cast<TBOFRecord*>(first.get());
     ASSERT_NE(bof, nullptr);
     first.release();
-    sheet.LoadFromStream(stream.File(), header, std::unique_ptr<TBOFRecord>(bof), sheet.GetSST());
+    sheet.LoadFromStream(stream.Stream(), header, std::unique_ptr<TBOFRecord>(bof), sheet.GetSST());
 }
 
 TBytes Window2() { return Rec(0x023E, TBytes{0xB6, 0x06, 0, 0, 0, 0, 0x40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}); }
@@ -65,7 +64,7 @@ protected:
 };
 
 TEST_F(WorksheetTest, TheTemplateSheetLoadsIntoItsLists) {
-    auto sheet = TWorkSheet::CreateFromData(nullptr, SST);
+    auto sheet = BlankSheet(SST);
     EXPECT_EQ(Ids(sheet->HeadRecords()), kTemplateHead);
     EXPECT_EQ(Ids(sheet->TailRecords()), (std::vector<std::uint16_t>{0x023E, 0x001D, 0x00EF}));
     EXPECT_EQ(sheet->Cells().RowList().Count(), 0u);
@@ -81,17 +80,17 @@ TEST_F(WorksheetTest, TheTemplateSheetLoadsIntoItsLists) {
 }
 
 TEST_F(WorksheetTest, TheTemplateSheetIsWrittenBackWithoutIndexAndWithNewDimensions) {
-    auto sheet = TWorkSheet::CreateFromData(nullptr, SST);
+    auto sheet = BlankSheet(SST);
     TBytes bytes;
-    const std::vector<TRec> records = Saved(*sheet, &bytes);
+    const std::vector<TRawRecord> records = Saved(*sheet, &bytes);
     std::vector<std::uint16_t> expected{0x0809};
     expected.insert(expected.end(), kTemplateHead.begin(), kTemplateHead.end());
     expected.insert(expected.end(), {0x0200, 0x023E, 0x001D, 0x00EF, 0x000A});
-    EXPECT_EQ(biff::Ids(records), expected);
+    EXPECT_EQ(Ids(records), expected);
     EXPECT_EQ(bytes.size(), 243u);
 
     // Byte for byte the template's substream, less INDEX, with DIMENSIONS (0, 0, 0, 1).
-    const TBytes source = biff::TemplateWorkbookStream();
+    const TBytes source = TemplateWorkbookStream();
     TBytes want(source.begin() + 1441, source.begin() + 1461);
     want.insert(want.end(), source.begin() + 1481, source.begin() + 1704);
     want[1631 - 20 - 1441 + 4 + 10] = 1;
@@ -110,7 +109,7 @@ class DefaultSizes : public ::testing::TestWithParam<WidthCase> {};
 TEST_P(DefaultSizes, FollowDefColWidthStandardWidthAndDefaultRowHeight) {
     TSST sst;
     TWorkSheet sheet(nullptr, sst);
-    Load(sheet, Concat({Bof(kSubstreamWorksheet), GetParam().Records, Window2(), Eof()}));
+    Load(sheet, Cat({Bof(kSubstreamWorksheet), GetParam().Records, Window2(), Eof()}));
     EXPECT_EQ(sheet.GetDefColWidth(), GetParam().DefColWidth);
     EXPECT_EQ(sheet.GetDefRowHeight(), GetParam().DefRowHeight);
 }
@@ -119,15 +118,15 @@ INSTANTIATE_TEST_SUITE_P(
     Records, DefaultSizes,
     ::testing::Values(
         WidthCase{"None", {}, 2930, 255},
-        WidthCase{"DefColWidth8ThenStandard", Concat({Rec(0x0055, Words({8})), Rec(0x0099, Words({2340}))}), 2340, 255},
-        WidthCase{"StandardThenDefColWidth8", Concat({Rec(0x0099, Words({2340})), Rec(0x0055, Words({8}))}), 2340, 255},
-        WidthCase{"DefColWidth10IgnoresStandard", Concat({Rec(0x0055, Words({10})), Rec(0x0099, Words({2340}))}), 2930,
+        WidthCase{"DefColWidth8ThenStandard", Cat({Rec(0x0055, Words({8})), Rec(0x0099, Words({2340}))}), 2340, 255},
+        WidthCase{"StandardThenDefColWidth8", Cat({Rec(0x0099, Words({2340})), Rec(0x0055, Words({8}))}), 2340, 255},
+        WidthCase{"DefColWidth10IgnoresStandard", Cat({Rec(0x0055, Words({10})), Rec(0x0099, Words({2340}))}), 2930,
                   255},
         WidthCase{"RowHeight", Rec(0x0225, Words({0, 300})), 2930, 300}),
     [](const ::testing::TestParamInfo<WidthCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(WorksheetTest, OverlappingMergesBecomeOneRangeAndSingleCellsAreNotStored) {
-    auto sheet = TWorkSheet::CreateFromData(nullptr, SST);
+    auto sheet = BlankSheet(SST);
     sheet->MergeCells(0, 0, 1, 1);
     sheet->MergeCells(2, 2, 1, 1);  // B2:C3, corners given the other way round
     sheet->MergeCells(5, 5, 5, 5);
@@ -137,24 +136,24 @@ TEST_F(WorksheetTest, OverlappingMergesBecomeOneRangeAndSingleCellsAreNotStored)
     EXPECT_EQ(sheet->CellMergedBounds(1, 2), (TMergedRange{0, 2, 0, 2}));
     EXPECT_EQ(sheet->CellMergedBounds(4, 4), (TMergedRange{4, 4, 4, 4}));
 
-    const std::vector<TRec> records = Saved(*sheet);
+    const std::vector<TRawRecord> records = Saved(*sheet);
     ASSERT_GE(records.size(), 2u);
-    const TRec& merged = records[records.size() - 2];
+    const TRawRecord& merged = records[records.size() - 2];
     EXPECT_EQ(merged.Id, 0x00E5);
     EXPECT_EQ(merged.Data, Words({1, 0, 2, 0, 2}));
 }
 
 TEST_F(WorksheetTest, ManyMergedRangesSplitIntoRecordsOf513) {
-    auto sheet = TWorkSheet::CreateFromData(nullptr, SST);
+    auto sheet = BlankSheet(SST);
     for (int i = 0; i < 600; ++i) sheet->MergeCells(2 * i, 0, 2 * i + 1, 1);
     std::vector<std::uint16_t> counts;
-    for (const TRec& r : Saved(*sheet))
+    for (const TRawRecord& r : Saved(*sheet))
         if (r.Id == 0x00E5) counts.push_back(get_u16(r.Data.data(), 0));
     EXPECT_EQ(counts, (std::vector<std::uint16_t>{513, 87}));
 }
 
 TEST_F(WorksheetTest, ZoomAddsItsRecordAfterWindow2WhenTheTailHasRoom) {
-    auto sheet = TWorkSheet::CreateFromData(nullptr, SST);
+    auto sheet = BlankSheet(SST);
     sheet->SetSheetZoom(150);
     EXPECT_EQ(Ids(sheet->TailRecords()), (std::vector<std::uint16_t>{0x023E, 0x00A0, 0x001D, 0x00EF}));
     EXPECT_EQ(sheet->GetSheetZoom(), 150);
@@ -163,7 +162,7 @@ TEST_F(WorksheetTest, ZoomAddsItsRecordAfterWindow2WhenTheTailHasRoom) {
     Saved(*sheet);
 
     TWorkSheet bare(nullptr, SST);
-    Load(bare, Concat({Bof(kSubstreamWorksheet), Window2(), Eof()}));
+    Load(bare, Cat({Bof(kSubstreamWorksheet), Window2(), Eof()}));
     bare.SetSheetZoom(150);
     EXPECT_EQ(Ids(bare.TailRecords()), (std::vector<std::uint16_t>{0x023E}));
     EXPECT_EQ(bare.GetSheetZoom(), 100);
@@ -171,15 +170,15 @@ TEST_F(WorksheetTest, ZoomAddsItsRecordAfterWindow2WhenTheTailHasRoom) {
 
 TEST_F(WorksheetTest, ZoomReadsTheFractionRoundedHalfToEven) {
     TWorkSheet sheet(nullptr, SST);
-    Load(sheet, Concat({Bof(kSubstreamWorksheet), Window2(), Rec(0x00A0, Words({1, 8})), Eof()}));
+    Load(sheet, Cat({Bof(kSubstreamWorksheet), Window2(), Rec(0x00A0, Words({1, 8})), Eof()}));
     EXPECT_EQ(sheet.GetSheetZoom(), 12);  // 12.5
     TWorkSheet other(nullptr, SST);
-    Load(other, Concat({Bof(kSubstreamWorksheet), Window2(), Rec(0x00A0, Words({3, 0})), Eof()}));
+    Load(other, Cat({Bof(kSubstreamWorksheet), Window2(), Rec(0x00A0, Words({3, 0})), Eof()}));
     EXPECT_EQ(other.GetSheetZoom(), 100);
 }
 
 TEST_F(WorksheetTest, FreezingPanesAddsAPaneAndUnfreezingRemovesIt) {
-    auto sheet = TWorkSheet::CreateFromData(nullptr, SST);
+    auto sheet = BlankSheet(SST);
     sheet->FreezePanes(2, 1);
     EXPECT_EQ(Ids(sheet->TailRecords()), (std::vector<std::uint16_t>{0x023E, 0x0041, 0x001D, 0x00EF}));
     EXPECT_TRUE(sheet->Window2()->GetFlag(TWindow2Record::kFrozen));
@@ -195,7 +194,7 @@ TEST_F(WorksheetTest, FreezingPanesAddsAPaneAndUnfreezingRemovesIt) {
 }
 
 TEST_F(WorksheetTest, MissingMarginsAreMadeAfterThePrintRecords) {
-    auto sheet = TWorkSheet::CreateFromData(nullptr, SST);
+    auto sheet = BlankSheet(SST);
     EXPECT_EQ(sheet->GetMargin(TMarginSide::Top), 1.0);
     sheet->SetMargin(TMarginSide::Top, 0.5);
     sheet->SetMargin(TMarginSide::Left, 0.25);
@@ -208,7 +207,7 @@ TEST_F(WorksheetTest, MissingMarginsAreMadeAfterThePrintRecords) {
 }
 
 TEST_F(WorksheetTest, PageHeaderTextsResizeTheirList) {
-    auto sheet = TWorkSheet::CreateFromData(nullptr, SST);
+    auto sheet = BlankSheet(SST);
     sheet->SetPageHeader(u"&CPágina &P");
     sheet->SetPageFooter(u"\u0100 wide");
     EXPECT_EQ(sheet->GetPageHeader(), u"&CPágina &P");
@@ -217,7 +216,7 @@ TEST_F(WorksheetTest, PageHeaderTextsResizeTheirList) {
 }
 
 TEST_F(WorksheetTest, ClearValuesGoesBackToTheTemplateSheet) {
-    auto sheet = TWorkSheet::CreateFromData(nullptr, SST);
+    auto sheet = BlankSheet(SST);
     TBytes empty;
     Saved(*sheet, &empty);
     sheet->Cells().CellList().SetValueX2(3, 3, false, nullptr, TCellValue{TVariant(u"text"), -1, false});
@@ -229,11 +228,11 @@ TEST_F(WorksheetTest, ClearValuesGoesBackToTheTemplateSheet) {
     sheet->Columns().Add(std::move(column));
     sheet->MergeCells(0, 0, 1, 1);
     sheet->SetSheetZoom(80);
-    sheet->ClearValues();
+    sheet->ClearValues(*BlankSheet(SST));
     TBytes cleared;
-    const std::vector<TRec> records = Saved(*sheet, &cleared);
+    const std::vector<TRawRecord> records = Saved(*sheet, &cleared);
     EXPECT_EQ(cleared, empty);
-    for (const TRec& r : records) EXPECT_NE(r.Id, 0x007D);
+    for (const TRawRecord& r : records) EXPECT_NE(r.Id, 0x007D);
     SST.FixRefs();
     EXPECT_EQ(SST.Count(), 0u);
 }
@@ -241,11 +240,11 @@ TEST_F(WorksheetTest, ClearValuesGoesBackToTheTemplateSheet) {
 TEST_F(WorksheetTest, UnknownAndCarriedRecordsKeepTheirPlaces) {
     TWorkSheet sheet(nullptr, SST);
     const TBytes formula = Words({0, 1, 15, 0, 0, 0, 0xFFFF, 0, 0, 0});  // text result, flags, chn
-    const TBytes formulaRecord = Rec(0x0006, Concat({formula, Words({3}), TBytes{0x01, 0x02, 0x03}}));
+    const TBytes formulaRecord = Rec(0x0006, Cat({formula, Words({3}), TBytes{0x01, 0x02, 0x03}}));
     const TBytes shared = Rec(0x04BC, TBytes{0, 0, 1, 1, 0, 0, 0, 0, 0, 0});
     const TBytes text = Rec(0x0207, TBytes{2, 0, 0, 'o', 'k'});
     const TBytes substream =
-        Concat({Bof(kSubstreamWorksheet), Rec(0x000D, Words({1})), Rec(0x0999, TBytes{1, 2, 3}), Rec(0x0055, Words({8})),
+        Cat({Bof(kSubstreamWorksheet), Rec(0x000D, Words({1})), Rec(0x0999, TBytes{1, 2, 3}), Rec(0x0055, Words({8})),
                 Rec(0x007D, Words({3, 5, 2000, 40, 0, 0})), Rec(0x0200, TBytes(14, 0)), Rec(0x0208, Words({0, 1, 2, 255, 0, 0, 0x0100, 15})), formulaRecord, shared,
                 text, Rec(0x01B0, TBytes{1, 0, 0, 0}), Rec(0x01B1, TBytes{9}), Window2(), Rec(0x0998), Eof()});
     Load(sheet, substream);
@@ -259,8 +258,8 @@ TEST_F(WorksheetTest, UnknownAndCarriedRecordsKeepTheirPlaces) {
     EXPECT_EQ(sheet.Cells().CellList().DefaultXF(9, 6), 15);
 
     TBytes bytes;
-    const std::vector<TRec> records = Saved(sheet, &bytes);
-    EXPECT_EQ(biff::Ids(records),
+    const std::vector<TRawRecord> records = Saved(sheet, &bytes);
+    EXPECT_EQ(Ids(records),
               (std::vector<std::uint16_t>{0x0809, 0x000D, 0x0999, 0x0055, 0x007D, 0x0200, 0x0208, 0x0006, 0x04BC,
                                           0x0207, 0x023E, 0x0998, 0x01B0, 0x01B1, 0x000A}));
     // The carried records come back byte for byte.
@@ -278,13 +277,13 @@ TEST_F(WorksheetTest, RecordsInTheWrongPlaceAreRefused) {
     const Case cases[] = {
         {"BofInsideTheSheet", Bof(kSubstreamWorksheet)},
         {"SharedFormulaWithoutFormula", Rec(0x04BC, TBytes(10, 0))},
-        {"StringWithoutFormula", Concat({Rec(0x0201, Words({0, 0, 15})), Rec(0x0207, TBytes{0, 0, 0})})},
+        {"StringWithoutFormula", Cat({Rec(0x0201, Words({0, 0, 15})), Rec(0x0207, TBytes{0, 0, 0})})},
     };
     for (const Case& c : cases) {
         TSST sst;
         TWorkSheet sheet(nullptr, sst);
         try {
-            Load(sheet, Concat({Bof(kSubstreamWorksheet), Rec(0x000D, Words({1})), c.Records, Window2(), Eof()}));
+            Load(sheet, Cat({Bof(kSubstreamWorksheet), Rec(0x000D, Words({1})), c.Records, Window2(), Eof()}));
             ADD_FAILURE() << c.Name << ": no error";
         } catch (const EEngineError& e) {
             EXPECT_EQ(std::string(e.what()), msg::RecordsInvalid()) << c.Name;
@@ -293,7 +292,7 @@ TEST_F(WorksheetTest, RecordsInTheWrongPlaceAreRefused) {
 }
 
 TEST_F(WorksheetTest, ChangedOutlineLevelsAreCountedIntoGutsOnSave) {
-    auto sheet = TWorkSheet::CreateFromData(nullptr, SST);
+    auto sheet = BlankSheet(SST);
     sheet->Cells().RowList().AddRow(4).SetOptions(3);  // outline level 3
     ASSERT_NE(sheet->Guts(), nullptr);
     Saved(*sheet);
@@ -308,7 +307,7 @@ TEST_F(WorksheetTest, ChangedOutlineLevelsAreCountedIntoGutsOnSave) {
 TEST_F(WorksheetTest, LoadedRowsAreMadeToCoverTheirCells) {
     TWorkSheet sheet(nullptr, SST);
     // Row 0 claims columns up to 300; row 2 has a cell but no ROW record; row 1 a span too narrow.
-    Load(sheet, Concat({Bof(kSubstreamWorksheet), Rec(0x0208, Words({0, 0, 300, 255, 0, 0, 0x0100, 15})),
+    Load(sheet, Cat({Bof(kSubstreamWorksheet), Rec(0x0208, Words({0, 0, 300, 255, 0, 0, 0x0100, 15})),
                         Rec(0x0208, Words({1, 0, 1, 255, 0, 0, 0x0100, 15})), Rec(0x0201, Words({1, 7, 15})),
                         Rec(0x0201, Words({2, 3, 15})), Window2(), Eof()}));
     const TRowRecordList& rows = sheet.Cells().RowList();
@@ -316,8 +315,8 @@ TEST_F(WorksheetTest, LoadedRowsAreMadeToCoverTheirCells) {
     EXPECT_EQ(rows.Items(1).GetLastColumnPlusOne(), 8);
     ASSERT_TRUE(rows.HasRow(2));
     EXPECT_EQ(rows.Items(2).GetLastColumnPlusOne(), 4);
-    const std::vector<TRec> records = Saved(sheet);
-    for (const TRec& r : records) {
+    const std::vector<TRawRecord> records = Saved(sheet);
+    for (const TRawRecord& r : records) {
         if (r.Id == 0x0200) {
             EXPECT_EQ(r.Data, (TBytes{0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 1, 0, 0}));
         }
@@ -327,7 +326,7 @@ TEST_F(WorksheetTest, LoadedRowsAreMadeToCoverTheirCells) {
 TEST_F(WorksheetTest, SavingWithoutBofOrEofFails) {
     TWorkSheet sheet(nullptr, SST);
     try {
-        biff::WrittenStream([&](ole2::TOle2File& f) { sheet.SaveToStream(f); });
+        WrittenBytes([&](TStream& f) { sheet.SaveToStream(f); });
         FAIL();
     } catch (const EEngineError& e) {
         EXPECT_EQ(std::string(e.what()), msg::SectionNotLoaded());
@@ -335,7 +334,7 @@ TEST_F(WorksheetTest, SavingWithoutBofOrEofFails) {
 }
 
 TEST_F(WorksheetTest, ACopyHoldsTheSameRecordsButIsNotSelected) {
-    auto sheet = TWorkSheet::CreateFromData(nullptr, SST);
+    auto sheet = BlankSheet(SST);
     sheet->Cells().CellList().SetValueX2(0, 0, false, nullptr, TCellValue{TVariant(u"shared"), -1, false});
     sheet->Cells().CellList().SetValueX2(1, 2, false, nullptr, TCellValue{TVariant(2.5), 20, false});
     sheet->MergeCells(4, 0, 5, 3);
