@@ -189,6 +189,32 @@ TEST_F(XlsWorkbookFile, FailingSaveLeavesNoFileAndKeepsAnOlderOne) {
     EXPECT_EQ(folder.Files(), std::vector<std::string>{"old.xls"});
 }
 
+// A record class that writes more than it announces, planted to show that no save gets past it.
+class TOverlongRecord : public TBaseRecord {
+public:
+    TOverlongRecord() : TBaseRecord(0x0862, {1, 2}) {}
+
+protected:
+    void SaveData(TStream& aStream) override {
+        TBaseRecord::SaveData(aStream);
+        aStream.Write("!", 1);
+    }
+};
+
+TEST_F(XlsWorkbookFile, ARecordWritingOtherThanItAnnouncesFailsTheSaveAndLeavesNoFile) {
+    Sheet().TailRecords().Add(std::make_unique<TOverlongRecord>());
+    const std::string message = msg::RecordSizeMismatch("kalo::xls::(anonymous namespace)::TOverlongRecord", 0x0862, 7, 6);
+    ExpectEngineError([&] { SaveToMemory(); }, message);
+
+    TScratchFolder folder;
+    const fs::path older = folder.Path() / "Kalo_003.XLS";
+    std::ofstream(older) << "older";
+    File.SetAllowOverwritingFiles(true);
+    ExpectEngineError([&] { File.Save(true, older); }, message);
+    EXPECT_EQ(ReadFile(older), "older");
+    EXPECT_EQ(folder.Files(), std::vector<std::string>{"Kalo_003.XLS"});
+}
+
 TEST_F(XlsWorkbookFile, SaveWritesEachChosenFormatWhereTheEventsSay) {
     TScratchFolder folder;
     TXlsProvider provider;

@@ -13,7 +13,6 @@
 #include "base/little_endian.h"
 #include "base/stream.h"
 #include "xls/records/base_record_list.h"
-#include "xls/records/cell_record.h"
 #include "xls/records/record_ids.h"
 
 namespace kalo::xls {
@@ -54,58 +53,91 @@ std::unique_ptr<TBaseRecord> TBaseRecord::CopyTo(const TBaseRecord* aRecord) {
 
 std::unique_ptr<TBaseRecord> TBaseRecord::DoCopyTo() const { return std::unique_ptr<TBaseRecord>(new TBaseRecord(*this)); }
 
-void TBaseRecord::SaveOwnData(TStream& aWorkbook) const { SaveDataToStream(aWorkbook, FData.data()); }
+std::uint8_t* PutRecordHeader(std::uint8_t* aOut, std::uint16_t aId, std::size_t aDataSize) {
+    put_u16(aOut, 0, aId);
+    put_u16(aOut, 2, static_cast<std::uint16_t>(aDataSize));
+    return aOut + kRecordHeaderSize;
+}
 
-void TBaseRecord::SaveDataToStream(TStream& aWorkbook, const std::uint8_t* aData) const {
+std::vector<std::uint8_t> CheckRecordSize(std::uint16_t aId, std::vector<std::uint8_t> aData, std::size_t aMinSize) {
+    if (aData.size() < aMinSize) throw EEngineError(msg::RecordInvalid(aId));
+    return aData;
+}
+
+// --- writing --------------------------------------------------------------------------------------
+
+namespace {
+
+std::string ClassName(const std::type_info& aType) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(aType.name(), nullptr, nullptr, &status),
+                                                    std::free);
+    return status == 0 && demangled ? demangled.get() : aType.name();
+}
+
+}  // namespace
+
+void TBaseRecord::Save(TStream& aStream) {
+    const std::int64_t announced = TotalSize();
+    const std::int64_t start = aStream.Position();
+    if (announced > 0) {
+        SaveHeader(aStream);
+        SaveData(aStream);
+        SaveContinues(aStream);
+        SaveCompanions(aStream);
+    }
+    const std::int64_t written = aStream.Position() - start;
+    if (written != announced)
+        throw EEngineError(msg::RecordSizeMismatch(ClassName(typeid(*this)), FId, written, announced));
+}
+
+void TBaseRecord::SaveHeader(TStream& aStream) const {
     std::uint8_t header[kRecordHeaderSize];
-    header[0] = static_cast<std::uint8_t>(FId);
-    header[1] = static_cast<std::uint8_t>(FId >> 8);
-    header[2] = static_cast<std::uint8_t>(FData.size());
-    header[3] = static_cast<std::uint8_t>(FData.size() >> 8);
-    aWorkbook.Write(header, sizeof header);
-    if (!FData.empty()) aWorkbook.Write(aData, FData.size());
+    PutRecordHeader(header, FId, FData.size());
+    aStream.Write(header, sizeof header);
 }
 
-void TBaseRecord::SaveContinues(TStream& aWorkbook) const {
-    for (const TContinueRecord* c = FContinue.get(); c; c = c->FContinue.get()) c->SaveOwnData(aWorkbook);
+void TBaseRecord::SaveData(TStream& aStream) {
+    if (!FData.empty()) aStream.Write(FData.data(), FData.size());
 }
 
-std::int64_t TBaseRecord::ContinuesSize() const {
+void TBaseRecord::SaveCompanions(TStream&) {}
+
+void TBaseRecord::SaveContinues(TStream& aStream) const {
+    for (const TContinueRecord* c = FContinue.get(); c; c = c->FContinue.get()) {
+        c->SaveHeader(aStream);
+        if (!c->FData.empty()) aStream.Write(c->FData.data(), c->FData.size());
+    }
+}
+
+void TBaseRecord::SaveAsHeld(TStream& aStream) const {
+    SaveHeader(aStream);
+    if (!FData.empty()) aStream.Write(FData.data(), FData.size());
+    SaveContinues(aStream);
+}
+
+std::int64_t TBaseRecord::HeldSize() const {
     std::int64_t size = 0;
-    for (const TContinueRecord* c = FContinue.get(); c; c = c->FContinue.get())
-        size += static_cast<std::int64_t>(c->FData.size() + kRecordHeaderSize);
+    for (const TBaseRecord* r = this; r; r = r->FContinue.get())
+        size += static_cast<std::int64_t>(kRecordHeaderSize + r->FData.size());
     return size;
 }
 
-void TBaseRecord::SaveRecordBytes(TStream& aWorkbook) const {
-    SaveOwnData(aWorkbook);
-    SaveContinues(aWorkbook);
-}
-
-std::int64_t TBaseRecord::RecordBytesSize() const {
-    return static_cast<std::int64_t>(FData.size() + kRecordHeaderSize) + ContinuesSize();
-}
-
-void TBaseRecord::SaveToStream(TStream& aWorkbook) { SaveRecordBytes(aWorkbook); }
-
-std::int64_t TBaseRecord::TotalSize() const { return RecordBytesSize(); }
+std::int64_t TBaseRecord::TotalSize() const { return HeldSize(); }
 
 std::int64_t TBaseRecord::TotalSizeNoHeaders() const {
-    std::int64_t size = static_cast<std::int64_t>(FData.size());
-    for (const TContinueRecord* c = FContinue.get(); c; c = c->FContinue.get())
-        size += static_cast<std::int64_t>(c->FData.size());
+    std::int64_t size = 0;
+    for (const TBaseRecord* r = this; r; r = r->FContinue.get()) size += static_cast<std::int64_t>(r->FData.size());
     return size;
 }
 
 // --- plain subclasses -------------------------------------------------------------------------
 
-TContinueRecord::TContinueRecord(std::vector<std::uint8_t> aData) : TBaseRecord(kIdContinue, std::move(aData)) {}
+TContinueRecord::TContinueRecord(std::vector<std::uint8_t> aData) : TBaseRecord(kId, std::move(aData)) {}
 
 std::unique_ptr<TBaseRecord> TContinueRecord::DoCopyTo() const { return std::make_unique<TContinueRecord>(*this); }
 
-void TIgnoreRecord::SaveToStream(TStream&) {}
 std::int64_t TIgnoreRecord::TotalSize() const { return 0; }
-std::int64_t TIgnoreRecord::TotalSizeNoHeaders() const { return 0; }
 std::unique_ptr<TBaseRecord> TIgnoreRecord::DoCopyTo() const {
     return std::unique_ptr<TBaseRecord>(new TIgnoreRecord(*this));
 }
@@ -116,17 +148,10 @@ std::unique_ptr<TSubListRecord> TSubListRecord::CreateAndAssign(TBaseRecordList&
     return std::make_unique<TSubListRecord>(aSubList);
 }
 
-void TSubListRecord::SaveToStream(TStream& aWorkbook) { FSubList->SaveToStream(aWorkbook); }
 std::int64_t TSubListRecord::TotalSize() const { return 0; }
-std::int64_t TSubListRecord::WrittenSize() const { return FSubList->GetTotalSize(); }
-std::int64_t TSubListRecord::TotalSizeNoHeaders() const { return 0; }
-std::unique_ptr<TBaseRecord> TSubListRecord::DoCopyTo() const {
-    throw EEngineError(msg::SublistNotCopied());
-}
+std::unique_ptr<TBaseRecord> TSubListRecord::DoCopyTo() const { throw EEngineError(msg::SublistNotCopied()); }
 
-void TStringRecord::SaveToStream(TStream&) {}
 std::int64_t TStringRecord::TotalSize() const { return 0; }
-std::int64_t TStringRecord::TotalSizeNoHeaders() const { return 0; }
 std::unique_ptr<TBaseRecord> TStringRecord::DoCopyTo() const {
     return std::unique_ptr<TBaseRecord>(new TStringRecord(*this));
 }
@@ -138,24 +163,8 @@ std::uint16_t TBaseRowColRecord::GetRow() const { return get_u16(FData.data(), 0
 void TBaseRowColRecord::SetRow(std::uint16_t aRow) { put_u16(FData.data(), 0, aRow); }
 std::uint16_t TBaseRowColRecord::GetColumn() const { return get_u16(FData.data(), 2); }
 void TBaseRowColRecord::SetColumn(std::uint16_t aColumn) { put_u16(FData.data(), 2, aColumn); }
-std::int64_t TBaseRowColRecord::FixTotalSize(bool) const { return TotalSize(); }
 std::unique_ptr<TBaseRecord> TBaseRowColRecord::DoCopyTo() const {
     return std::unique_ptr<TBaseRecord>(new TBaseRowColRecord(*this));
-}
-
-// --- the size rule ------------------------------------------------------------------------------
-
-void SaveRecordChecked(TBaseRecord& aRecord, TStream& aWorkbook) {
-    const std::int64_t before = aWorkbook.Position();
-    aRecord.SaveToStream(aWorkbook);
-    const std::int64_t written = aWorkbook.Position() - before;
-    const std::int64_t announced = aRecord.WrittenSize();
-    if (written == announced) return;
-    const char* mangled = typeid(aRecord).name();
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
-    throw EEngineError(msg::RecordSizeMismatch(status == 0 && demangled ? demangled.get() : mangled, aRecord.GetId(), written,
-                                               announced));
 }
 
 // --- reading across continuations ---------------------------------------------------------------

@@ -9,9 +9,10 @@
 //        4 Size data
 // A record longer than kMaxRecordDataSize goes on in CONTINUE records (id 0x003C) right after it.
 //
-// A record class adds typed accessors over the data bytes and, where needed, its own way of being
-// sized and written. Whatever the engine does not interpret is written back byte for byte.
-// The rule every class keeps: TotalSize() == number of bytes SaveToStream() writes.
+// A record class adds typed accessors over the data bytes and, where needed, a field it mends on the way
+// out or records that travel with it. Whatever the engine does not interpret is written back byte for
+// byte. Every record reaches the stream through Save, which checks the one rule of the model:
+// TotalSize() is exactly the number of bytes written.
 
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "base/stream.h"
+#include "xls/records/record_ids.h"
 
 namespace kalo::xls {
 
@@ -32,6 +34,12 @@ inline constexpr std::size_t kRecordHeaderSize = 4;
 
 class TContinueRecord;
 class TBaseRecordList;
+
+// Writes a record header: aId and aDataSize.
+std::uint8_t* PutRecordHeader(std::uint8_t* aOut, std::uint16_t aId, std::size_t aDataSize);
+
+// aData when it holds at least aMinSize bytes; fails with "Record with ID 0x%x is invalid" otherwise.
+std::vector<std::uint8_t> CheckRecordSize(std::uint16_t aId, std::vector<std::uint8_t> aData, std::size_t aMinSize);
 
 class TBaseRecord {
 public:
@@ -54,36 +62,42 @@ public:
     // A deep copy of the same class, continuation chain included; null for a null record.
     static std::unique_ptr<TBaseRecord> CopyTo(const TBaseRecord* aRecord);
 
-    virtual void SaveToStream(TStream& aWorkbook);
-    // Bytes the record occupies in the stream: headers, data and the whole continuation chain.
+    // Writes the record: header (id and DataSize), data, continuation chain, then the records that
+    // travel with it. The save pass places the sheets by the sizes announced, so a record that writes
+    // another count than TotalSize() fails with an internal error naming its class. A record that
+    // announces no bytes (dropped, or written by its owner) writes nothing.
+    void Save(TStream& aStream);
+    // The one size a record announces: the bytes Save writes.
     virtual std::int64_t TotalSize() const;
-    // Bytes SaveToStream writes; differs from TotalSize only for records that stand in for a list.
-    virtual std::int64_t WrittenSize() const { return TotalSize(); }
-    // The same without the 4-byte headers.
-    virtual std::int64_t TotalSizeNoHeaders() const;
+    // The data bytes of the record and its continuations, without their headers.
+    std::int64_t TotalSizeNoHeaders() const;
 
-    // Writes a header with this record's id and DataSize, then DataSize bytes of aData.
-    void SaveDataToStream(TStream& aWorkbook, const std::uint8_t* aData) const;
-    // The record exactly as held (header, data, continuations), whatever its class writes; for owners
-    // that write a companion record themselves.
-    void SaveRecordBytes(TStream& aWorkbook) const;
-    std::int64_t RecordBytesSize() const;
+    // The record exactly as held (header, data, continuations), whatever its class would write: how an
+    // owner writes the companion records that travel with it.
+    void SaveAsHeld(TStream& aStream) const;
+    std::int64_t HeldSize() const;
 
 protected:
     TBaseRecord(const TBaseRecord& aOther);
     virtual std::unique_ptr<TBaseRecord> DoCopyTo() const;
-    // Writes this record's own header and data, not its continuations.
-    void SaveOwnData(TStream& aWorkbook) const;
-    void SaveContinues(TStream& aWorkbook) const;
-    std::int64_t ContinuesSize() const;
+    // Writes the data part, DataSize bytes: the data as held. A class that mends a field on the way
+    // out overrides it.
+    virtual void SaveData(TStream& aStream);
+    // Writes what travels with the record, right after it and its continuations; TotalSize counts it.
+    virtual void SaveCompanions(TStream& aStream);
 
     std::uint16_t FId;
     std::vector<std::uint8_t> FData;
     std::unique_ptr<TContinueRecord> FContinue;
+
+private:
+    void SaveHeader(TStream& aStream) const;
+    void SaveContinues(TStream& aStream) const;
 };
 
 class TContinueRecord : public TBaseRecord {
 public:
+    static constexpr std::uint16_t kId = kIdContinue;
     explicit TContinueRecord(std::vector<std::uint8_t> aData);
     TContinueRecord(const TContinueRecord& aOther) = default;
 
@@ -91,31 +105,27 @@ protected:
     std::unique_ptr<TBaseRecord> DoCopyTo() const override;
 };
 
-// A record that is read and dropped: its owner frees it as soon as it is read; it writes nothing.
+// A record that is read and dropped: its owner frees it as soon as it is read; it takes no room.
 class TIgnoreRecord : public TBaseRecord {
 public:
     using TBaseRecord::TBaseRecord;
-    void SaveToStream(TStream& aWorkbook) override;
     std::int64_t TotalSize() const override;
-    std::int64_t TotalSizeNoHeaders() const override;
 
 protected:
     TIgnoreRecord(const TIgnoreRecord&) = default;
     std::unique_ptr<TBaseRecord> DoCopyTo() const override;
 };
 
-// Stands in a list for a whole other list owned elsewhere, which is written at its position. It counts
-// 0 bytes: the owner counts the other list itself. Never copied.
+// Holds the place of a whole list owned elsewhere in a list of records: the list it stands in writes
+// the other list there (TBaseRecordList::SaveToStream). It takes no room itself, and the owner counts
+// the other list. Never copied.
 class TSubListRecord : public TBaseRecord {
 public:
     explicit TSubListRecord(TBaseRecordList& aSubList);
     static std::unique_ptr<TSubListRecord> CreateAndAssign(TBaseRecordList& aSubList);
 
     TBaseRecordList& GetSubList() const { return *FSubList; }
-    void SaveToStream(TStream& aWorkbook) override;
     std::int64_t TotalSize() const override;
-    std::int64_t WrittenSize() const override;
-    std::int64_t TotalSizeNoHeaders() const override;
 
 protected:
     std::unique_ptr<TBaseRecord> DoCopyTo() const override;
@@ -124,13 +134,12 @@ private:
     TBaseRecordList* FSubList;
 };
 
-// A STRING record (the text result of a formula): written by its formula, so it writes nothing itself.
+// A STRING record (the text result of a formula): written by its formula, so it takes no room itself.
 class TStringRecord : public TBaseRecord {
 public:
-    using TBaseRecord::TBaseRecord;
-    void SaveToStream(TStream& aWorkbook) override;
+    static constexpr std::uint16_t kId = kIdString;
+    explicit TStringRecord(std::vector<std::uint8_t> aData) : TBaseRecord(kId, std::move(aData)) {}
     std::int64_t TotalSize() const override;
-    std::int64_t TotalSizeNoHeaders() const override;
 
 protected:
     TStringRecord(const TStringRecord&) = default;
@@ -148,16 +157,10 @@ public:
     std::uint16_t GetColumn() const;
     void SetColumn(std::uint16_t aColumn);
 
-    virtual std::int64_t FixTotalSize(bool aNeedsRecalc) const;
-
 protected:
     TBaseRowColRecord(const TBaseRowColRecord&) = default;
     std::unique_ptr<TBaseRecord> DoCopyTo() const override;
 };
-
-// Writes aRecord and checks that it wrote exactly WrittenSize() bytes: the save pass places the sheets
-// by those sizes, so a mismatch would corrupt the file. Fails with an internal error naming the class.
-void SaveRecordChecked(TBaseRecord& aRecord, TStream& aWorkbook);
 
 // Reads aSize bytes of a record's data from aPos on, going on into the continuation chain as needed;
 // afterwards aRecord and aPos designate the byte after the last one read. A null aResult skips the bytes.

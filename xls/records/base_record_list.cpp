@@ -57,8 +57,13 @@ void TBaseRecordList::Clear() {
 }
 
 void TBaseRecordList::SaveToStream(TStream& aDataStream) {
-    for (auto& record : FList)
-        if (record) SaveRecordChecked(*record, aDataStream);
+    for (auto& record : FList) {
+        if (!record) continue;
+        if (auto* place = dynamic_cast<TSubListRecord*>(record.get()))
+            place->GetSubList().SaveToStream(aDataStream);
+        else
+            record->Save(aDataStream);
+    }
 }
 
 void TBaseRecordList::CopyFrom(const TBaseRecordList* aOther) {
@@ -113,16 +118,16 @@ void TBaseRowColRecordList::SaveRangeToStream(TStream& aDataStream, const TXlsCe
     for (std::size_t i = 0; i < FList.size(); ++i) {
         TBaseRowColRecord* record = (*this)[i];
         if (record && aRange.HasRow(record->GetRow()) && aRange.HasCol(record->GetColumn()))
-            SaveRecordChecked(*record, aDataStream);
+            record->Save(aDataStream);
     }
 }
 
-std::int64_t TBaseRowColRecordList::TotalRangeSize(const TXlsCellRange& aRange, bool aNeedsRecalc) const {
+std::int64_t TBaseRowColRecordList::TotalRangeSize(const TXlsCellRange& aRange, bool) const {
     std::int64_t size = 0;
     for (std::size_t i = 0; i < FList.size(); ++i) {
         const TBaseRowColRecord* record = (*this)[i];
         if (record && aRange.HasRow(record->GetRow()) && aRange.HasCol(record->GetColumn()))
-            size += record->FixTotalSize(aNeedsRecalc);
+            size += record->TotalSize();
     }
     return size;
 }

@@ -80,7 +80,7 @@ public:
     // false with the position where such a record would be inserted.
     bool Find(std::int32_t aColumn, std::size_t& aIndex);
 
-    // Write, or sum FixTotalSize of, only the records whose row and column lie inside aRange.
+    // Write, or sum TotalSize of, only the records whose row and column lie inside aRange.
     virtual void SaveRangeToStream(TStream& aDataStream, const TXlsCellRange& aRange);
     virtual std::int64_t TotalRangeSize(const TXlsCellRange& aRange, bool aNeedsRecalc) const;
 

@@ -17,8 +17,8 @@ std::vector<std::uint8_t> CheckedBofData(std::vector<std::uint8_t> aData) {
 
 }  // namespace
 
-TBOFRecord::TBOFRecord(std::uint16_t aId, std::vector<std::uint8_t> aData)
-    : TBaseRecord(aId, CheckedBofData(std::move(aData))) {}
+TBOFRecord::TBOFRecord(std::vector<std::uint8_t> aData)
+    : TBaseRecord(kId, CheckedBofData(std::move(aData))) {}
 
 std::uint16_t TBOFRecord::GetVersion() const { return get_u16(FData.data(), 0); }
 std::uint16_t TBOFRecord::GetSubstreamType() const { return get_u16(FData.data(), 2); }

@@ -29,7 +29,8 @@ inline constexpr std::uint16_t kSubstreamChart = 0x0020;
 // with "Error reading Excel records. File invalid" when the substream type is missing.
 class TBOFRecord : public TBaseRecord {
 public:
-    TBOFRecord(std::uint16_t aId, std::vector<std::uint8_t> aData);
+    static constexpr std::uint16_t kId = kIdBOF;
+    explicit TBOFRecord(std::vector<std::uint8_t> aData);
     std::uint16_t GetVersion() const;
     std::uint16_t GetSubstreamType() const;
 
@@ -40,8 +41,8 @@ protected:
 
 class TEOFRecord : public TBaseRecord {
 public:
-    using TBaseRecord::TBaseRecord;
-    TEOFRecord() : TBaseRecord(0x000A, {}) {}
+    static constexpr std::uint16_t kId = kIdEOF;
+    explicit TEOFRecord(std::vector<std::uint8_t> aData = {}) : TBaseRecord(kId, std::move(aData)) {}
 
 protected:
     TEOFRecord(const TEOFRecord&) = default;

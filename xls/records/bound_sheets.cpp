@@ -147,7 +147,7 @@ std::int64_t TBoundSheetList::TotalRangeSize(std::int32_t aSheetIndex) const {
 
 void TBoundSheetList::SaveRangeToStream(TStream& aDataStream, std::int32_t aSheetIndex) {
     CheckSheetIndex(aSheetIndex);
-    SaveRecordChecked(*(*this)[static_cast<std::size_t>(aSheetIndex)], aDataStream);
+    (*this)[static_cast<std::size_t>(aSheetIndex)]->Save(aDataStream);
 }
 
 }  // namespace kalo::xls

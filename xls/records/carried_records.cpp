@@ -4,11 +4,11 @@ namespace kalo::xls {
 
 namespace {
 
-void SaveCompanion(const TBaseRecord* aRecord, TStream& aWorkbook) {
-    if (aRecord) aRecord->SaveRecordBytes(aWorkbook);
+void SaveCompanion(const TBaseRecord* aRecord, TStream& aStream) {
+    if (aRecord) aRecord->SaveAsHeld(aStream);
 }
 
-std::int64_t CompanionSize(const TBaseRecord* aRecord) { return aRecord ? aRecord->RecordBytesSize() : 0; }
+std::int64_t CompanionSize(const TBaseRecord* aRecord) { return aRecord ? aRecord->HeldSize() : 0; }
 
 }  // namespace
 
@@ -22,11 +22,10 @@ std::unique_ptr<TBaseRecord> TFormulaRecord::DoCopyTo() const {
     return std::unique_ptr<TBaseRecord>(new TFormulaRecord(*this));
 }
 
-void TFormulaRecord::SaveToStream(TStream& aWorkbook) {
-    TCellRecord::SaveToStream(aWorkbook);
-    SaveCompanion(FTableRecord.get(), aWorkbook);
-    SaveCompanion(FArrayRecord.get(), aWorkbook);
-    SaveCompanion(FStringRecord.get(), aWorkbook);
+void TFormulaRecord::SaveCompanions(TStream& aStream) {
+    SaveCompanion(FTableRecord.get(), aStream);
+    SaveCompanion(FArrayRecord.get(), aStream);
+    SaveCompanion(FStringRecord.get(), aStream);
 }
 
 std::int64_t TFormulaRecord::TotalSize() const {
@@ -51,10 +50,7 @@ std::unique_ptr<TBaseRecord> THLinkRecord::DoCopyTo() const {
     return std::unique_ptr<TBaseRecord>(new THLinkRecord(*this));
 }
 
-void THLinkRecord::SaveToStream(TStream& aWorkbook) {
-    TBaseRecord::SaveToStream(aWorkbook);
-    SaveCompanion(FScreenTip.get(), aWorkbook);
-}
+void THLinkRecord::SaveCompanions(TStream& aStream) { SaveCompanion(FScreenTip.get(), aStream); }
 
 std::int64_t THLinkRecord::TotalSize() const { return TBaseRecord::TotalSize() + CompanionSize(FScreenTip.get()); }
 

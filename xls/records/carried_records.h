@@ -15,7 +15,8 @@ namespace kalo::xls {
 
 class TFormulaRecord : public TCellRecord {
 public:
-    using TCellRecord::TCellRecord;
+    static constexpr std::uint16_t kId = kIdFormula;
+    explicit TFormulaRecord(std::vector<std::uint8_t> aData) : TCellRecord(kId, std::move(aData)) {}
 
     TBaseRecord* GetTableRecord() const { return FTableRecord.get(); }
     TBaseRecord* GetArrayRecord() const { return FArrayRecord.get(); }
@@ -25,12 +26,12 @@ public:
     // The cached text result, written after the formula and its table or array.
     void SetStringRecord(std::unique_ptr<TBaseRecord> aRecord) { FStringRecord = std::move(aRecord); }
 
-    void SaveToStream(TStream& aWorkbook) override;
     std::int64_t TotalSize() const override;
 
 protected:
     TFormulaRecord(const TFormulaRecord& aOther);
     std::unique_ptr<TBaseRecord> DoCopyTo() const override;
+    void SaveCompanions(TStream& aStream) override;
 
 private:
     std::unique_ptr<TBaseRecord> FTableRecord;
@@ -40,7 +41,8 @@ private:
 
 class TShrFmlaRecord : public TBaseRecord {
 public:
-    using TBaseRecord::TBaseRecord;
+    static constexpr std::uint16_t kId = kIdShrFmla;
+    explicit TShrFmlaRecord(std::vector<std::uint8_t> aData) : TBaseRecord(kId, std::move(aData)) {}
 
 protected:
     TShrFmlaRecord(const TShrFmlaRecord&) = default;
@@ -49,7 +51,8 @@ protected:
 
 class TArrayRecord : public TBaseRecord {
 public:
-    using TBaseRecord::TBaseRecord;
+    static constexpr std::uint16_t kId = kIdArray;
+    explicit TArrayRecord(std::vector<std::uint8_t> aData) : TBaseRecord(kId, std::move(aData)) {}
 
 protected:
     TArrayRecord(const TArrayRecord&) = default;
@@ -58,7 +61,8 @@ protected:
 
 class TTableRecord : public TBaseRecord {
 public:
-    using TBaseRecord::TBaseRecord;
+    static constexpr std::uint16_t kId = kIdTable;
+    explicit TTableRecord(std::vector<std::uint8_t> aData) : TBaseRecord(kId, std::move(aData)) {}
 
 protected:
     TTableRecord(const TTableRecord&) = default;
@@ -67,17 +71,18 @@ protected:
 
 class THLinkRecord : public TBaseRecord {
 public:
-    using TBaseRecord::TBaseRecord;
+    static constexpr std::uint16_t kId = kIdHLink;
+    explicit THLinkRecord(std::vector<std::uint8_t> aData) : TBaseRecord(kId, std::move(aData)) {}
 
     TBaseRecord* GetScreenTip() const { return FScreenTip.get(); }
     void SetScreenTip(std::unique_ptr<TBaseRecord> aRecord) { FScreenTip = std::move(aRecord); }
 
-    void SaveToStream(TStream& aWorkbook) override;
     std::int64_t TotalSize() const override;
 
 protected:
     THLinkRecord(const THLinkRecord& aOther);
     std::unique_ptr<TBaseRecord> DoCopyTo() const override;
+    void SaveCompanions(TStream& aStream) override;
 
 private:
     std::unique_ptr<TBaseRecord> FScreenTip;

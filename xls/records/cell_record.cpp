@@ -7,11 +7,6 @@
 
 namespace kalo::xls {
 
-std::vector<std::uint8_t> CheckRecordSize(std::uint16_t aId, std::vector<std::uint8_t> aData, std::size_t aMinSize) {
-    if (aData.size() < aMinSize) throw EEngineError(msg::RecordInvalid(aId));
-    return aData;
-}
-
 TCellRecord::TCellRecord(std::uint16_t aId, std::vector<std::uint8_t> aData)
     : TBaseRowColRecord(aId, CheckRecordSize(aId, std::move(aData), kCellHeadSize)) {}
 

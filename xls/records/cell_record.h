@@ -36,7 +36,5 @@ protected:
                                                   std::size_t aDataSize);
 };
 
-// Fails with "Record with ID 0x%x is invalid" unless aData holds at least aMinSize bytes.
-std::vector<std::uint8_t> CheckRecordSize(std::uint16_t aId, std::vector<std::uint8_t> aData, std::size_t aMinSize);
 
 }  // namespace kalo::xls

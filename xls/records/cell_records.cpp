@@ -63,21 +63,21 @@ std::vector<std::uint8_t> CellData(std::uint16_t aRow, std::uint16_t aCol, std::
 
 // --- BLANK, NUMBER, RK -----------------------------------------------------------------------------
 
-TBlankRecord::TBlankRecord(std::uint16_t aId, std::vector<std::uint8_t> aData)
-    : TCellRecord(aId, CheckRecordSize(aId, std::move(aData), kDataSize)) {}
+TBlankRecord::TBlankRecord(std::vector<std::uint8_t> aData)
+    : TCellRecord(kId, CheckRecordSize(kId, std::move(aData), kDataSize)) {}
 std::unique_ptr<TBaseRecord> TBlankRecord::DoCopyTo() const {
     return std::unique_ptr<TBaseRecord>(new TBlankRecord(*this));
 }
 
-TNumberRecord::TNumberRecord(std::uint16_t aId, std::vector<std::uint8_t> aData)
-    : TCellRecord(aId, CheckRecordSize(aId, std::move(aData), kDataSize)) {}
+TNumberRecord::TNumberRecord(std::vector<std::uint8_t> aData)
+    : TCellRecord(kId, CheckRecordSize(kId, std::move(aData), kDataSize)) {}
 double TNumberRecord::GetNumber() const { return get_f64(FData.data(), 6); }
 std::unique_ptr<TBaseRecord> TNumberRecord::DoCopyTo() const {
     return std::unique_ptr<TBaseRecord>(new TNumberRecord(*this));
 }
 
-TRKRecord::TRKRecord(std::uint16_t aId, std::vector<std::uint8_t> aData)
-    : TCellRecord(aId, CheckRecordSize(aId, std::move(aData), kDataSize)) {}
+TRKRecord::TRKRecord(std::vector<std::uint8_t> aData)
+    : TCellRecord(kId, CheckRecordSize(kId, std::move(aData), kDataSize)) {}
 std::uint32_t TRKRecord::GetRK() const { return get_u32(FData.data(), 6); }
 TVariant TRKRecord::GetValue() const { return DecodeRK(GetRK()); }
 
@@ -97,8 +97,8 @@ const char16_t* BoolErrErrorText(std::uint8_t aCode) {
     return kErrorCodes[0].Text;
 }
 
-TBoolErrRecord::TBoolErrRecord(std::uint16_t aId, std::vector<std::uint8_t> aData)
-    : TCellRecord(aId, CheckRecordSize(aId, std::move(aData), kDataSize)) {}
+TBoolErrRecord::TBoolErrRecord(std::vector<std::uint8_t> aData)
+    : TCellRecord(kId, CheckRecordSize(kId, std::move(aData), kDataSize)) {}
 
 TVariant TBoolErrRecord::GetValue() const {
     if (IsError()) return TVariant(BoolErrErrorText(GetValueByte()));
@@ -145,7 +145,7 @@ std::unique_ptr<TCellRecord> TMulRKRecord::ExtractOneRecord() {
     std::vector<std::uint8_t> data = CellData(Row(), ColumnOf(FCurrent), get_u16(FData.data(), at), TRKRecord::kDataSize);
     std::memcpy(data.data() + 6, FData.data() + at + 2, 4);
     ++FCurrent;
-    return std::make_unique<TRKRecord>(kIdRK, std::move(data));
+    return std::make_unique<TRKRecord>(std::move(data));
 }
 
 std::unique_ptr<TBaseRecord> TMulRKRecord::DoCopyTo() const {
@@ -158,7 +158,7 @@ std::unique_ptr<TCellRecord> TMulBlankRecord::ExtractOneRecord() {
     const std::size_t at = 4 + 2 * FCurrent;
     std::vector<std::uint8_t> data = CellData(Row(), ColumnOf(FCurrent), get_u16(FData.data(), at), TBlankRecord::kDataSize);
     ++FCurrent;
-    return std::make_unique<TBlankRecord>(kIdBlank, std::move(data));
+    return std::make_unique<TBlankRecord>(std::move(data));
 }
 
 std::unique_ptr<TBaseRecord> TMulBlankRecord::DoCopyTo() const {

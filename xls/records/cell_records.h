@@ -36,7 +36,8 @@ namespace kalo::xls {
 class TBlankRecord : public TCellRecord {
 public:
     static constexpr std::size_t kDataSize = 6;
-    TBlankRecord(std::uint16_t aId, std::vector<std::uint8_t> aData);
+    static constexpr std::uint16_t kId = kIdBlank;
+    explicit TBlankRecord(std::vector<std::uint8_t> aData);
 
 protected:
     TBlankRecord(const TBlankRecord&) = default;
@@ -46,7 +47,8 @@ protected:
 class TNumberRecord : public TCellRecord {
 public:
     static constexpr std::size_t kDataSize = 14;
-    TNumberRecord(std::uint16_t aId, std::vector<std::uint8_t> aData);
+    static constexpr std::uint16_t kId = kIdNumber;
+    explicit TNumberRecord(std::vector<std::uint8_t> aData);
     double GetNumber() const;
     TVariant GetValue() const { return GetNumber(); }
 
@@ -58,7 +60,8 @@ protected:
 class TRKRecord : public TCellRecord {
 public:
     static constexpr std::size_t kDataSize = 10;
-    TRKRecord(std::uint16_t aId, std::vector<std::uint8_t> aData);
+    static constexpr std::uint16_t kId = kIdRK;
+    explicit TRKRecord(std::vector<std::uint8_t> aData);
     std::uint32_t GetRK() const;
     TVariant GetValue() const;
     // Fails with "Invalid cell value: \"%s\"" when no RK holds the value exactly.
@@ -75,7 +78,8 @@ const char16_t* BoolErrErrorText(std::uint8_t aCode);
 class TBoolErrRecord : public TCellRecord {
 public:
     static constexpr std::size_t kDataSize = 8;
-    TBoolErrRecord(std::uint16_t aId, std::vector<std::uint8_t> aData);
+    static constexpr std::uint16_t kId = kIdBoolErr;
+    explicit TBoolErrRecord(std::vector<std::uint8_t> aData);
     std::uint8_t GetValueByte() const { return FData[6]; }
     bool IsError() const { return FData[7] != 0; }
     // A boolean, or an error as its text.
@@ -108,7 +112,8 @@ protected:
 
 class TMulRKRecord : public TMultipleValueRecord {
 public:
-    using TMultipleValueRecord::TMultipleValueRecord;
+    static constexpr std::uint16_t kId = kIdMulRK;
+    explicit TMulRKRecord(std::vector<std::uint8_t> aData) : TMultipleValueRecord(kId, std::move(aData)) {}
     bool Eof() const override;
     std::unique_ptr<TCellRecord> ExtractOneRecord() override;
 
@@ -119,7 +124,8 @@ protected:
 
 class TMulBlankRecord : public TMultipleValueRecord {
 public:
-    using TMultipleValueRecord::TMultipleValueRecord;
+    static constexpr std::uint16_t kId = kIdMulBlank;
+    explicit TMulBlankRecord(std::vector<std::uint8_t> aData) : TMultipleValueRecord(kId, std::move(aData)) {}
     bool Eof() const override;
     std::unique_ptr<TCellRecord> ExtractOneRecord() override;
 

@@ -580,7 +580,7 @@ public:
         FSize += aRecord.TotalSize();
         if (!FStream) return;
         Flush();
-        aRecord.SaveToStream(*FStream);
+        aRecord.Save(*FStream);
     }
 
     void Flush() {

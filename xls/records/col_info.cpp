@@ -4,7 +4,6 @@
 
 #include "base/little_endian.h"
 #include "base/stream.h"
-#include "xls/records/cell_record.h"
 #include "xls/records/record_ids.h"
 
 namespace kalo::xls {
@@ -14,8 +13,8 @@ constexpr std::size_t kColInfoReadSize = 10;
 constexpr std::size_t kColInfoSize = 12;
 }  // namespace
 
-TColInfoRecord::TColInfoRecord(std::uint16_t aId, std::vector<std::uint8_t> aData)
-    : TBaseRecord(aId, CheckRecordSize(aId, std::move(aData), kColInfoReadSize)) {}
+TColInfoRecord::TColInfoRecord(std::vector<std::uint8_t> aData)
+    : TBaseRecord(kId, CheckRecordSize(kId, std::move(aData), kColInfoReadSize)) {}
 
 std::unique_ptr<TBaseRecord> TColInfoRecord::DoCopyTo() const {
     return std::unique_ptr<TBaseRecord>(new TColInfoRecord(*this));

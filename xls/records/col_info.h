@@ -34,7 +34,8 @@ struct TColInfo {
 class TColInfoRecord : public TBaseRecord {
 public:
     // At least the 10 bytes of the fields read: "Record with ID 0x7d is invalid" otherwise.
-    TColInfoRecord(std::uint16_t aId, std::vector<std::uint8_t> aData);
+    static constexpr std::uint16_t kId = kIdColInfo;
+    explicit TColInfoRecord(std::vector<std::uint8_t> aData);
     std::uint16_t GetFirstColumn() const;
     std::uint16_t GetLastColumn() const;
     std::uint16_t GetWidth() const;

@@ -1,7 +1,6 @@
 #include "xls/records/font_records.h"
 
 #include "base/little_endian.h"
-#include "xls/records/cell_record.h"
 #include "xls/records/record_ids.h"
 #include "xls/records/xls_string.h"
 
@@ -38,8 +37,8 @@ std::string Key(const std::vector<std::uint8_t>& aData) { return std::string(aDa
 
 }  // namespace
 
-TFontRecord::TFontRecord(std::uint16_t aId, std::vector<std::uint8_t> aData)
-    : TBaseRecord(aId, CheckRecordSize(aId, std::move(aData), kFontFixedSize)) {}
+TFontRecord::TFontRecord(std::vector<std::uint8_t> aData)
+    : TBaseRecord(kId, CheckRecordSize(kId, std::move(aData), kFontFixedSize)) {}
 
 std::unique_ptr<TBaseRecord> TFontRecord::DoCopyTo() const { return std::unique_ptr<TBaseRecord>(new TFontRecord(*this)); }
 
@@ -61,7 +60,7 @@ std::vector<std::uint8_t> TFontRecord::BuildData(const TCellFont& aFont) {
 }
 
 std::unique_ptr<TFontRecord> TFontRecord::CreateFromFont(const TCellFont& aFont) {
-    return std::make_unique<TFontRecord>(kIdFont, BuildData(aFont));
+    return std::make_unique<TFontRecord>(BuildData(aFont));
 }
 
 std::uint16_t TFontRecord::GetHeight() const { return get_u16(FData.data(), 0); }
@@ -114,7 +113,7 @@ std::uint16_t TFontRecordList::AddFont(const TCellFont& aFont) {
     IndexNewRecords();
     if (auto found = FByData.find(Key(data)); found != FByData.end())
         return static_cast<std::uint16_t>(FontPositionToIndex(found->second));
-    TBaseRecordList::Add(std::make_unique<TFontRecord>(kIdFont, std::move(data)));
+    TBaseRecordList::Add(std::make_unique<TFontRecord>(std::move(data)));
     return static_cast<std::uint16_t>(FontPositionToIndex(FList.size() - 1));
 }
 

@@ -33,7 +33,8 @@ inline constexpr std::size_t kFontFixedSize = 14;
 class TFontRecord : public TBaseRecord {
 public:
     // At least the fixed part; the name is read when first asked for.
-    TFontRecord(std::uint16_t aId, std::vector<std::uint8_t> aData);
+    static constexpr std::uint16_t kId = kIdFont;
+    explicit TFontRecord(std::vector<std::uint8_t> aData);
     // The record data this engine writes for aFont; fails with "Invalid String record" for a name of
     // more than 255 characters.
     static std::vector<std::uint8_t> BuildData(const TCellFont& aFont);

@@ -8,7 +8,6 @@
 #include "base/engine_messages.h"
 #include "base/little_endian.h"
 #include "base/locale_settings.h"
-#include "xls/records/cell_record.h"
 #include "xls/records/record_ids.h"
 #include "xls/records/xls_string.h"
 
@@ -62,15 +61,15 @@ std::u16string BuiltInFormat(std::uint16_t aId) {
 
 // --- the record -----------------------------------------------------------------------------------
 
-TFormatRecord::TFormatRecord(std::uint16_t aId, std::vector<std::uint8_t> aData)
-    : TBaseRecord(aId, CheckRecordSize(aId, std::move(aData), 2)) {}
+TFormatRecord::TFormatRecord(std::vector<std::uint8_t> aData)
+    : TBaseRecord(kId, CheckRecordSize(kId, std::move(aData), 2)) {}
 
 std::unique_ptr<TFormatRecord> TFormatRecord::CreateFromString(std::uint16_t aFormatId, std::u16string_view aFormat) {
     const TXlsString text(2, aFormat);
     std::vector<std::uint8_t> data(2 + text.TotalSize());
     put_u16(data.data(), 0, aFormatId);
     text.CopyToPtr(data.data(), 2);
-    return std::make_unique<TFormatRecord>(kIdFormat, std::move(data));
+    return std::make_unique<TFormatRecord>(std::move(data));
 }
 
 std::unique_ptr<TBaseRecord> TFormatRecord::DoCopyTo() const {

@@ -29,7 +29,8 @@ std::u16string BuiltInFormat(std::uint16_t aId);
 
 class TFormatRecord : public TBaseRecord {
 public:
-    TFormatRecord(std::uint16_t aId, std::vector<std::uint8_t> aData);
+    static constexpr std::uint16_t kId = kIdFormat;
+    explicit TFormatRecord(std::vector<std::uint8_t> aData);
     static std::unique_ptr<TFormatRecord> CreateFromString(std::uint16_t aFormatId, std::u16string_view aFormat);
 
     std::uint16_t GetFormatId() const;

@@ -3,7 +3,6 @@
 #include "base/engine_error.h"
 #include "base/engine_messages.h"
 #include "base/little_endian.h"
-#include "xls/records/cell_record.h"
 #include "xls/records/record_ids.h"
 #include "xls/records/xls_string.h"
 
@@ -29,16 +28,16 @@ std::u16string ReadBoundSheetName(std::uint16_t aId, const std::vector<std::uint
 
 // --- BOUNDSHEET -----------------------------------------------------------------------------------
 
-TBoundSheetRecord::TBoundSheetRecord(std::uint16_t aId, std::vector<std::uint8_t> aData)
-    : TBaseRecord(aId, CheckRecordSize(aId, std::move(aData), kBoundSheetNameOfs + 2)),
-      FName(ReadBoundSheetName(aId, FData)) {}
+TBoundSheetRecord::TBoundSheetRecord(std::vector<std::uint8_t> aData)
+    : TBaseRecord(kId, CheckRecordSize(kId, std::move(aData), kBoundSheetNameOfs + 2)),
+      FName(ReadBoundSheetName(kId, FData)) {}
 
 std::unique_ptr<TBoundSheetRecord> TBoundSheetRecord::CreateNew(std::uint16_t aOptionFlags, std::u16string_view aName) {
     const TXlsString name(1, aName);
     std::vector<std::uint8_t> data(kBoundSheetNameOfs + name.TotalSize(), 0);
     put_u16(data.data(), 4, aOptionFlags);
     name.CopyToPtr(data.data(), kBoundSheetNameOfs);
-    return std::make_unique<TBoundSheetRecord>(kIdBoundSheet, std::move(data));
+    return std::make_unique<TBoundSheetRecord>(std::move(data));
 }
 
 std::unique_ptr<TBaseRecord> TBoundSheetRecord::DoCopyTo() const {
@@ -72,8 +71,8 @@ void TBoundSheetRecord::SetSheetName(std::u16string_view aName) {
 
 // --- WINDOW1 --------------------------------------------------------------------------------------
 
-TWindow1Record::TWindow1Record(std::uint16_t aId, std::vector<std::uint8_t> aData)
-    : TBaseRecord(aId, CheckRecordSize(aId, std::move(aData), kWindow1Size)) {}
+TWindow1Record::TWindow1Record(std::vector<std::uint8_t> aData)
+    : TBaseRecord(kId, CheckRecordSize(kId, std::move(aData), kWindow1Size)) {}
 
 std::unique_ptr<TBaseRecord> TWindow1Record::DoCopyTo() const {
     return std::unique_ptr<TBaseRecord>(new TWindow1Record(*this));
@@ -92,11 +91,11 @@ void TWindow1Record::SetActiveSheet(std::uint16_t aSheet) {
 std::uint16_t TWindow1Record::GetFirstSheetVisible() const { return get_u16(FData.data(), 12); }
 void TWindow1Record::SetFirstSheetVisible(std::uint16_t aSheet) { put_u16(FData.data(), 12, aSheet); }
 
-void TWindow1Record::SaveToStream(TStream& aWorkbook) {
+void TWindow1Record::SaveData(TStream& aStream) {
     // A window of no size cannot be shown or grabbed again.
     if (GetWidth() == 0) put_u16(FData.data(), 4, 1);
     if (GetHeight() == 0) put_u16(FData.data(), 6, 1);
-    TBaseRecord::SaveToStream(aWorkbook);
+    TBaseRecord::SaveData(aStream);
 }
 
 // --- flags, code name, SUPBOOK --------------------------------------------------------------------

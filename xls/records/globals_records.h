@@ -31,7 +31,8 @@ enum class TSheetVisible : std::uint8_t { sv_Visible, sv_Hidden, sv_VeryHidden }
 class TBoundSheetRecord : public TBaseRecord {
 public:
     // Position, flags and a name whose characters lie inside the data, or "Record with ID 0x85 is invalid".
-    TBoundSheetRecord(std::uint16_t aId, std::vector<std::uint8_t> aData);
+    static constexpr std::uint16_t kId = kIdBoundSheet;
+    explicit TBoundSheetRecord(std::vector<std::uint8_t> aData);
     static std::unique_ptr<TBoundSheetRecord> CreateNew(std::uint16_t aOptionFlags, std::u16string_view aName);
 
     std::uint32_t GetOffset() const;
@@ -53,7 +54,8 @@ private:
 
 class TWindow1Record : public TBaseRecord {
 public:
-    TWindow1Record(std::uint16_t aId, std::vector<std::uint8_t> aData);
+    static constexpr std::uint16_t kId = kIdWindow1;
+    explicit TWindow1Record(std::vector<std::uint8_t> aData);
 
     std::uint16_t GetWidth() const;
     std::uint16_t GetHeight() const;
@@ -63,12 +65,11 @@ public:
     std::uint16_t GetFirstSheetVisible() const;
     void SetFirstSheetVisible(std::uint16_t aSheet);
 
-    // A window of width or height 0 is written as 1.
-    void SaveToStream(TStream& aWorkbook) override;
-
 protected:
     TWindow1Record(const TWindow1Record&) = default;
     std::unique_ptr<TBaseRecord> DoCopyTo() const override;
+    // A window of width or height 0 is written as 1.
+    void SaveData(TStream& aStream) override;
 };
 
 // A record holding one 16-bit flag: DATEMODE, PRECISION, BOOKBOOL.
@@ -89,7 +90,8 @@ using TBookBoolRecord = TFlagRecord;
 
 class TCodeNameRecord : public TBaseRecord {
 public:
-    using TBaseRecord::TBaseRecord;
+    static constexpr std::uint16_t kId = kIdCodeName;
+    explicit TCodeNameRecord(std::vector<std::uint8_t> aData) : TBaseRecord(kId, std::move(aData)) {}
     // Fails with "Error reading record" when the name runs past the data.
     std::u16string GetName() const;
 
@@ -100,7 +102,8 @@ protected:
 
 class TSupBookRecord : public TBaseRecord {
 public:
-    using TBaseRecord::TBaseRecord;
+    static constexpr std::uint16_t kId = kIdSupBook;
+    explicit TSupBookRecord(std::vector<std::uint8_t> aData) : TBaseRecord(kId, std::move(aData)) {}
     // The SUPBOOK of the workbook itself.
     bool IsLocal() const;
     std::uint16_t GetSheetCount() const;
@@ -112,10 +115,11 @@ protected:
 };
 
 // Record kinds the globals recognise by class; carried unchanged.
-#define KALO_CARRIED_RECORD(Name)                                                   \
+#define KALO_CARRIED_RECORD(Name, Id)                                               \
     class Name : public TBaseRecord {                                               \
     public:                                                                         \
-        using TBaseRecord::TBaseRecord;                                             \
+        static constexpr std::uint16_t kId = Id;                                    \
+        explicit Name(std::vector<std::uint8_t> aData) : TBaseRecord(kId, std::move(aData)) {} \
                                                                                     \
     protected:                                                                      \
         Name(const Name&) = default;                                                \
@@ -124,13 +128,22 @@ protected:
         }                                                                           \
     };
 
-KALO_CARRIED_RECORD(TExternNameRecord)
-KALO_CARRIED_RECORD(TExternSheetRecord)
-KALO_CARRIED_RECORD(TNameRecord)
-KALO_CARRIED_RECORD(TTemplateRecord)
-KALO_CARRIED_RECORD(TObProjRecord)
-KALO_CARRIED_RECORD(TDrawingGroupRecord)
+KALO_CARRIED_RECORD(TExternSheetRecord, kIdExternSheet)
+KALO_CARRIED_RECORD(TNameRecord, kIdName)
+KALO_CARRIED_RECORD(TTemplateRecord, kIdTemplate)
+KALO_CARRIED_RECORD(TObProjRecord, kIdObProj)
+KALO_CARRIED_RECORD(TDrawingGroupRecord, kIdMsoDrawingGroup)
 
 #undef KALO_CARRIED_RECORD
+
+// EXTERNNAME, under its id and under the older one (kIdExternName2).
+class TExternNameRecord : public TBaseRecord {
+public:
+    using TBaseRecord::TBaseRecord;
+
+protected:
+    TExternNameRecord(const TExternNameRecord&) = default;
+    std::unique_ptr<TBaseRecord> DoCopyTo() const override { return std::unique_ptr<TBaseRecord>(new TExternNameRecord(*this)); }
+};
 
 }  // namespace kalo::xls

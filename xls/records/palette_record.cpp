@@ -5,7 +5,6 @@
 #include "base/engine_error.h"
 #include "base/engine_messages.h"
 #include "base/little_endian.h"
-#include "xls/records/cell_record.h"
 #include "xls/records/record_ids.h"
 
 namespace kalo::xls {
@@ -34,14 +33,14 @@ std::uint32_t DefaultPaletteColor(std::size_t aEntry) {
     return ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
 }
 
-TPaletteRecord::TPaletteRecord(std::uint16_t aId, std::vector<std::uint8_t> aData)
-    : TBaseRecord(aId, CheckedPalette(aId, std::move(aData))) {}
+TPaletteRecord::TPaletteRecord(std::vector<std::uint8_t> aData)
+    : TBaseRecord(kId, CheckedPalette(kId, std::move(aData))) {}
 
 std::unique_ptr<TPaletteRecord> TPaletteRecord::CreateStandard() {
     std::vector<std::uint8_t> data(2 + 4 * kPaletteColorCount);
     put_u16(data.data(), 0, kPaletteColorCount);
     for (std::size_t i = 0; i < kPaletteColorCount; ++i) put_u32(data.data(), 2 + 4 * i, DefaultPaletteColor(i));
-    return std::make_unique<TPaletteRecord>(kIdPalette, std::move(data));
+    return std::make_unique<TPaletteRecord>(std::move(data));
 }
 
 std::unique_ptr<TBaseRecord> TPaletteRecord::DoCopyTo() const {

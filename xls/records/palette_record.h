@@ -21,7 +21,8 @@ std::uint32_t DefaultPaletteColor(std::size_t aEntry);
 class TPaletteRecord : public TBaseRecord {
 public:
     // The count must fit the data: "Record with ID 0x92 is invalid" otherwise.
-    TPaletteRecord(std::uint16_t aId, std::vector<std::uint8_t> aData);
+    static constexpr std::uint16_t kId = kIdPalette;
+    explicit TPaletteRecord(std::vector<std::uint8_t> aData);
     // A PALETTE record holding the default palette.
     static std::unique_ptr<TPaletteRecord> CreateStandard();
 

@@ -23,8 +23,15 @@ namespace kalo::xls {
 
 namespace {
 
+// A record of a class that handles one record kind, its id the class's kId.
 template <class T>
-std::unique_ptr<TBaseRecord> Make(std::uint16_t aId, std::vector<std::uint8_t>& aData) {
+std::unique_ptr<TBaseRecord> Make(std::vector<std::uint8_t>& aData) {
+    return std::make_unique<T>(std::move(aData));
+}
+
+// A record of a class that handles several kinds alike.
+template <class T>
+std::unique_ptr<TBaseRecord> MakeAs(std::uint16_t aId, std::vector<std::uint8_t>& aData) {
     return std::make_unique<T>(aId, std::move(aData));
 }
 
@@ -38,51 +45,51 @@ std::unique_ptr<TBaseRecord> CreateSheetRecord(std::uint16_t aId, std::vector<st
         case kIdPls:
         case kIdHCenter:
         case kIdVCenter:
-            return Make<TSheetOptionRecord>(aId, aData);
+            return MakeAs<TSheetOptionRecord>(aId, aData);
         case kIdHeader:
         case kIdFooter:
-            return Make<TPageHeaderFooterRecord>(aId, aData);
+            return MakeAs<TPageHeaderFooterRecord>(aId, aData);
         case kIdLeftMargin:
         case kIdRightMargin:
         case kIdTopMargin:
         case kIdBottomMargin:
-            return Make<TMarginRecord>(aId, aData);
-        case kIdPane:
-            return Make<TPaneRecord>(aId, aData);
-        case kIdDefColWidth:
-            return Make<TDefColWidthRecord>(aId, aData);
-        case kIdGuts:
-            return Make<TGutsRecord>(aId, aData);
-        case kIdWsBool:
-            return Make<TWsBoolRecord>(aId, aData);
-        case kIdStandardWidth:
-            return Make<TStandardWidthRecord>(aId, aData);
-        case kIdScl:
-            return Make<TSCLRecord>(aId, aData);
-        case kIdSetup:
-            return Make<TSetupRecord>(aId, aData);
-        case kIdMulRK:
-            return Make<TMulRKRecord>(aId, aData);
-        case kIdMulBlank:
-            return Make<TMulBlankRecord>(aId, aData);
-        case kIdMergedCells:
-            return Make<TCellMergingRecord>(aId, aData);
-        case kIdDimensions:
-            return Make<TDimensionsRecord>(aId, aData);
-        case kIdBlank:
-            return Make<TBlankRecord>(aId, aData);
-        case kIdNumber:
-            return Make<TNumberRecord>(aId, aData);
-        case kIdBoolErr:
-            return Make<TBoolErrRecord>(aId, aData);
-        case kIdRow:
-            return Make<TRowRecord>(aId, aData);
-        case kIdDefaultRowHeight:
-            return Make<TDefRowHeightRecord>(aId, aData);
-        case kIdWindow2:
-            return Make<TWindow2Record>(aId, aData);
-        case kIdRK:
-            return Make<TRKRecord>(aId, aData);
+            return MakeAs<TMarginRecord>(aId, aData);
+        case TPaneRecord::kId:
+            return Make<TPaneRecord>(aData);
+        case TDefColWidthRecord::kId:
+            return Make<TDefColWidthRecord>(aData);
+        case TGutsRecord::kId:
+            return Make<TGutsRecord>(aData);
+        case TWsBoolRecord::kId:
+            return Make<TWsBoolRecord>(aData);
+        case TStandardWidthRecord::kId:
+            return Make<TStandardWidthRecord>(aData);
+        case TSCLRecord::kId:
+            return Make<TSCLRecord>(aData);
+        case TSetupRecord::kId:
+            return Make<TSetupRecord>(aData);
+        case TMulRKRecord::kId:
+            return Make<TMulRKRecord>(aData);
+        case TMulBlankRecord::kId:
+            return Make<TMulBlankRecord>(aData);
+        case TCellMergingRecord::kId:
+            return Make<TCellMergingRecord>(aData);
+        case TDimensionsRecord::kId:
+            return Make<TDimensionsRecord>(aData);
+        case TBlankRecord::kId:
+            return Make<TBlankRecord>(aData);
+        case TNumberRecord::kId:
+            return Make<TNumberRecord>(aData);
+        case TBoolErrRecord::kId:
+            return Make<TBoolErrRecord>(aData);
+        case TRowRecord::kId:
+            return Make<TRowRecord>(aData);
+        case TDefRowHeightRecord::kId:
+            return Make<TDefRowHeightRecord>(aData);
+        case TWindow2Record::kId:
+            return Make<TWindow2Record>(aData);
+        case TRKRecord::kId:
+            return Make<TRKRecord>(aData);
         default:
             return nullptr;
     }
@@ -93,14 +100,14 @@ std::unique_ptr<TBaseRecord> CreateSheetRecord(std::uint16_t aId, std::vector<st
 std::unique_ptr<TBaseRecord> CreateRecord(std::uint16_t aId, std::vector<std::uint8_t> aData) {
     if (auto record = CreateSheetRecord(aId, aData)) return record;
     switch (aId) {
-        case kIdFormula:
-            return Make<TFormulaRecord>(aId, aData);
-        case kIdEOF:
-            return Make<TEOFRecord>(aId, aData);
+        case TFormulaRecord::kId:
+            return Make<TFormulaRecord>(aData);
+        case TEOFRecord::kId:
+            return Make<TEOFRecord>(aData);
         case kIdFilePass:
             throw EEngineError(msg::PasswordProtected());
-        case kIdContinue:
-            return std::make_unique<TContinueRecord>(std::move(aData));
+        case TContinueRecord::kId:
+            return Make<TContinueRecord>(aData);
         case kIdXct:
         case kIdCrn:
         case kIdDBCell:
@@ -110,67 +117,67 @@ std::unique_ptr<TBaseRecord> CreateRecord(std::uint16_t aId, std::vector<std::ui
         case kIdRecalcId:
         case kIdIndex:
         case kIdChartFontX:
-            return Make<TIgnoreRecord>(aId, aData);
-        case kIdString:
-            return Make<TStringRecord>(aId, aData);
-        case kIdArray:
-            return Make<TArrayRecord>(aId, aData);
-        case kIdTable:
-            return Make<TTableRecord>(aId, aData);
-        case kIdShrFmla:
-            return Make<TShrFmlaRecord>(aId, aData);
-        case kIdHLink:
-            return Make<THLinkRecord>(aId, aData);
-        case kIdBOF:
-            return Make<TBOFRecord>(aId, aData);
-        case kIdSST:
-            return Make<TSSTRecord>(aId, aData);
-        case kIdFont:
-            return Make<TFontRecord>(aId, aData);
-        case kIdFormat:
-            return Make<TFormatRecord>(aId, aData);
-        case kIdXF:
-            return Make<TXFRecord>(aId, aData);
-        case kIdStyle:
-            return Make<TStyleRecord>(aId, aData);
-        case kIdPalette:
-            return Make<TPaletteRecord>(aId, aData);
+            return MakeAs<TIgnoreRecord>(aId, aData);
+        case TStringRecord::kId:
+            return Make<TStringRecord>(aData);
+        case TArrayRecord::kId:
+            return Make<TArrayRecord>(aData);
+        case TTableRecord::kId:
+            return Make<TTableRecord>(aData);
+        case TShrFmlaRecord::kId:
+            return Make<TShrFmlaRecord>(aData);
+        case THLinkRecord::kId:
+            return Make<THLinkRecord>(aData);
+        case TBOFRecord::kId:
+            return Make<TBOFRecord>(aData);
+        case TSSTRecord::kId:
+            return Make<TSSTRecord>(aData);
+        case TFontRecord::kId:
+            return Make<TFontRecord>(aData);
+        case TFormatRecord::kId:
+            return Make<TFormatRecord>(aData);
+        case TXFRecord::kId:
+            return Make<TXFRecord>(aData);
+        case TStyleRecord::kId:
+            return Make<TStyleRecord>(aData);
+        case TPaletteRecord::kId:
+            return Make<TPaletteRecord>(aData);
         case kIdPrecision:
         case kIdDateMode:
         case kIdBookBool:
-            return Make<TFlagRecord>(aId, aData);
-        case kIdExternSheet:
-            return Make<TExternSheetRecord>(aId, aData);
-        case kIdName:
-            return Make<TNameRecord>(aId, aData);
+            return MakeAs<TFlagRecord>(aId, aData);
+        case TExternSheetRecord::kId:
+            return Make<TExternSheetRecord>(aData);
+        case TNameRecord::kId:
+            return Make<TNameRecord>(aData);
         case kIdExternName:
         case kIdExternName2:
-            return Make<TExternNameRecord>(aId, aData);
-        case kIdWindow1:
-            return Make<TWindow1Record>(aId, aData);
-        case kIdTemplate:
-            return Make<TTemplateRecord>(aId, aData);
-        case kIdBoundSheet:
-            return Make<TBoundSheetRecord>(aId, aData);
-        case kIdObProj:
-            return Make<TObProjRecord>(aId, aData);
-        case kIdSupBook:
-            return Make<TSupBookRecord>(aId, aData);
-        case kIdColInfo:
-            return Make<TColInfoRecord>(aId, aData);
-        case kIdCodeName:
-            return Make<TCodeNameRecord>(aId, aData);
-        case kIdMsoDrawingGroup:
-            return Make<TDrawingGroupRecord>(aId, aData);
-        case kIdLabelSST:
-            return Make<TLabelSSTRecord>(aId, aData);
-        case kIdLabel:
-            return Make<TLabelRecord>(aId, aData);
-        case kIdRString:
-            return Make<TRStringRecord>(aId, aData);
+            return MakeAs<TExternNameRecord>(aId, aData);
+        case TWindow1Record::kId:
+            return Make<TWindow1Record>(aData);
+        case TTemplateRecord::kId:
+            return Make<TTemplateRecord>(aData);
+        case TBoundSheetRecord::kId:
+            return Make<TBoundSheetRecord>(aData);
+        case TObProjRecord::kId:
+            return Make<TObProjRecord>(aData);
+        case TSupBookRecord::kId:
+            return Make<TSupBookRecord>(aData);
+        case TColInfoRecord::kId:
+            return Make<TColInfoRecord>(aData);
+        case TCodeNameRecord::kId:
+            return Make<TCodeNameRecord>(aData);
+        case TDrawingGroupRecord::kId:
+            return Make<TDrawingGroupRecord>(aData);
+        case TLabelSSTRecord::kId:
+            return Make<TLabelSSTRecord>(aData);
+        case TLabelRecord::kId:
+            return Make<TLabelRecord>(aData);
+        case TRStringRecord::kId:
+            return Make<TRStringRecord>(aData);
         default:
             // Carried records without behaviour of their own, and ids this engine does not know.
-            return Make<TBaseRecord>(aId, aData);
+            return MakeAs<TBaseRecord>(aId, aData);
     }
 }
 

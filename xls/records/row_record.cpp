@@ -16,8 +16,8 @@ std::vector<std::uint8_t> CheckedRowData(std::uint16_t aId, std::vector<std::uin
 
 }  // namespace
 
-TRowRecord::TRowRecord(std::uint16_t aId, std::vector<std::uint8_t> aData)
-    : TBaseRowColRecord(aId, CheckedRowData(aId, std::move(aData))) {}
+TRowRecord::TRowRecord(std::vector<std::uint8_t> aData)
+    : TBaseRowColRecord(kId, CheckedRowData(kId, std::move(aData))) {}
 
 std::unique_ptr<TRowRecord> TRowRecord::CreateStandard(std::uint16_t aRow) {
     std::vector<std::uint8_t> data(kDataSize, 0);
@@ -25,7 +25,7 @@ std::unique_ptr<TRowRecord> TRowRecord::CreateStandard(std::uint16_t aRow) {
     put_u16(data.data(), 6, kStandardHeight);
     data[13] = 1;
     put_u16(data.data(), 14, 15);
-    return std::make_unique<TRowRecord>(kIdRow, std::move(data));
+    return std::make_unique<TRowRecord>(std::move(data));
 }
 
 

@@ -30,7 +30,8 @@ public:
     static constexpr std::uint8_t kHasFormatBit = 0x80;
 
     // From the stream: at least 16 data bytes ("Record with ID 0x208 is invalid" otherwise).
-    TRowRecord(std::uint16_t aId, std::vector<std::uint8_t> aData);
+    static constexpr std::uint16_t kId = kIdRow;
+    explicit TRowRecord(std::vector<std::uint8_t> aData);
     // All zero but the row, height 255, byte 13 = 1 and XF 15.
     static std::unique_ptr<TRowRecord> CreateStandard(std::uint16_t aRow);
 

@@ -122,7 +122,7 @@ void TSheet::CaptureAll(const TBaseRecordList& aList) {
 TBaseRecordList* TSheet::OwnerOf(const TBaseRecord*) { return nullptr; }
 
 void TSheet::SaveCodeName(TStream& aDataStream) const {
-    if (FCodeName) FCodeName->SaveToStream(aDataStream);
+    if (FCodeName) FCodeName->Save(aDataStream);
 }
 
 bool TSheet::GetSelected() const { return FWindow2 && FWindow2->GetSelected(); }
@@ -467,7 +467,7 @@ void TWorkSheet::RecalcGuts() {
 
 void TWorkSheet::SaveToStream(TStream& aDataStream) {
     CheckLoaded();
-    FBOF->SaveToStream(aDataStream);
+    FBOF->Save(aDataStream);
     if (FGuts && FGuts->GetRecalc()) RecalcGuts();
     FMiscRecords1.SaveToStream(aDataStream);
     FHPageBreaks.SaveToStream(aDataStream);
@@ -480,7 +480,7 @@ void TWorkSheet::SaveToStream(TStream& aDataStream) {
     FRanges.SaveToStream(aDataStream);
     FHLinks.SaveToStream(aDataStream);
     SaveCodeName(aDataStream);
-    FEOF->SaveToStream(aDataStream);
+    FEOF->Save(aDataStream);
 }
 
 std::int64_t TWorkSheet::FixTotalSize(bool aNeedsRecalc) const {
@@ -492,7 +492,7 @@ std::int64_t TWorkSheet::FixTotalSize(bool aNeedsRecalc) const {
 
 void TWorkSheet::SaveRangeToStream(TStream& aDataStream, std::int32_t, const TXlsCellRange& aRange) {
     CheckLoaded();
-    FBOF->SaveToStream(aDataStream);
+    FBOF->Save(aDataStream);
     FMiscRecords1.SaveToStream(aDataStream);
     FHPageBreaks.SaveToStream(aDataStream);
     FVPageBreaks.SaveToStream(aDataStream);
@@ -503,7 +503,7 @@ void TWorkSheet::SaveRangeToStream(TStream& aDataStream, std::int32_t, const TXl
     FRanges.SaveToStream(aDataStream);
     FHLinks.SaveToStream(aDataStream);
     SaveCodeName(aDataStream);
-    FEOF->SaveToStream(aDataStream);
+    FEOF->Save(aDataStream);
 }
 
 std::int64_t TWorkSheet::TotalRangeSize(std::int32_t, const TXlsCellRange& aRange) const {
@@ -588,10 +588,10 @@ void TRecordListSheet::LoadFromStream(TStream& aDataStream, TRecordHeader& aReco
 
 void TRecordListSheet::SaveToStream(TStream& aDataStream) {
     CheckLoaded();
-    FBOF->SaveToStream(aDataStream);
+    FBOF->Save(aDataStream);
     FSheetRecords.SaveToStream(aDataStream);
     SaveCodeName(aDataStream);
-    FEOF->SaveToStream(aDataStream);
+    FEOF->Save(aDataStream);
 }
 
 void TRecordListSheet::SaveRangeToStream(TStream& aDataStream, std::int32_t, const TXlsCellRange&) {

@@ -36,7 +36,7 @@ std::unique_ptr<TSCLRecord> TSCLRecord::CreateNew() {
     std::vector<std::uint8_t> data(4);
     put_u16(data.data(), 0, 100);
     put_u16(data.data(), 2, 100);
-    return std::make_unique<TSCLRecord>(kIdScl, std::move(data));
+    return std::make_unique<TSCLRecord>(std::move(data));
 }
 
 int TSCLRecord::GetZoom() const {
@@ -96,7 +96,7 @@ std::unique_ptr<TBaseRecord> TCellMergingRecord::DoCopyTo() const {
 }
 
 std::unique_ptr<TPaneRecord> TPaneRecord::CreateNew() {
-    return std::make_unique<TPaneRecord>(kIdPane, std::vector<std::uint8_t>(kDataSize, 0));
+    return std::make_unique<TPaneRecord>(std::vector<std::uint8_t>(kDataSize, 0));
 }
 
 std::unique_ptr<TBaseRecord> TPaneRecord::DoCopyTo() const { return std::unique_ptr<TBaseRecord>(new TPaneRecord(*this)); }

@@ -55,7 +55,8 @@ public:
     static constexpr std::uint16_t kFrozen = 0x0008;
     static constexpr std::uint16_t kFrozenNoSplit = 0x0100;
     static constexpr std::uint16_t kSelected = 0x0600;
-    using TSheetOptionRecord::TSheetOptionRecord;
+    static constexpr std::uint16_t kId = kIdWindow2;
+    explicit TWindow2Record(std::vector<std::uint8_t> aData) : TSheetOptionRecord(kId, std::move(aData)) {}
 
     std::uint16_t GetOptions() const { return Word(0); }
     void SetOptions(std::uint16_t aOptions) { SetWord(0, aOptions); }
@@ -72,7 +73,8 @@ protected:
 class TSCLRecord : public TSheetOptionRecord {
 public:
     static constexpr std::size_t kMinSize = 4;
-    using TSheetOptionRecord::TSheetOptionRecord;
+    static constexpr std::uint16_t kId = kIdScl;
+    explicit TSCLRecord(std::vector<std::uint8_t> aData) : TSheetOptionRecord(kId, std::move(aData)) {}
     // Zoom 100: numerator 100, denominator 100.
     static std::unique_ptr<TSCLRecord> CreateNew();
     // numerator x 100 / denominator, rounded half to even; 100 when the denominator is 0.
@@ -88,7 +90,8 @@ protected:
 class TDefColWidthRecord : public TSheetOptionRecord {
 public:
     static constexpr std::size_t kMinSize = 2;
-    using TSheetOptionRecord::TSheetOptionRecord;
+    static constexpr std::uint16_t kId = kIdDefColWidth;
+    explicit TDefColWidthRecord(std::vector<std::uint8_t> aData) : TSheetOptionRecord(kId, std::move(aData)) {}
     int GetWidth() const { return Word(0); }
     // 256 characters or more are written as 255.
     void SetWidth(int aWidth) { SetWord(0, static_cast<std::uint16_t>(aWidth >= 256 ? 255 : aWidth)); }
@@ -101,7 +104,8 @@ protected:
 class TStandardWidthRecord : public TSheetOptionRecord {
 public:
     static constexpr std::size_t kMinSize = 2;
-    using TSheetOptionRecord::TSheetOptionRecord;
+    static constexpr std::uint16_t kId = kIdStandardWidth;
+    explicit TStandardWidthRecord(std::vector<std::uint8_t> aData) : TSheetOptionRecord(kId, std::move(aData)) {}
     int GetWidth() const { return Word(0); }
 
 protected:
@@ -112,7 +116,8 @@ protected:
 class TDefRowHeightRecord : public TSheetOptionRecord {
 public:
     static constexpr std::size_t kMinSize = 4;
-    using TSheetOptionRecord::TSheetOptionRecord;
+    static constexpr std::uint16_t kId = kIdDefaultRowHeight;
+    explicit TDefRowHeightRecord(std::vector<std::uint8_t> aData) : TSheetOptionRecord(kId, std::move(aData)) {}
     int GetHeight() const { return Word(2); }
 
 protected:
@@ -130,7 +135,8 @@ struct TDimensions {
 class TDimensionsRecord : public TSheetOptionRecord {
 public:
     static constexpr std::size_t kMinSize = 12;
-    using TSheetOptionRecord::TSheetOptionRecord;
+    static constexpr std::uint16_t kId = kIdDimensions;
+    explicit TDimensionsRecord(std::vector<std::uint8_t> aData) : TSheetOptionRecord(kId, std::move(aData)) {}
     TDimensions GetDimensions() const;
 
 protected:
@@ -149,7 +155,8 @@ struct TMergedRange {
 
 class TCellMergingRecord : public TBaseRecord {
 public:
-    using TBaseRecord::TBaseRecord;
+    static constexpr std::uint16_t kId = kIdMergedCells;
+    explicit TCellMergingRecord(std::vector<std::uint8_t> aData) : TBaseRecord(kId, std::move(aData)) {}
     // The ranges the record lists; fails with "Error reading Excel records. File invalid" when the
     // count reaches past the data.
     std::vector<TMergedRange> GetRanges() const;
@@ -162,7 +169,8 @@ protected:
 class TPaneRecord : public TSheetOptionRecord {
 public:
     static constexpr std::size_t kDataSize = 10;
-    using TSheetOptionRecord::TSheetOptionRecord;
+    static constexpr std::uint16_t kId = kIdPane;
+    explicit TPaneRecord(std::vector<std::uint8_t> aData) : TSheetOptionRecord(kId, std::move(aData)) {}
     static std::unique_ptr<TPaneRecord> CreateNew();
 
 protected:
@@ -174,7 +182,8 @@ class TSetupRecord : public TSheetOptionRecord {
 public:
     static constexpr std::size_t kMinSize = 12;
     static constexpr std::uint16_t kNoPrinterSettings = 0x0004;
-    using TSheetOptionRecord::TSheetOptionRecord;
+    static constexpr std::uint16_t kId = kIdSetup;
+    explicit TSetupRecord(std::vector<std::uint8_t> aData) : TSheetOptionRecord(kId, std::move(aData)) {}
     int GetScale() const { return Word(2); }
     void SetScale(std::uint16_t aScale) { SetWord(2, aScale); }
     std::uint16_t GetOptions() const { return Word(10); }
@@ -188,7 +197,8 @@ protected:
 class TWsBoolRecord : public TSheetOptionRecord {
 public:
     static constexpr std::size_t kMinSize = 2;
-    using TSheetOptionRecord::TSheetOptionRecord;
+    static constexpr std::uint16_t kId = kIdWsBool;
+    explicit TWsBoolRecord(std::vector<std::uint8_t> aData) : TSheetOptionRecord(kId, std::move(aData)) {}
     std::uint16_t GetOptions() const { return Word(0); }
     void SetOptions(std::uint16_t aOptions) { SetWord(0, aOptions); }
 
@@ -200,7 +210,8 @@ protected:
 class TGutsRecord : public TSheetOptionRecord {
 public:
     static constexpr std::size_t kMinSize = 8;
-    using TSheetOptionRecord::TSheetOptionRecord;
+    static constexpr std::uint16_t kId = kIdGuts;
+    explicit TGutsRecord(std::vector<std::uint8_t> aData) : TSheetOptionRecord(kId, std::move(aData)) {}
     // Outline levels changed: the levels are recomputed when the sheet is saved.
     bool GetRecalc() const { return FRecalc; }
     void SetRecalc(bool aRecalc) { FRecalc = aRecalc; }

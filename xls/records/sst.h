@@ -38,7 +38,8 @@ using TSSTEntry = std::uint32_t;  // offset of an entry in the table's buffer
 // The SST record as read; the globals load the table from it and drop it.
 class TSSTRecord : public TBaseRecord {
 public:
-    using TBaseRecord::TBaseRecord;
+    static constexpr std::uint16_t kId = kIdSST;
+    explicit TSSTRecord(std::vector<std::uint8_t> aData) : TBaseRecord(kId, std::move(aData)) {}
 
 protected:
     TSSTRecord(const TSSTRecord&) = default;

@@ -11,8 +11,8 @@ namespace {
 constexpr std::size_t kLabelSSTSize = 10;
 }
 
-TLabelSSTRecord::TLabelSSTRecord(std::uint16_t aId, std::vector<std::uint8_t> aData)
-    : TCellRecord(aId, CheckRecordSize(aId, std::move(aData), kLabelSSTSize)) {}
+TLabelSSTRecord::TLabelSSTRecord(std::vector<std::uint8_t> aData)
+    : TCellRecord(kId, CheckRecordSize(kId, std::move(aData), kLabelSSTSize)) {}
 
 TLabelSSTRecord::TLabelSSTRecord(const TLabelSSTRecord& aOther)
     : TCellRecord(aOther), FSST(aOther.FSST), FEntry(aOther.FEntry) {
@@ -29,7 +29,7 @@ std::unique_ptr<TBaseRecord> TLabelSSTRecord::DoCopyTo() const {
 
 std::unique_ptr<TLabelSSTRecord> TLabelSSTRecord::CreateFromData(std::uint16_t aRow, std::uint16_t aCol,
                                                                  std::uint16_t aXF, TSST& aSST) {
-    auto record = std::make_unique<TLabelSSTRecord>(kIdLabelSST, MakeCellData(aRow, aCol, aXF, kLabelSSTSize));
+    auto record = std::make_unique<TLabelSSTRecord>(MakeCellData(aRow, aCol, aXF, kLabelSSTSize));
     record->FSST = &aSST;
     return record;
 }
@@ -69,9 +69,9 @@ void TLabelSSTRecord::SetAsRichString(const TRichString& aText) {
     SetEntry(FSST->AddString(aText.Value, aText.RTFRuns));
 }
 
-void TLabelSSTRecord::SaveToStream(TStream& aWorkbook) {
+void TLabelSSTRecord::SaveData(TStream& aStream) {
     if (FSST && FEntry >= 0) put_u32(FData.data(), 6, FSST->GetStoredIndex(static_cast<TSSTEntry>(FEntry)));
-    TCellRecord::SaveToStream(aWorkbook);
+    TCellRecord::SaveData(aStream);
 }
 
 // --- LABEL and RSTRING ----------------------------------------------------------------------------

@@ -20,7 +20,8 @@ namespace kalo::xls {
 class TLabelSSTRecord : public TCellRecord {
 public:
     // As read from a file: bound to the table later by AttachToSST. At least 10 data bytes.
-    TLabelSSTRecord(std::uint16_t aId, std::vector<std::uint8_t> aData);
+    static constexpr std::uint16_t kId = kIdLabelSST;
+    explicit TLabelSSTRecord(std::vector<std::uint8_t> aData);
     ~TLabelSSTRecord() override;
 
     // A new cell with no entry yet.
@@ -40,12 +41,11 @@ public:
     TSST* GetSST() const { return FSST; }
     std::int64_t GetSSTEntry() const { return FEntry; }
 
-    // Stores the entry's current index (set by the SST write, which comes first) and writes the record.
-    void SaveToStream(TStream& aWorkbook) override;
-
 protected:
     TLabelSSTRecord(const TLabelSSTRecord& aOther);
     std::unique_ptr<TBaseRecord> DoCopyTo() const override;
+    // Stores the entry's current index (set by the SST write, which comes first) on the way out.
+    void SaveData(TStream& aStream) override;
 
 private:
     void SetEntry(TSSTEntry aEntry);
@@ -56,7 +56,8 @@ private:
 
 class TLabelRecord : public TCellRecord {
 public:
-    using TCellRecord::TCellRecord;
+    static constexpr std::uint16_t kId = kIdLabel;
+    explicit TLabelRecord(std::vector<std::uint8_t> aData) : TCellRecord(kId, std::move(aData)) {}
     // Fails with "Error reading record" when the text runs past the data.
     std::u16string GetAsString() const;
 
@@ -67,7 +68,8 @@ protected:
 
 class TRStringRecord : public TCellRecord {
 public:
-    using TCellRecord::TCellRecord;
+    static constexpr std::uint16_t kId = kIdRString;
+    explicit TRStringRecord(std::vector<std::uint8_t> aData) : TCellRecord(kId, std::move(aData)) {}
     std::u16string GetAsString() const;
     TRichString GetAsRichString() const;
 

@@ -162,10 +162,10 @@ std::int64_t TWorkbookGlobals::TotalRangeSize(std::int32_t aSheetIndex, const TX
 
 void TWorkbookGlobals::SaveParts(TStream& aDataStream, std::int32_t aSheetIndex, bool aDrawingGroup) {
     CheckLoaded();
-    SaveRecordChecked(*FBOF, aDataStream);
+    FBOF->Save(aDataStream);
     if (FIsXltTemplate) {
-        TTemplateRecord templateRecord(kIdTemplate, {});
-        SaveRecordChecked(templateRecord, aDataStream);
+        TTemplateRecord templateRecord({});
+        templateRecord.Save(aDataStream);
     }
     FMiscRecords->SaveToStream(aDataStream);
     if (aSheetIndex < 0)
@@ -176,7 +176,7 @@ void TWorkbookGlobals::SaveParts(TStream& aDataStream, std::int32_t aSheetIndex,
     FNames->SaveToStream(aDataStream);
     if (aDrawingGroup) FDrawingGroup->SaveToStream(aDataStream);
     FSST->SaveToStream(aDataStream);
-    SaveRecordChecked(*FEOF, aDataStream);
+    FEOF->Save(aDataStream);
 }
 
 void TWorkbookGlobals::SaveToStream(TStream& aDataStream) { SaveParts(aDataStream, -1, true); }

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "base/little_endian.h"
-#include "xls/records/cell_record.h"
 #include "xls/records/record_ids.h"
 
 namespace kalo::xls {
@@ -39,8 +38,8 @@ bool SameRecordContent(const TCellFormat& aKey, const TCellFormat& aFormat) {
 
 }  // namespace
 
-TXFRecord::TXFRecord(std::uint16_t aId, std::vector<std::uint8_t> aData)
-    : TBaseRecord(aId, CheckRecordSize(aId, std::move(aData), kXFSize)) {}
+TXFRecord::TXFRecord(std::vector<std::uint8_t> aData)
+    : TBaseRecord(kId, CheckRecordSize(kId, std::move(aData), kXFSize)) {}
 
 std::unique_ptr<TBaseRecord> TXFRecord::DoCopyTo() const { return std::unique_ptr<TBaseRecord>(new TXFRecord(*this)); }
 
@@ -134,7 +133,7 @@ void TXFRecordList::IndexNewRecords() {
 std::size_t TXFRecordList::AddXF(const std::vector<std::uint8_t>& aData) {
     IndexNewRecords();
     if (auto found = FByData.find(Key(aData)); found != FByData.end()) return found->second;
-    TBaseRecordList::Add(std::make_unique<TXFRecord>(kIdXF, aData));
+    TBaseRecordList::Add(std::make_unique<TXFRecord>(aData));
     return FList.size() - 1;
 }
 
@@ -204,7 +203,7 @@ void TXFRecordList::SetCellFormat(std::size_t aIndex, const TCellFormat& aFormat
     if (aIndex >= FList.size()) return;
     const std::uint16_t font = aFonts.AddFont(aFormat.Font);
     const std::uint16_t format = aFormats.AddFormat(aFormat.Format);
-    SetItem(aIndex, std::make_unique<TXFRecord>(kIdXF, TXFRecord::BuildData(aFormat, font, format)));
+    SetItem(aIndex, std::make_unique<TXFRecord>(TXFRecord::BuildData(aFormat, font, format)));
 }
 
 }  // namespace kalo::xls

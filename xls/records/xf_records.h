@@ -37,7 +37,8 @@ inline constexpr std::size_t kXFSize = 20;
 class TXFRecord : public TBaseRecord {
 public:
     // At least 20 data bytes.
-    TXFRecord(std::uint16_t aId, std::vector<std::uint8_t> aData);
+    static constexpr std::uint16_t kId = kIdXF;
+    explicit TXFRecord(std::vector<std::uint8_t> aData);
 
     std::uint16_t GetFontIndex() const;
     std::uint16_t GetFormatId() const;
@@ -55,7 +56,8 @@ protected:
 
 class TStyleRecord : public TBaseRecord {
 public:
-    using TBaseRecord::TBaseRecord;
+    static constexpr std::uint16_t kId = kIdStyle;
+    explicit TStyleRecord(std::vector<std::uint8_t> aData) : TBaseRecord(kId, std::move(aData)) {}
 
 protected:
     TStyleRecord(const TStyleRecord&) = default;

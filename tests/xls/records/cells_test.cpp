@@ -330,10 +330,10 @@ TEST(CellStore, OutOfRangePositionsAreRefused) {
 TEST(CellStore, LoadedMultipleRecordsSplitAndJoinAgain) {
     CellStore store;
     // MULBLANK row 1, columns 2..4, XFs 20, 21, 22; MULRK row 1, columns 6..7.
-    TMulBlankRecord blank(kIdMulBlank, Words({1, 2, 20, 21, 22, 4}));
+    TMulBlankRecord blank(Words({1, 2, 20, 21, 22, 4}));
     store.Cells.AddMultipleCells(blank);
     const TBytes mul = Words({1, 6, 15, 0, 0x4008, 16, 0, 0x4010, 7});  // 3 and 4 in float form
-    TMulRKRecord rk(kIdMulRK, mul);
+    TMulRKRecord rk(mul);
     store.Cells.AddMultipleCells(rk);
     const std::vector<TRawRecord> block = store.Block();
     ASSERT_EQ(Ids(block), (std::vector<std::uint16_t>{kIdDimensions, kIdRow, kIdMulBlank, kIdMulRK}));
@@ -352,11 +352,11 @@ TEST(CellStore, MalformedLoadedCellsAreRefused) {
     };
     const Case cases[] = {
         {"ColumnPast255",
-         [](CellStore& s) { s.Cells.AddCell(std::make_unique<TBlankRecord>(kIdBlank, Words({0, 256, 15}))); },
+         [](CellStore& s) { s.Cells.AddCell(std::make_unique<TBlankRecord>(Words({0, 256, 15}))); },
          msg::InvalidColumn(256)},
         {"MulRKRunsPastColumn255",
          [](CellStore& s) {
-             TMulRKRecord r(kIdMulRK, Words({0, 255, 15, 0, 0x4008, 15, 0, 0x4008, 256}));
+             TMulRKRecord r(Words({0, 255, 15, 0, 0x4008, 15, 0, 0x4008, 256}));
              s.Cells.AddMultipleCells(r);
          },
          msg::InvalidColumn(256)},
@@ -386,7 +386,7 @@ TEST(CellStore, MalformedLoadedCellsAreRefused) {
 
 TEST(CellStore, ShortCellRecordsAreRefusedWhenMade) {
     try {
-        TRKRecord record(kIdRK, Words({0, 0, 15, 0}));
+        TRKRecord record(Words({0, 0, 15, 0}));
         FAIL();
     } catch (const EEngineError& e) {
         EXPECT_EQ(std::string(e.what()), msg::RecordInvalid(0x27e));
@@ -395,9 +395,9 @@ TEST(CellStore, ShortCellRecordsAreRefusedWhenMade) {
 
 TEST(CellStore, BoolErrCellsReadTheirErrorTexts) {
     CellStore store;
-    store.Cells.AddCell(std::make_unique<TBoolErrRecord>(kIdBoolErr, TBytes{0, 0, 1, 0, 15, 0, 7, 1}));
-    store.Cells.AddCell(std::make_unique<TBoolErrRecord>(kIdBoolErr, TBytes{0, 0, 2, 0, 15, 0, 99, 1}));
-    store.Cells.AddCell(std::make_unique<TBoolErrRecord>(kIdBoolErr, TBytes{0, 0, 3, 0, 15, 0, 1, 0}));
+    store.Cells.AddCell(std::make_unique<TBoolErrRecord>(TBytes{0, 0, 1, 0, 15, 0, 7, 1}));
+    store.Cells.AddCell(std::make_unique<TBoolErrRecord>(TBytes{0, 0, 2, 0, 15, 0, 99, 1}));
+    store.Cells.AddCell(std::make_unique<TBoolErrRecord>(TBytes{0, 0, 3, 0, 15, 0, 1, 0}));
     TCellValue value;
     store.Cells.CellList().GetValueX2(0, 1, nullptr, value);
     EXPECT_EQ(value.Value.AsString(), u"#DIV/0!");
@@ -406,7 +406,7 @@ TEST(CellStore, BoolErrCellsReadTheirErrorTexts) {
     store.Cells.CellList().GetValueX2(0, 3, nullptr, value);
     EXPECT_EQ(value.Value, TVariant(true));
 
-    TBoolErrRecord record(kIdBoolErr, TBytes(8, 0));
+    TBoolErrRecord record(TBytes(8, 0));
     try {
         record.SetValue(TVariant(u"#OOPS"));
         FAIL();

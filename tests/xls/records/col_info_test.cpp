@@ -64,7 +64,7 @@ TEST(ColumnInfo, RunsBreakAtGapsAndDifferencesAndStopAtColumn256) {
 TEST(ColumnInfo, RecordReadIsOneObjectPerColumnAndIsWrittenBackUnchanged) {
     const TBytes data = ColInfoData(3, 5, 2000, 21, 0x0201);
     TColInfoList list;
-    list.AddRecord(TColInfoRecord(kIdColInfo, data));
+    list.AddRecord(TColInfoRecord(data));
     ASSERT_EQ(list.Count(), 3u);
     EXPECT_EQ(list[2]->Column, 5);
     EXPECT_EQ(list[2]->Options, 0x0201);
@@ -86,12 +86,12 @@ TEST(ColumnInfo, RecordReadIsOneObjectPerColumnAndIsWrittenBackUnchanged) {
 
 TEST(ColumnInfo, RecordsFromAFileAreBounded) {
     TColInfoList list;
-    list.AddRecord(TColInfoRecord(kIdColInfo, ColInfoData(0, 0xFFFF, 10, 15, 0)));
+    list.AddRecord(TColInfoRecord(ColInfoData(0, 0xFFFF, 10, 15, 0)));
     EXPECT_EQ(list.Count(), 257u);
     list.Clear();
-    list.AddRecord(TColInfoRecord(kIdColInfo, ColInfoData(9, 2, 10, 15, 0)));
+    list.AddRecord(TColInfoRecord(ColInfoData(9, 2, 10, 15, 0)));
     EXPECT_EQ(list.Count(), 0u);
-    ExpectEngineError([] { TColInfoRecord(kIdColInfo, TBytes(8)); }, msg::RecordInvalid(0x7d));
+    ExpectEngineError([] { TColInfoRecord(TBytes(8)); }, msg::RecordInvalid(0x7d));
 }
 
 }  // namespace

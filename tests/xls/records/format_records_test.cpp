@@ -74,7 +74,7 @@ TEST(FormatRecords, XFDataFollowsTheLayoutBitForBit) {
                             0x88, 0x04, 0xE3, 0x04,   // colours 8, 9, diagonal 12, hair, solid fill
                             0x0C, 0x1D}));            // colours 12 and 58
 
-    TXFRecord record(kIdXF, data);
+    TXFRecord record(data);
     TCellFormat back = record.GetCellFormatFields();
     TCellFormat expected = SampleFormat();
     expected.Font = {};
@@ -170,7 +170,7 @@ TEST(FormatRecords, BorderColoursAreClampedIntoThePalette) {
     const TBytes data = TXFRecord::BuildData(f, 0, 0);
     EXPECT_EQ(get_u16(data.data(), 12) & 0x7F, 8);
     EXPECT_EQ((get_u16(data.data(), 12) >> 7) & 0x7F, 64);
-    const TCellFormat back = TXFRecord(kIdXF, data).GetCellFormatFields();
+    const TCellFormat back = TXFRecord(data).GetCellFormatFields();
     EXPECT_EQ(back.Borders.Left.ColorIndex, 1);
     EXPECT_EQ(back.Borders.Right.ColorIndex, 57);
     EXPECT_EQ(back.Borders.Top.ColorIndex, 57);  // (-13 & 0x7F) = 115, lowered to 64
@@ -234,22 +234,22 @@ TEST(FormatRecords, FontDataAndItsReadingAgree) {
     EXPECT_EQ(data, Cat({TBytes{0xF0, 0x00, 0x0A, 0x00, 0x11, 0x00, 0x90, 0x01, 0x02, 0x00, 0x22, 0x02, 0x01, 0x00,
                                 6, 1},
                          TBytes{'T', 0, 'a', 0, 'h', 0, 'o', 0, 'm', 0, 'a', 0}}));
-    EXPECT_EQ(TFontRecord(kIdFont, data).GetCellFont(), font);
+    EXPECT_EQ(TFontRecord(data).GetCellFont(), font);
     font.Style = {TCellFontStyle::fsBold, TCellFontStyle::fsSuperscript};
-    EXPECT_EQ(TFontRecord(kIdFont, TFontRecord::BuildData(font)).GetCellFont(), font);
+    EXPECT_EQ(TFontRecord(TFontRecord::BuildData(font)).GetCellFont(), font);
     font.Name = std::u16string(256, u'x');
     ExpectEngineError([&] { TFontRecord::BuildData(font); }, msg::InvalidStringRecord());
 }
 
 TEST(FormatRecords, MalformedRecordsFailWhenReadOrBuilt) {
-    ExpectEngineError([] { TXFRecord(kIdXF, TBytes(19)); }, msg::RecordInvalid(0xe0));
-    ExpectEngineError([] { TFontRecord(kIdFont, TBytes(13)); }, msg::RecordInvalid(0x31));
-    ExpectEngineError([] { TFormatRecord(kIdFormat, TBytes(1)); }, msg::RecordInvalid(0x41e));
-    ExpectEngineError([] { TPaletteRecord(kIdPalette, TBytes{3, 0, 1, 2, 3, 4}); }, msg::RecordInvalid(0x92));
+    ExpectEngineError([] { TXFRecord(TBytes(19)); }, msg::RecordInvalid(0xe0));
+    ExpectEngineError([] { TFontRecord(TBytes(13)); }, msg::RecordInvalid(0x31));
+    ExpectEngineError([] { TFormatRecord(TBytes(1)); }, msg::RecordInvalid(0x41e));
+    ExpectEngineError([] { TPaletteRecord(TBytes{3, 0, 1, 2, 3, 4}); }, msg::RecordInvalid(0x92));
     // A name that runs past the record is noticed when it is read.
-    TFontRecord font(kIdFont, Cat({TBytes(14), TBytes{9, 0, 'a'}}));
+    TFontRecord font(Cat({TBytes(14), TBytes{9, 0, 'a'}}));
     ExpectEngineError([&] { font.GetName(); }, msg::ErrorReadingRecord());
-    TFormatRecord format(kIdFormat, TBytes{164, 0, 200, 0, 1});
+    TFormatRecord format(TBytes{164, 0, 200, 0, 1});
     ExpectEngineError([&] { format.GetFormatString(); }, msg::ErrorReadingRecord());
 }
 

@@ -83,7 +83,7 @@ TEST(IndependentReader, ReadsEveryStringOfTheTableAcrossItsContinueRecords) {
     ASSERT_EQ(stream.Position(), globals.TotalSize());
     const TBytes head = Cat({sheetBof, Rec(kIdDimensions, dimensions)});
     stream.Write(head.data(), head.size());
-    for (auto& cell : cells) cell->SaveToStream(stream);
+    for (auto& cell : cells) cell->Save(stream);
     const TBytes tail = Cat({window2, Rec(kIdEOF, {})});
     stream.Write(tail.data(), tail.size());
     writer.Close();

@@ -37,7 +37,7 @@ std::vector<std::unique_ptr<TBaseRecord>> ReadAll(TStream& aFile) {
 
 TBytes SaveAll(std::vector<std::unique_ptr<TBaseRecord>>& aRecords) {
     return WrittenBytes([&](TStream& f) {
-        for (auto& r : aRecords) SaveRecordChecked(*r, f);
+        for (auto& r : aRecords) r->Save(f);
     });
 }
 
@@ -188,7 +188,7 @@ TEST(RecordFactory, EveryIdGetsItsClassAndEveryClassWritesWhatItAnnounces) {
         data[6] = 0x01;
         std::unique_ptr<TBaseRecord> record = CreateRecord(e.Id, data);
         EXPECT_EQ(std::type_index(typeid(*record)), e.Class) << std::hex << e.Id;
-        const TBytes written = WrittenBytes([&](TStream& f) { SaveRecordChecked(*record, f); });
+        const TBytes written = WrittenBytes([&](TStream& f) { record->Save(f); });
         const bool writesNothing = e.Class == typeid(TIgnoreRecord) || e.Class == typeid(TStringRecord);
         EXPECT_BYTES_EQ(written, writesNothing ? TBytes{} : Rec(e.Id, data));
     }

@@ -208,7 +208,7 @@ TEST(SharedStrings, CellsCountTheirUsesAndUnusedStringsAreDropped) {
     // The cell is written with its entry's index in the table just written.
     const TBytes bytes = WrittenBytes([&](TStream& f) {
         sst.SaveToStream(f);
-        second->SaveToStream(f);
+        second->Save(f);
     });
     const auto records = SplitRecords(bytes);
     ASSERT_EQ(records.back().Id, kIdLabelSST);
@@ -241,12 +241,12 @@ TEST(SharedStrings, LoadedCellsAttachByIndexInFileOrder) {
     written.AddString(u"a");
     TSST sst;
     LoadInto(sst, Save(written));  // file order: "a", "zz"
-    TLabelSSTRecord cell(kIdLabelSST, {0, 0, 0, 0, 15, 0, 1, 0, 0, 0});
+    TLabelSSTRecord cell({0, 0, 0, 0, 15, 0, 1, 0, 0, 0});
     cell.AttachToSST(sst);
     EXPECT_EQ(cell.GetAsString(), u"zz");
     EXPECT_EQ(sst.GetRefs(sst.GetEntryAt(1)), 1u);
 
-    TLabelSSTRecord outside(kIdLabelSST, {0, 0, 0, 0, 15, 0, 2, 0, 0, 0});
+    TLabelSSTRecord outside({0, 0, 0, 0, 15, 0, 2, 0, 0, 0});
     ExpectEngineError([&] { outside.AttachToSST(sst); }, msg::RecordsInvalid());
 }
 
@@ -259,18 +259,18 @@ TEST(SharedStrings, MalformedSstRecordsFailWithoutReadingPastTheirData) {
     };
     for (const auto& data : bad) {
         TSST sst;
-        ExpectEngineError([&] { sst.Load(TSSTRecord(kIdSST, data)); }, msg::ErrorReadingRecord());
+        ExpectEngineError([&] { sst.Load(TSSTRecord(data)); }, msg::ErrorReadingRecord());
     }
 }
 
 TEST(LabelRecords, AnswerTheirTextAndRuns) {
-    TLabelRecord label(kIdLabel, {1, 0, 2, 0, 15, 0, 3, 0, 0, 'a', 'b', 'c'});
+    TLabelRecord label({1, 0, 2, 0, 15, 0, 3, 0, 0, 'a', 'b', 'c'});
     EXPECT_EQ(label.GetAsString(), u"abc");
-    TRStringRecord rich(kIdRString, {1, 0, 2, 0, 15, 0, 2, 0, 1, 'x', 0, 'y', 0, 1, 0, 1, 0, 5, 0});
+    TRStringRecord rich({1, 0, 2, 0, 15, 0, 2, 0, 1, 'x', 0, 'y', 0, 1, 0, 1, 0, 5, 0});
     const TRichString value = rich.GetAsRichString();
     EXPECT_EQ(value.Value, u"xy");
     EXPECT_EQ(value.RTFRuns, (TRTFRunList{{1, 5}}));
-    TLabelRecord shortLabel(kIdLabel, {1, 0, 2, 0, 15, 0, 3, 0, 0, 'a'});
+    TLabelRecord shortLabel({1, 0, 2, 0, 15, 0, 3, 0, 0, 'a'});
     ExpectEngineError([&] { shortLabel.GetAsString(); }, msg::ErrorReadingRecord());
 }
 
