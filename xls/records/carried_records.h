@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "xls/records/base_record.h"
-#include "xls/records/cell_record.h"
+#include "xls/records/cell_records.h"
 
 namespace kalo::xls {
 

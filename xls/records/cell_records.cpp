@@ -53,13 +53,27 @@ constexpr TErrorCode kErrorCodes[] = {
 
 }  // namespace
 
-std::vector<std::uint8_t> CellData(std::uint16_t aRow, std::uint16_t aCol, std::uint16_t aXF, std::size_t aDataSize) {
-    std::vector<std::uint8_t> data(aDataSize, 0);
-    put_u16(data.data(), 0, aRow);
-    put_u16(data.data(), 2, aCol);
-    put_u16(data.data(), 4, aXF);
+// --- every cell --------------------------------------------------------------------------------------
+
+TCellRecord::TCellRecord(std::uint16_t aId, std::vector<std::uint8_t> aData)
+    : TBaseRowColRecord(aId, CheckRecordSize(aId, std::move(aData), kHeadSize)) {}
+
+void TCellRecord::SetXF(std::uint16_t aXF) { put_u16(FData.data(), 4, aXF); }
+
+void TCellRecord::PutHead(std::uint8_t* aData, std::uint16_t aRow, std::uint16_t aCol, std::uint16_t aXF) {
+    put_u16(aData, 0, aRow);
+    put_u16(aData, 2, aCol);
+    put_u16(aData, 4, aXF);
+}
+
+std::vector<std::uint8_t> TCellRecord::MakeData(std::uint16_t aRow, std::uint16_t aCol, std::uint16_t aXF,
+                                                std::size_t aDataSize) {
+    std::vector<std::uint8_t> data(std::max(aDataSize, kHeadSize), 0);
+    PutHead(data.data(), aRow, aCol, aXF);
     return data;
 }
+
+std::unique_ptr<TBaseRecord> TCellRecord::DoCopyTo() const { return std::unique_ptr<TBaseRecord>(new TCellRecord(*this)); }
 
 // --- BLANK, NUMBER, RK -----------------------------------------------------------------------------
 
@@ -71,20 +85,28 @@ std::unique_ptr<TBaseRecord> TBlankRecord::DoCopyTo() const {
 
 TNumberRecord::TNumberRecord(std::vector<std::uint8_t> aData)
     : TCellRecord(kId, CheckRecordSize(kId, std::move(aData), kDataSize)) {}
-double TNumberRecord::GetNumber() const { return get_f64(FData.data(), 6); }
+void TNumberRecord::PutData(std::uint8_t* aData, std::uint16_t aRow, std::uint16_t aCol, std::uint16_t aXF,
+                            double aNumber) {
+    PutHead(aData, aRow, aCol, aXF);
+    put_f64(aData, kHeadSize, aNumber);
+}
 std::unique_ptr<TBaseRecord> TNumberRecord::DoCopyTo() const {
     return std::unique_ptr<TBaseRecord>(new TNumberRecord(*this));
 }
 
 TRKRecord::TRKRecord(std::vector<std::uint8_t> aData)
     : TCellRecord(kId, CheckRecordSize(kId, std::move(aData), kDataSize)) {}
-std::uint32_t TRKRecord::GetRK() const { return get_u32(FData.data(), 6); }
+void TRKRecord::PutData(std::uint8_t* aData, std::uint16_t aRow, std::uint16_t aCol, std::uint16_t aXF,
+                        std::uint32_t aRK) {
+    PutHead(aData, aRow, aCol, aXF);
+    put_u32(aData, kHeadSize, aRK);
+}
 TVariant TRKRecord::GetValue() const { return DecodeRK(GetRK()); }
 
 void TRKRecord::SetValue(double aValue) {
     std::uint32_t rk;
     if (!EncodeRK(aValue, rk)) throw EEngineError(msg::InvalidCellValue(TVariant(aValue).ToText()));
-    put_u32(FData.data(), 6, rk);
+    put_u32(FData.data(), kHeadSize, rk);
 }
 
 std::unique_ptr<TBaseRecord> TRKRecord::DoCopyTo() const { return std::unique_ptr<TBaseRecord>(new TRKRecord(*this)); }
@@ -100,6 +122,13 @@ const char16_t* BoolErrErrorText(std::uint8_t aCode) {
 TBoolErrRecord::TBoolErrRecord(std::vector<std::uint8_t> aData)
     : TCellRecord(kId, CheckRecordSize(kId, std::move(aData), kDataSize)) {}
 
+void TBoolErrRecord::PutData(std::uint8_t* aData, std::uint16_t aRow, std::uint16_t aCol, std::uint16_t aXF,
+                             std::uint8_t aValue, bool aIsError) {
+    PutHead(aData, aRow, aCol, aXF);
+    aData[kHeadSize] = aValue;
+    aData[kHeadSize + 1] = aIsError ? 1 : 0;
+}
+
 TVariant TBoolErrRecord::GetValue() const {
     if (IsError()) return TVariant(BoolErrErrorText(GetValueByte()));
     return TVariant(GetValueByte() != 0);
@@ -107,15 +136,13 @@ TVariant TBoolErrRecord::GetValue() const {
 
 void TBoolErrRecord::SetValue(const TVariant& aValue) {
     if (aValue.IsBoolean()) {
-        FData[6] = aValue.AsBoolean() ? 1 : 0;
-        FData[7] = 0;
+        PutData(FData.data(), GetRow(), GetColumn(), GetXF(), aValue.AsBoolean() ? 1 : 0, false);
         return;
     }
     if (aValue.IsString()) {
         for (const TErrorCode& e : kErrorCodes) {
             if (aValue.AsString() == e.Text) {
-                FData[6] = e.Code;
-                FData[7] = 1;
+                PutData(FData.data(), GetRow(), GetColumn(), GetXF(), e.Code, true);
                 return;
             }
         }
@@ -138,12 +165,10 @@ std::uint16_t TMultipleValueRecord::ColumnOf(std::size_t aIndex) const {
     return static_cast<std::uint16_t>(column);
 }
 
-bool TMulRKRecord::Eof() const { return 6 * FCurrent + 10 >= FData.size(); }
-
 std::unique_ptr<TCellRecord> TMulRKRecord::ExtractOneRecord() {
-    const std::size_t at = 4 + 6 * FCurrent;
-    std::vector<std::uint8_t> data = CellData(Row(), ColumnOf(FCurrent), get_u16(FData.data(), at), TRKRecord::kDataSize);
-    std::memcpy(data.data() + 6, FData.data() + at + 2, 4);
+    const std::uint8_t* cell = FData.data() + kFirstCell + kCellSize * FCurrent;
+    std::vector<std::uint8_t> data(TRKRecord::kDataSize);
+    TRKRecord::PutData(data.data(), Row(), ColumnOf(FCurrent), get_u16(cell, 0), get_u32(cell, 2));
     ++FCurrent;
     return std::make_unique<TRKRecord>(std::move(data));
 }
@@ -152,11 +177,10 @@ std::unique_ptr<TBaseRecord> TMulRKRecord::DoCopyTo() const {
     return std::unique_ptr<TBaseRecord>(new TMulRKRecord(*this));
 }
 
-bool TMulBlankRecord::Eof() const { return 2 * FCurrent + 6 >= FData.size(); }
-
 std::unique_ptr<TCellRecord> TMulBlankRecord::ExtractOneRecord() {
-    const std::size_t at = 4 + 2 * FCurrent;
-    std::vector<std::uint8_t> data = CellData(Row(), ColumnOf(FCurrent), get_u16(FData.data(), at), TBlankRecord::kDataSize);
+    const std::uint8_t* cell = FData.data() + kFirstCell + kCellSize * FCurrent;
+    std::vector<std::uint8_t> data(TBlankRecord::kDataSize);
+    TBlankRecord::PutData(data.data(), Row(), ColumnOf(FCurrent), get_u16(cell, 0));
     ++FCurrent;
     return std::make_unique<TBlankRecord>(std::move(data));
 }

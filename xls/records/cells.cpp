@@ -12,13 +12,12 @@
 #include "base/engine_messages.h"
 #include "xls/records/record_ids.h"
 #include "xls/records/rk_value.h"
+#include "xls/records/sheet_records.h"
 #include "xls/records/string_cell_records.h"
 
 namespace kalo::xls {
 namespace {
 
-constexpr std::int64_t kDimensionsSize = 4 + 14;
-constexpr std::int64_t kRowSize = 4 + TRowRecord::kDataSize;
 constexpr int kRowsPerBlock = 32;
 
 }  // namespace
@@ -62,24 +61,6 @@ TCell TCellRecordList::AdoptRecord(std::unique_ptr<TCellRecord> aRecord) {
     auto& records = Extras().Records;
     records.push_back(std::move(aRecord));
     return TCell(column, TCellKind::Record, xf, static_cast<std::uint32_t>(records.size() - 1));
-}
-
-std::uint16_t TCellRecordList::RecordId(const TCell& aCell) const {
-    switch (aCell.Kind()) {
-    case TCellKind::Blank:
-        return kIdBlank;
-    case TCellKind::Number:
-        return kIdNumber;
-    case TCellKind::RK:
-        return kIdRK;
-    case TCellKind::BoolErr:
-        return kIdBoolErr;
-    case TCellKind::LabelSST:
-        return kIdLabelSST;
-    case TCellKind::Record:
-        return RecordOf(aCell)->GetId();
-    }
-    return 0;
 }
 
 void TCellRecordList::SetXF(std::size_t aIndex, std::uint16_t aXF) {
@@ -406,48 +387,47 @@ void TCellList::AddCell(std::unique_ptr<TBaseRecord> aRecord) {
     const std::uint16_t id = aRecord->GetId();
     const std::vector<std::uint8_t>& data = aRecord->GetData();
     const std::uint8_t* d = data.data();
-    std::size_t layout = 0;
+    std::size_t layout = TCellRecord::kHeadSize;
     switch (id) {
-    case kIdBlank:
+    case TBlankRecord::kId:
         layout = TBlankRecord::kDataSize;
         break;
-    case kIdNumber:
+    case TNumberRecord::kId:
         layout = TNumberRecord::kDataSize;
         break;
-    case kIdRK:
+    case TRKRecord::kId:
         layout = TRKRecord::kDataSize;
         break;
-    case kIdBoolErr:
+    case TBoolErrRecord::kId:
         layout = TBoolErrRecord::kDataSize;
         break;
-    case kIdLabelSST:
-        layout = 10;
+    case TLabelSSTRecord::kId:
+        layout = TLabelSSTRecord::kDataSize;
         break;
     default:
-        layout = kCellHeadSize;
         break;
     }
     if (data.size() < layout) throw EEngineError(msg::RecordInvalid(id));
-    const std::uint16_t row = get_u16(d, 0);
-    if (get_u16(d, 2) > kMaxCol) throw EEngineError(msg::InvalidColumn(get_u16(d, 2)));
-    const auto col = static_cast<std::uint8_t>(get_u16(d, 2));
-    const std::uint16_t xf = get_u16(d, 4);
+    const std::uint16_t row = TCellRecord::RowOf(d);
+    if (TCellRecord::ColumnOf(d) > kMaxCol) throw EEngineError(msg::InvalidColumn(TCellRecord::ColumnOf(d)));
+    const auto col = static_cast<std::uint8_t>(TCellRecord::ColumnOf(d));
+    const std::uint16_t xf = TCellRecord::XFOf(d);
 
     switch (id) {
-    case kIdBlank:
+    case TBlankRecord::kId:
         AddCellAt(row, TCell::Blank(col, xf));
         return;
-    case kIdNumber:
-        AddCellAt(row, RowList(row).MakeNumber(col, xf, get_f64(d, 6)));
+    case TNumberRecord::kId:
+        AddCellAt(row, RowList(row).MakeNumber(col, xf, TNumberRecord::NumberOf(d)));
         return;
-    case kIdRK:
-        AddCellAt(row, TCell::RK(col, xf, get_u32(d, 6)));
+    case TRKRecord::kId:
+        AddCellAt(row, TCell::RK(col, xf, TRKRecord::RKOf(d)));
         return;
-    case kIdBoolErr:
-        AddCellAt(row, TCell::BoolErr(col, xf, d[6], d[7] != 0));
+    case TBoolErrRecord::kId:
+        AddCellAt(row, TCell::BoolErr(col, xf, TBoolErrRecord::ValueByteOf(d), TBoolErrRecord::IsErrorOf(d)));
         return;
-    case kIdLabelSST: {
-        const std::uint32_t isst = get_u32(d, 6);
+    case TLabelSSTRecord::kId: {
+        const std::uint32_t isst = TLabelSSTRecord::IndexOf(d);
         if (isst >= FSST->Count()) throw EEngineError(msg::RecordsInvalid());
         const TSSTEntry entry = FSST->GetEntryAt(isst);
         FSST->AddRef(entry);
@@ -595,10 +575,16 @@ private:
     std::int64_t FSize = 0;
 };
 
-std::uint8_t* PutHeader(std::uint8_t* p, std::uint16_t aId, std::size_t aDataSize) {
-    put_u16(p, 0, aId);
-    put_u16(p, 2, static_cast<std::uint16_t>(aDataSize));
-    return p + 4;
+// Writes (or counts) one record of class TRecord of aDataSize data bytes; aPutData fills the data.
+template <class TRecord, class TPutData>
+void WriteRecord(TBlockWriter& aWriter, std::size_t aDataSize, TPutData&& aPutData) {
+    const std::size_t size = kRecordHeaderSize + aDataSize;
+    if (!aWriter.Writing()) {
+        aWriter.Count(static_cast<std::int64_t>(size));
+        return;
+    }
+    aPutData(PutRecordHeader(aWriter.Reserve(size), TRecord::kId, aDataSize));
+    aWriter.Commit(size);
 }
 
 // Writes (or, without a stream, sizes) the cells of one row that lie inside aRange's columns, joining
@@ -614,81 +600,55 @@ void WriteRowCells(const TCellRecordList& aCells, std::uint16_t aRow, const TXls
             continue;
         }
         const TCellKind kind = cell.Kind();
-        if (kind == TCellKind::Record) {
-            aWriter.Record(*aCells.RecordOf(cell));
-            ++i;
-            continue;
-        }
         std::size_t end = i + 1;
         if (kind == TCellKind::RK || kind == TCellKind::Blank) {
             while (end < n && cells[end].Kind() == kind && cells[end].Col() == cells[end - 1].Col() + 1 &&
                    cells[end].Col() <= aRange.LastCol)
                 ++end;
         }
+        const TCell* first = cells.data() + i;
+        const TCell* last = cells.data() + end;
         const std::size_t run = end - i;
-        if (run >= 2) {
-            const std::size_t each = kind == TCellKind::RK ? 6 : 2;
-            const std::size_t dataSize = 4 + each * run + 2;
-            if (!aWriter.Writing()) {
-                aWriter.Count(static_cast<std::int64_t>(4 + dataSize));
-            } else {
-                std::uint8_t* p = PutHeader(aWriter.Reserve(4 + dataSize), kind == TCellKind::RK ? kIdMulRK : kIdMulBlank,
-                                            dataSize);
-                put_u16(p, 0, aRow);
-                put_u16(p, 2, cell.Col());
-                p += 4;
-                for (std::size_t k = i; k < end; ++k, p += each) {
-                    put_u16(p, 0, cells[k].XF());
-                    if (kind == TCellKind::RK) put_u32(p, 2, cells[k].RKValue());
-                }
-                put_u16(p, 0, cells[end - 1].Col());
-                aWriter.Commit(4 + dataSize);
-            }
-            i = end;
+        i = end;
+        if (run >= 2 && kind == TCellKind::RK) {
+            WriteRecord<TMulRKRecord>(aWriter, TMulRKRecord::DataSize(run),
+                                      [&](std::uint8_t* d) { TMulRKRecord::PutData(d, aRow, first, last); });
             continue;
         }
-        std::size_t dataSize = 6;
+        if (run >= 2) {
+            WriteRecord<TMulBlankRecord>(aWriter, TMulBlankRecord::DataSize(run),
+                                         [&](std::uint8_t* d) { TMulBlankRecord::PutData(d, aRow, first, last); });
+            continue;
+        }
         switch (kind) {
+        case TCellKind::Blank:
+            WriteRecord<TBlankRecord>(aWriter, TBlankRecord::kDataSize,
+                                      [&](std::uint8_t* d) { TBlankRecord::PutData(d, aRow, cell.Col(), cell.XF()); });
+            break;
         case TCellKind::Number:
-            dataSize = 14;
+            WriteRecord<TNumberRecord>(aWriter, TNumberRecord::kDataSize, [&](std::uint8_t* d) {
+                TNumberRecord::PutData(d, aRow, cell.Col(), cell.XF(), aCells.NumberOf(cell));
+            });
             break;
         case TCellKind::RK:
-        case TCellKind::LabelSST:
-            dataSize = 10;
+            WriteRecord<TRKRecord>(aWriter, TRKRecord::kDataSize, [&](std::uint8_t* d) {
+                TRKRecord::PutData(d, aRow, cell.Col(), cell.XF(), cell.RKValue());
+            });
             break;
         case TCellKind::BoolErr:
-            dataSize = 8;
+            WriteRecord<TBoolErrRecord>(aWriter, TBoolErrRecord::kDataSize, [&](std::uint8_t* d) {
+                TBoolErrRecord::PutData(d, aRow, cell.Col(), cell.XF(), cell.BoolErrValue(), cell.BoolErrIsError());
+            });
             break;
-        default:
+        case TCellKind::LabelSST:
+            WriteRecord<TLabelSSTRecord>(aWriter, TLabelSSTRecord::kDataSize, [&](std::uint8_t* d) {
+                TLabelSSTRecord::PutData(d, aRow, cell.Col(), cell.XF(), aSST.GetStoredIndex(cell.SSTEntry()));
+            });
+            break;
+        case TCellKind::Record:
+            aWriter.Record(*aCells.RecordOf(cell));
             break;
         }
-        if (!aWriter.Writing()) {
-            aWriter.Count(static_cast<std::int64_t>(4 + dataSize));
-        } else {
-            std::uint8_t* p = PutHeader(aWriter.Reserve(4 + dataSize), aCells.RecordId(cell), dataSize);
-            put_u16(p, 0, aRow);
-            put_u16(p, 2, cell.Col());
-            put_u16(p, 4, cell.XF());
-            switch (kind) {
-            case TCellKind::Number:
-                put_f64(p, 6, aCells.NumberOf(cell));
-                break;
-            case TCellKind::RK:
-                put_u32(p, 6, cell.RKValue());
-                break;
-            case TCellKind::LabelSST:
-                put_u32(p, 6, aSST.GetStoredIndex(cell.SSTEntry()));
-                break;
-            case TCellKind::BoolErr:
-                p[6] = cell.BoolErrValue();
-                p[7] = cell.BoolErrIsError() ? 1 : 0;
-                break;
-            default:
-                break;
-            }
-            aWriter.Commit(4 + dataSize);
-        }
-        i = end;
     }
 }
 
@@ -700,10 +660,6 @@ void WriteRow(TRowRecord& aRow, const TXlsCellRange& aRange, TBlockWriter& aWrit
     const auto rangeEnd = static_cast<std::uint16_t>(aRange.LastCol + 1);
     const std::uint16_t writtenFirst = std::max(first, rangeFirst);
     const std::uint16_t writtenEnd = std::min(lastPlusOne, rangeEnd);
-    if (!aWriter.Writing()) {
-        aWriter.Count(aRow.TotalSize());
-        return;
-    }
     if (aRow.GetDataSize() != TRowRecord::kDataSize || aRow.GetContinue()) {
         // Unusual records (longer than the layout, or continued) are written by their own writer,
         // with the span patched for the write only.
@@ -714,28 +670,22 @@ void WriteRow(TRowRecord& aRow, const TXlsCellRange& aRange, TBlockWriter& aWrit
         aRow.SetLastColumnPlusOne(lastPlusOne);
         return;
     }
-    std::uint8_t* p = PutHeader(aWriter.Reserve(kRowSize), kIdRow, TRowRecord::kDataSize);
-    std::memcpy(p, aRow.GetData().data(), TRowRecord::kDataSize);
-    put_u16(p, 2, writtenFirst);
-    put_u16(p, 4, writtenEnd);
-    aWriter.Commit(kRowSize);
+    WriteRecord<TRowRecord>(aWriter, TRowRecord::kDataSize, [&](std::uint8_t* d) {
+        std::memcpy(d, aRow.GetData().data(), TRowRecord::kDataSize);
+        TRowRecord::PutSpan(d, writtenFirst, writtenEnd);
+    });
 }
 
 }  // namespace
 
 std::int64_t TCells::WriteBlock(TStream* aDataStream, const TXlsCellRange& aRange) const {
     TBlockWriter writer(aDataStream);
-    if (writer.Writing()) {
-        std::uint8_t* p = PutHeader(writer.Reserve(kDimensionsSize), kIdDimensions, kDimensionsSize - 4);
-        put_u32(p, 0, static_cast<std::uint32_t>(aRange.FirstRow));
-        put_u32(p, 4, static_cast<std::uint32_t>(aRange.LastRow + 1));
-        put_u16(p, 8, static_cast<std::uint16_t>(aRange.FirstCol));
-        put_u16(p, 10, static_cast<std::uint16_t>(aRange.LastCol + 1));
-        put_u16(p, 12, 0);
-        writer.Commit(kDimensionsSize);
-    } else {
-        writer.Count(kDimensionsSize);
-    }
+    const TDimensions dimensions{static_cast<std::uint32_t>(aRange.FirstRow),
+                                 static_cast<std::uint32_t>(aRange.LastRow + 1),
+                                 static_cast<std::uint16_t>(aRange.FirstCol),
+                                 static_cast<std::uint16_t>(aRange.LastCol + 1)};
+    WriteRecord<TDimensionsRecord>(writer, TDimensionsRecord::kDataSize,
+                                   [&](std::uint8_t* d) { TDimensionsRecord::PutData(d, dimensions); });
     const TSST& sst = FCellList.SST();
     for (std::int32_t start = aRange.FirstRow; start <= aRange.LastRow; start += kRowsPerBlock) {
         const std::int32_t end = std::min(start + kRowsPerBlock - 1, aRange.LastRow);

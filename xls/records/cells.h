@@ -99,8 +99,6 @@ public:
     // Takes a kept record into the row; returns the cell that stands for it.
     TCell AdoptRecord(std::unique_ptr<TCellRecord> aRecord);
     TCellRecord* RecordOf(const TCell& aCell) const { return FExtras->Records[aCell.FPayload].get(); }
-    // The id the cell is written with when it stands alone.
-    std::uint16_t RecordId(const TCell& aCell) const;
     // Gives the cell a new format (a kept record's data too).
     void SetXF(std::size_t aIndex, std::uint16_t aXF);
 

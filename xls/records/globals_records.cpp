@@ -107,8 +107,12 @@ std::unique_ptr<TBaseRecord> TFlagRecord::DoCopyTo() const { return std::unique_
 bool TFlagRecord::GetValue() const { return get_u16(FData.data(), 0) != 0; }
 void TFlagRecord::SetValue(bool aValue) { put_u16(FData.data(), 0, aValue ? 1 : 0); }
 
-std::u16string TCodeNameRecord::GetName() const {
-    const TBaseRecord* at = this;
+std::unique_ptr<TCodeNameRecord> TCodeNameRecord::CreateNew(std::u16string_view aName) {
+    return std::make_unique<TCodeNameRecord>(TXlsString(2, aName).Serialize());
+}
+
+std::u16string TCodeNameRecord::NameIn(const TBaseRecord& aRecord) {
+    const TBaseRecord* at = &aRecord;
     std::size_t pos = 0;
     return TXlsString(2, at, pos).Value();
 }

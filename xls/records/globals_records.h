@@ -92,8 +92,11 @@ class TCodeNameRecord : public TBaseRecord {
 public:
     static constexpr std::uint16_t kId = kIdCodeName;
     explicit TCodeNameRecord(std::vector<std::uint8_t> aData) : TBaseRecord(kId, std::move(aData)) {}
+    static std::unique_ptr<TCodeNameRecord> CreateNew(std::u16string_view aName);
     // Fails with "Error reading record" when the name runs past the data.
-    std::u16string GetName() const;
+    std::u16string GetName() const { return NameIn(*this); }
+    // The name a record of this layout holds, whatever its class.
+    static std::u16string NameIn(const TBaseRecord& aRecord);
 
 protected:
     TCodeNameRecord(const TCodeNameRecord&) = default;

@@ -39,6 +39,11 @@ public:
     void SetFirstColumn(std::uint16_t aColumn) { put_u16(FData.data(), 2, aColumn); }
     std::uint16_t GetLastColumnPlusOne() const { return get_u16(FData.data(), 4); }
     void SetLastColumnPlusOne(std::uint16_t aColumn) { put_u16(FData.data(), 4, aColumn); }
+    // The column span in the data of a ROW record.
+    static void PutSpan(std::uint8_t* aData, std::uint16_t aFirst, std::uint16_t aLastPlusOne) {
+        put_u16(aData, 2, aFirst);
+        put_u16(aData, 4, aLastPlusOne);
+    }
     std::uint16_t GetHeight() const { return get_u16(FData.data(), 6); }
     void SetHeight(std::uint16_t aHeight) { put_u16(FData.data(), 6, aHeight); }
     std::uint8_t GetOptions() const { return FData[12]; }

@@ -8,6 +8,7 @@
 #include "base/engine_error.h"
 #include "base/engine_messages.h"
 #include "xls/records/record_ids.h"
+#include "xls/records/xls_string.h"
 
 namespace kalo::xls {
 
@@ -75,6 +76,14 @@ TDimensions TDimensionsRecord::GetDimensions() const {
     return d;
 }
 
+void TDimensionsRecord::PutData(std::uint8_t* aData, const TDimensions& aDimensions) {
+    put_u32(aData, 0, aDimensions.FirstRow);
+    put_u32(aData, 4, aDimensions.LastRowPlusOne);
+    put_u16(aData, 8, aDimensions.FirstCol);
+    put_u16(aData, 10, aDimensions.LastColPlusOne);
+    put_u16(aData, 12, 0);
+}
+
 std::unique_ptr<TBaseRecord> TDimensionsRecord::DoCopyTo() const {
     return std::unique_ptr<TBaseRecord>(new TDimensionsRecord(*this));
 }
@@ -133,33 +142,17 @@ std::unique_ptr<TBaseRecord> TMarginRecord::DoCopyTo() const {
 }
 
 std::u16string TPageHeaderFooterRecord::GetText() const {
+    // An empty record holds no text; one too short for the string's head is read as none either.
     if (FData.size() < 3) return {};
     const TBaseRecord* record = this;
-    std::size_t pos = 3;
-    bool wide = (FData[2] & 1) != 0;
-    std::u16string text;
-    ReadStringAcross(record, pos, get_u16(FData.data(), 0), wide, text);
-    return text;
+    std::size_t pos = 0;
+    return TXlsString(2, record, pos).Value();
 }
 
 std::int64_t TPageHeaderFooterRecord::SetText(const std::u16string& aText) {
     const std::int64_t before = TotalSize();
-    const std::size_t count = std::min<std::size_t>(aText.size(), 255);
-    const bool wide = std::any_of(aText.begin(), aText.begin() + static_cast<std::ptrdiff_t>(count),
-                                  [](char16_t c) { return c > 0xFF; });
-    std::vector<std::uint8_t> data;
-    if (count > 0) {
-        data.resize(3 + count * (wide ? 2 : 1));
-        put_u16(data.data(), 0, static_cast<std::uint16_t>(count));
-        data[2] = wide ? 1 : 0;
-        for (std::size_t i = 0; i < count; ++i) {
-            if (wide)
-                put_u16(data.data(), 3 + 2 * i, aText[i]);
-            else
-                data[3 + i] = static_cast<std::uint8_t>(aText[i]);
-        }
-    }
-    SetData(std::move(data));
+    const std::u16string_view text = std::u16string_view(aText).substr(0, kMaxLength);
+    SetData(text.empty() ? std::vector<std::uint8_t>() : TXlsString(2, text).Serialize());
     FContinue.reset();
     return TotalSize() - before;
 }

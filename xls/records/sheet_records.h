@@ -134,10 +134,12 @@ struct TDimensions {
 
 class TDimensionsRecord : public TSheetOptionRecord {
 public:
-    static constexpr std::size_t kMinSize = 12;
     static constexpr std::uint16_t kId = kIdDimensions;
+    static constexpr std::size_t kMinSize = 12;   // the fields read
+    static constexpr std::size_t kDataSize = 14;  // as written: the fields and a reserved 0
     explicit TDimensionsRecord(std::vector<std::uint8_t> aData) : TSheetOptionRecord(kId, std::move(aData)) {}
     TDimensions GetDimensions() const;
+    static void PutData(std::uint8_t* aData, const TDimensions& aDimensions);
 
 protected:
     TDimensionsRecord(const TDimensionsRecord&) = default;
@@ -244,6 +246,7 @@ protected:
 // HEADER and FOOTER.
 class TPageHeaderFooterRecord : public TSheetOptionRecord {
 public:
+    static constexpr std::size_t kMaxLength = 255;  // characters kept of a text set
     using TSheetOptionRecord::TSheetOptionRecord;
     std::u16string GetText() const;
     // Rebuilds the data; returns the change of the record's size for its list.

@@ -7,12 +7,8 @@
 
 namespace kalo::xls {
 
-namespace {
-constexpr std::size_t kLabelSSTSize = 10;
-}
-
 TLabelSSTRecord::TLabelSSTRecord(std::vector<std::uint8_t> aData)
-    : TCellRecord(kId, CheckRecordSize(kId, std::move(aData), kLabelSSTSize)) {}
+    : TCellRecord(kId, CheckRecordSize(kId, std::move(aData), kDataSize)) {}
 
 TLabelSSTRecord::TLabelSSTRecord(const TLabelSSTRecord& aOther)
     : TCellRecord(aOther), FSST(aOther.FSST), FEntry(aOther.FEntry) {
@@ -27,15 +23,21 @@ std::unique_ptr<TBaseRecord> TLabelSSTRecord::DoCopyTo() const {
     return std::unique_ptr<TBaseRecord>(new TLabelSSTRecord(*this));
 }
 
-std::unique_ptr<TLabelSSTRecord> TLabelSSTRecord::CreateFromData(std::uint16_t aRow, std::uint16_t aCol,
-                                                                 std::uint16_t aXF, TSST& aSST) {
-    auto record = std::make_unique<TLabelSSTRecord>(MakeCellData(aRow, aCol, aXF, kLabelSSTSize));
+std::unique_ptr<TLabelSSTRecord> TLabelSSTRecord::CreateNew(std::uint16_t aRow, std::uint16_t aCol, std::uint16_t aXF,
+                                                            TSST& aSST) {
+    auto record = std::make_unique<TLabelSSTRecord>(MakeData(aRow, aCol, aXF, kDataSize));
     record->FSST = &aSST;
     return record;
 }
 
+void TLabelSSTRecord::PutData(std::uint8_t* aData, std::uint16_t aRow, std::uint16_t aCol, std::uint16_t aXF,
+                              std::uint32_t aIndex) {
+    PutHead(aData, aRow, aCol, aXF);
+    put_u32(aData, kHeadSize, aIndex);
+}
+
 void TLabelSSTRecord::AttachToSST(TSST& aSST) {
-    const std::uint32_t index = get_u32(FData.data(), 6);
+    const std::uint32_t index = IndexOf(FData.data());
     if (index >= aSST.Count()) throw EEngineError(msg::RecordsInvalid());
     const TSSTEntry entry = aSST.GetEntryAt(index);
     if (FSST && FEntry >= 0) FSST->Release(static_cast<TSSTEntry>(FEntry));
@@ -70,7 +72,7 @@ void TLabelSSTRecord::SetAsRichString(const TRichString& aText) {
 }
 
 void TLabelSSTRecord::SaveData(TStream& aStream) {
-    if (FSST && FEntry >= 0) put_u32(FData.data(), 6, FSST->GetStoredIndex(static_cast<TSSTEntry>(FEntry)));
+    if (FSST && FEntry >= 0) put_u32(FData.data(), kHeadSize, FSST->GetStoredIndex(static_cast<TSSTEntry>(FEntry)));
     TCellRecord::SaveData(aStream);
 }
 
@@ -78,7 +80,7 @@ void TLabelSSTRecord::SaveData(TStream& aStream) {
 
 std::u16string TLabelRecord::GetAsString() const {
     const TBaseRecord* at = this;
-    std::size_t pos = kCellHeadSize;
+    std::size_t pos = kHeadSize;
     return TXlsString(2, at, pos).Value();
 }
 
@@ -90,7 +92,7 @@ std::u16string TRStringRecord::GetAsString() const { return GetAsRichString().Va
 
 TRichString TRStringRecord::GetAsRichString() const {
     const TBaseRecord* at = this;
-    std::size_t pos = kCellHeadSize;
+    std::size_t pos = kHeadSize;
     TRichString rich{TXlsString(2, at, pos).Value(), {}};
     std::uint8_t bytes[4];
     ReadAcross(at, pos, 2, bytes);

@@ -2,7 +2,7 @@
 // Text cells. LABELSST refers to an entry of the shared string table; LABEL and RSTRING, written by
 // older programs, hold their text themselves and only answer it.
 //
-// LABELSST (0x00FD), 10 data bytes: row, column, XF (cell_record.h), then the table index uint32 at 6.
+// LABELSST (0x00FD), 10 data bytes: row, column, XF (cell_records.h), then the table index uint32 at 6.
 // LABEL (0x0204): row, column, XF, then the text with a 2-byte length at 6.
 // RSTRING (0x00D6): as LABEL, then a 16-bit run count and (first character, font index) uint16 pairs.
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "xls/records/cell_record.h"
+#include "xls/records/cell_records.h"
 #include "xls/records/sst.h"
 #include "xls/records/xls_string.h"
 
@@ -19,14 +19,20 @@ namespace kalo::xls {
 
 class TLabelSSTRecord : public TCellRecord {
 public:
-    // As read from a file: bound to the table later by AttachToSST. At least 10 data bytes.
     static constexpr std::uint16_t kId = kIdLabelSST;
+    static constexpr std::size_t kDataSize = 10;
+    // As read from a file: bound to the table later by AttachToSST.
     explicit TLabelSSTRecord(std::vector<std::uint8_t> aData);
     ~TLabelSSTRecord() override;
 
-    // A new cell with no entry yet.
-    static std::unique_ptr<TLabelSSTRecord> CreateFromData(std::uint16_t aRow, std::uint16_t aCol, std::uint16_t aXF,
-                                                           TSST& aSST);
+    // A new cell of aSST with no entry yet.
+    static std::unique_ptr<TLabelSSTRecord> CreateNew(std::uint16_t aRow, std::uint16_t aCol, std::uint16_t aXF,
+                                                      TSST& aSST);
+
+    // The index into the table in the data of a LABELSST record.
+    static std::uint32_t IndexOf(const std::uint8_t* aData) { return get_u32(aData, kHeadSize); }
+    static void PutData(std::uint8_t* aData, std::uint16_t aRow, std::uint16_t aCol, std::uint16_t aXF,
+                        std::uint32_t aIndex);
 
     // After loading: binds the cell to the entry its index names and adds a reference. Fails with
     // "Error reading Excel records. File invalid" when the index is not below the table's size.

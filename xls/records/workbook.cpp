@@ -111,14 +111,9 @@ void TWorkbook::AssignCodeNames() {
             if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
         return s;
     };
+    // A code name too short to hold its string's head counts as none.
     auto nameOf = [](const TBaseRecord* record) {
-        std::u16string name;
-        if (!record || record->GetDataSize() < 3) return name;
-        const TBaseRecord* r = record;
-        std::size_t pos = 3;
-        bool wide = (record->GetData()[2] & 1) != 0;
-        ReadStringAcross(r, pos, get_u16(record->GetData().data(), 0), wide, name);
-        return name;
+        return !record || record->GetDataSize() < 3 ? std::u16string() : TCodeNameRecord::NameIn(*record);
     };
     std::vector<std::u16string> used{lower(FGlobals->GetCodeName())};
     for (std::size_t i = 0; i < FSheets.Count(); ++i)
@@ -142,17 +137,7 @@ void TWorkbook::AssignCodeNames() {
             if (std::find(used.begin(), used.end(), lower(name)) == used.end()) break;
         }
         used.push_back(lower(name));
-        const bool wide = std::any_of(name.begin(), name.end(), [](char16_t c) { return c > 0xFF; });
-        std::vector<std::uint8_t> data(3 + name.size() * (wide ? 2 : 1));
-        put_u16(data.data(), 0, static_cast<std::uint16_t>(name.size()));
-        data[2] = wide ? 1 : 0;
-        for (std::size_t k = 0; k < name.size(); ++k) {
-            if (wide)
-                put_u16(data.data(), 3 + 2 * k, name[k]);
-            else
-                data[3 + k] = static_cast<std::uint8_t>(name[k]);
-        }
-        sheet.SetCodeName(std::make_unique<TBaseRecord>(kIdCodeName, std::move(data)));
+        sheet.SetCodeName(TCodeNameRecord::CreateNew(name));
     }
 }
 

@@ -63,7 +63,7 @@ TEST(IndependentReader, ReadsEveryStringOfTheTableAcrossItsContinueRecords) {
 
     std::vector<std::unique_ptr<TLabelSSTRecord>> cells;
     for (std::size_t row = 0; row < texts.size(); ++row) {
-        cells.push_back(TLabelSSTRecord::CreateFromData(static_cast<std::uint16_t>(row), 0, 15, globals.GetSST()));
+        cells.push_back(TLabelSSTRecord::CreateNew(static_cast<std::uint16_t>(row), 0, 15, globals.GetSST()));
         if (row % 7 == 3)
             cells.back()->SetAsRichString(TRichString{texts[row], {{0, 0}, {1, 5}}});
         else

@@ -185,8 +185,8 @@ TEST(SharedStrings, EntriesAreOrderedBySizeThenBytes) {
 
 TEST(SharedStrings, CellsCountTheirUsesAndUnusedStringsAreDropped) {
     TSST sst;
-    auto first = TLabelSSTRecord::CreateFromData(0, 0, 15, sst);
-    auto second = TLabelSSTRecord::CreateFromData(0, 1, 15, sst);
+    auto first = TLabelSSTRecord::CreateNew(0, 0, 15, sst);
+    auto second = TLabelSSTRecord::CreateNew(0, 1, 15, sst);
     first->SetAsString(u"same");
     second->SetAsString(u"same");
     const auto same = static_cast<TSSTEntry>(first->GetSSTEntry());
@@ -217,7 +217,7 @@ TEST(SharedStrings, CellsCountTheirUsesAndUnusedStringsAreDropped) {
 
 TEST(SharedStrings, ACellThatOutlivesAClearedTableStaysInsideIt) {
     TSST sst;
-    auto cell = TLabelSSTRecord::CreateFromData(0, 0, 15, sst);
+    auto cell = TLabelSSTRecord::CreateNew(0, 0, 15, sst);
     cell->SetAsString(u"a text long enough to need room");
     sst.Clear();
     EXPECT_EQ(cell->GetAsString(), u"");
