@@ -89,4 +89,9 @@ std::string RecordSizeMismatch(std::string_view aClass, unsigned aId, std::int64
                   aId, static_cast<long long>(aWritten), static_cast<long long>(aAnnounced));
 }
 
+std::string SectionSizeMismatch(std::string_view aClass, std::int64_t aWritten, std::int64_t aAnnounced) {
+    return Printf("Internal error: %s wrote %lld bytes but announced %lld", std::string(aClass).c_str(),
+                  static_cast<long long>(aWritten), static_cast<long long>(aAnnounced));
+}
+
 }  // namespace kalo::msg

@@ -61,5 +61,7 @@ std::string SublistNotCopied();                           // Sublist record can'
 std::string RefsNotPositive();                            // Refs should be >0
 // A record class wrote another number of bytes than it announced; aClass names the class.
 std::string RecordSizeMismatch(std::string_view aClass, unsigned aId, std::int64_t aWritten, std::int64_t aAnnounced);
+// The same for a whole section of the workbook stream.
+std::string SectionSizeMismatch(std::string_view aClass, std::int64_t aWritten, std::int64_t aAnnounced);
 
 }  // namespace kalo::msg

@@ -65,6 +65,8 @@ TEST(EngineMessages, EveryTextIsWordedAsUsersSeeIt) {
         {RefsNotPositive(), "Refs should be >0"},
         {RecordSizeMismatch("kalo::xls::TLying", 0x42, 6, 99),
          "Internal error: kalo::xls::TLying (record 0x0042) wrote 6 bytes but announced 99"},
+        {SectionSizeMismatch("kalo::xls::TWorkSheet", 250, 243),
+         "Internal error: kalo::xls::TWorkSheet wrote 250 bytes but announced 243"},
     };
     for (const TCase& c : cases) EXPECT_EQ(c.Built, c.Text);
 }

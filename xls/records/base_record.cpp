@@ -66,16 +66,12 @@ std::vector<std::uint8_t> CheckRecordSize(std::uint16_t aId, std::vector<std::ui
 
 // --- writing --------------------------------------------------------------------------------------
 
-namespace {
-
 std::string ClassName(const std::type_info& aType) {
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(aType.name(), nullptr, nullptr, &status),
                                                     std::free);
     return status == 0 && demangled ? demangled.get() : aType.name();
 }
-
-}  // namespace
 
 void TBaseRecord::Save(TStream& aStream) {
     const std::int64_t announced = TotalSize();

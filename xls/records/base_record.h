@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "base/stream.h"
@@ -34,6 +35,9 @@ inline constexpr std::size_t kRecordHeaderSize = 4;
 
 class TContinueRecord;
 class TBaseRecordList;
+
+// The name of a class as written in the source, for the engine's internal errors.
+std::string ClassName(const std::type_info& aType);
 
 // Writes a record header: aId and aDataSize.
 std::uint8_t* PutRecordHeader(std::uint8_t* aOut, std::uint16_t aId, std::size_t aDataSize);

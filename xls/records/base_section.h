@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "xls/records/base_record.h"
+#include "xls/records/base_record_list.h"
 #include "xls/records/cell_range.h"
 
 namespace kalo::xls {
@@ -47,6 +48,44 @@ public:
 protected:
     TEOFRecord(const TEOFRecord&) = default;
     std::unique_ptr<TBaseRecord> DoCopyTo() const override;
+};
+
+// A section lists its parts once, in stream order, in a walk that takes either of these: the sizer adds
+// up what each part announces, the writer writes each part. Size and write cannot drift apart.
+class TSectionSizer {
+public:
+    void Record(const TBaseRecord* aRecord) {
+        if (aRecord) FSize += aRecord->TotalSize();
+    }
+    void List(const TBaseRecordList& aList) { FSize += aList.GetTotalSize(); }
+    // A list written at the place a sub-list record holds in another list.
+    void PlacedList(const TBaseRecordList& aList) { FSize += aList.GetTotalSize(); }
+    // A part that writes and sizes itself (SaveToStream, TotalSize).
+    template <class TPart>
+    void Part(TPart& aPart) {
+        FSize += aPart.TotalSize();
+    }
+    std::int64_t Size() const { return FSize; }
+
+private:
+    std::int64_t FSize = 0;
+};
+
+class TSectionWriter {
+public:
+    explicit TSectionWriter(TStream& aStream) : FStream(aStream) {}
+    void Record(TBaseRecord* aRecord) {
+        if (aRecord) aRecord->Save(FStream);
+    }
+    void List(TBaseRecordList& aList) { aList.SaveToStream(FStream); }
+    void PlacedList(const TBaseRecordList&) {}  // written by the list that holds its place
+    template <class TPart>
+    void Part(TPart& aPart) {
+        aPart.SaveToStream(FStream);
+    }
+
+private:
+    TStream& FStream;
 };
 
 class TBaseSection {

@@ -8,13 +8,8 @@
 
 namespace kalo::xls {
 
-namespace {
-constexpr std::size_t kColInfoReadSize = 10;
-constexpr std::size_t kColInfoSize = 12;
-}  // namespace
-
 TColInfoRecord::TColInfoRecord(std::vector<std::uint8_t> aData)
-    : TBaseRecord(kId, CheckRecordSize(kId, std::move(aData), kColInfoReadSize)) {}
+    : TBaseRecord(kId, CheckRecordSize(kId, std::move(aData), kMinSize)) {}
 
 std::unique_ptr<TBaseRecord> TColInfoRecord::DoCopyTo() const {
     return std::unique_ptr<TBaseRecord>(new TColInfoRecord(*this));
@@ -25,6 +20,15 @@ std::uint16_t TColInfoRecord::GetLastColumn() const { return get_u16(FData.data(
 std::uint16_t TColInfoRecord::GetWidth() const { return get_u16(FData.data(), 4); }
 std::uint16_t TColInfoRecord::GetXF() const { return get_u16(FData.data(), 6); }
 std::uint16_t TColInfoRecord::GetOptions() const { return get_u16(FData.data(), 8); }
+
+void TColInfoRecord::PutData(std::uint8_t* aData, std::uint16_t aFirst, std::uint16_t aLast, const TColInfo& aLook) {
+    put_u16(aData, 0, aFirst);
+    put_u16(aData, 2, aLast);
+    put_u16(aData, 4, aLook.Width);
+    put_u16(aData, 6, aLook.XF);
+    put_u16(aData, 8, aLook.Options);
+    put_u16(aData, 10, 0);
+}
 
 void TColInfoList::Add(std::unique_ptr<TColInfo> aColInfo) {
     FList.push_back(std::move(aColInfo));
@@ -83,20 +87,15 @@ void TColInfoList::ForEachRun(F&& aRun) {
 
 std::int64_t TColInfoList::TotalSize() {
     std::int64_t size = 0;
-    ForEachRun([&](const TColInfo&, const TColInfo&) { size += kRecordHeaderSize + kColInfoSize; });
+    ForEachRun([&](const TColInfo&, const TColInfo&) { size += kRecordHeaderSize + TColInfoRecord::kDataSize; });
     return size;
 }
 
 void TColInfoList::SaveToStream(TStream& aDataStream) {
     ForEachRun([&](const TColInfo& aFirst, const TColInfo& aLast) {
-        std::uint8_t record[kRecordHeaderSize + kColInfoSize] = {};
-        put_u16(record, 0, kIdColInfo);
-        put_u16(record, 2, kColInfoSize);
-        put_u16(record, 4, aFirst.Column);
-        put_u16(record, 6, std::min<std::uint16_t>(aLast.Column, kMaxColumnCount));
-        put_u16(record, 8, aFirst.Width);
-        put_u16(record, 10, aFirst.XF);
-        put_u16(record, 12, aFirst.Options);
+        std::uint8_t record[kRecordHeaderSize + TColInfoRecord::kDataSize];
+        TColInfoRecord::PutData(PutRecordHeader(record, TColInfoRecord::kId, TColInfoRecord::kDataSize), aFirst.Column,
+                                std::min<std::uint16_t>(aLast.Column, kMaxColumnCount), aFirst);
         aDataStream.Write(record, sizeof record);
     });
 }

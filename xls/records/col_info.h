@@ -33,7 +33,9 @@ struct TColInfo {
 
 class TColInfoRecord : public TBaseRecord {
 public:
-    // At least the 10 bytes of the fields read: "Record with ID 0x7d is invalid" otherwise.
+    static constexpr std::size_t kMinSize = 10;   // the fields read
+    static constexpr std::size_t kDataSize = 12;  // as written: the fields and a reserved 0
+    // At least the fields read: "Record with ID 0x7d is invalid" otherwise.
     static constexpr std::uint16_t kId = kIdColInfo;
     explicit TColInfoRecord(std::vector<std::uint8_t> aData);
     std::uint16_t GetFirstColumn() const;
@@ -41,6 +43,8 @@ public:
     std::uint16_t GetWidth() const;
     std::uint16_t GetXF() const;
     std::uint16_t GetOptions() const;
+    // The record data for columns aFirst..aLast that look like aLook.
+    static void PutData(std::uint8_t* aData, std::uint16_t aFirst, std::uint16_t aLast, const TColInfo& aLook);
 
 protected:
     TColInfoRecord(const TColInfoRecord&) = default;

@@ -74,42 +74,43 @@ void TReferences::ShiftSheets(std::int32_t aSheet, std::int32_t aCount) {
     supBook->SetSheetCount(static_cast<std::uint16_t>(sheets));
 }
 
-std::int64_t TReferences::TotalSize() const {
-    std::int64_t size = FRecords.GetTotalSize();
-    const auto n = static_cast<std::int64_t>(FExternSheets.size());
-    if (n > 0) size += 6 * n + 6 + 4 * ((6 * n - 1) / static_cast<std::int64_t>(6 * kEntriesPerRecord));
-    return size;
-}
+std::int64_t TReferences::TotalSize() const { return FRecords.GetTotalSize() + WriteExternSheet(nullptr); }
 
 void TReferences::SaveToStream(TStream& aDataStream) {
     FRecords.SaveToStream(aDataStream);
-    if (FExternSheets.empty()) return;
+    WriteExternSheet(&aDataStream);
+}
+
+std::int64_t TReferences::WriteExternSheet(TStream* aStream) const {
+    if (FExternSheets.empty()) return 0;
     // The count is the list's length; a list longer than 65535 entries cannot be told in 16 bits.
     const std::size_t count = FExternSheets.size();
-    if (count > 0xFFFF) throw EEngineError(msg::TooManyEntries(static_cast<std::int64_t>(count), 0xFFFF));
-    std::size_t done = 0;
-    bool first = true;
-    while (done < count || first) {
+    if (aStream && count > 0xFFFF) throw EEngineError(msg::TooManyEntries(static_cast<long long>(count), 0xFFFF));
+    std::int64_t size = 0;
+    std::vector<std::uint8_t> record;
+    for (std::size_t done = 0; done < count;) {
+        const bool first = done == 0;
         const std::size_t n = std::min(kEntriesPerRecord, count - done);
-        const std::size_t size = (first ? 2 : 0) + 6 * n;
-        std::vector<std::uint8_t> record(4 + size);
-        put_u16(record.data(), 0, first ? kIdExternSheet : kIdContinue);
-        put_u16(record.data(), 2, static_cast<std::uint16_t>(size));
-        std::size_t at = 4;
-        if (first) {
-            put_u16(record.data(), at, static_cast<std::uint16_t>(count));
-            at += 2;
+        const std::size_t dataSize = (first ? 2 : 0) + 6 * n;
+        size += static_cast<std::int64_t>(kRecordHeaderSize + dataSize);
+        if (aStream) {
+            record.assign(kRecordHeaderSize + dataSize, 0);
+            std::uint8_t* p = PutRecordHeader(record.data(), first ? kIdExternSheet : kIdContinue, dataSize);
+            if (first) {
+                put_u16(p, 0, static_cast<std::uint16_t>(count));
+                p += 2;
+            }
+            for (std::size_t i = 0; i < n; ++i, p += 6) {
+                const TExternSheetEntry& e = FExternSheets[done + i];
+                put_u16(p, 0, e.SupBook);
+                put_u16(p, 2, e.FirstSheet);
+                put_u16(p, 4, e.LastSheet);
+            }
+            aStream->Write(record.data(), record.size());
         }
-        for (std::size_t i = 0; i < n; ++i, at += 6) {
-            const TExternSheetEntry& e = FExternSheets[done + i];
-            put_u16(record.data(), at, e.SupBook);
-            put_u16(record.data(), at + 2, e.FirstSheet);
-            put_u16(record.data(), at + 4, e.LastSheet);
-        }
-        aDataStream.Write(record.data(), record.size());
         done += n;
-        first = false;
     }
+    return size;
 }
 
 }  // namespace kalo::xls

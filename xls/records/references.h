@@ -45,6 +45,9 @@ public:
     void SaveToStream(TStream& aDataStream);
 
 private:
+    // Writes the EXTERNSHEET record and its CONTINUE records; without a stream it only counts them.
+    std::int64_t WriteExternSheet(TStream* aStream) const;
+
     TBaseRecordList FRecords;                 // SUPBOOK and EXTERNNAME records in stream order
     std::vector<TSupBookRecord*> FSupBooks;   // the SUPBOOK records among them, in order
     std::int64_t FLocal = -1;                 // position of the workbook's own SUPBOOK in FSupBooks

@@ -1,6 +1,7 @@
 #include "xls/records/sheet.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "base/stream.h"
 #include "xls/records/carried_records.h"
@@ -24,8 +25,6 @@ bool TColInfoFormats::FindColumnXF(int aCol, std::uint16_t& aXF) const {
 TSheet::TSheet(TWorkbookGlobals* aGlobals, TSST& aSST) : FWorkbookGlobals(aGlobals), FSST(&aSST) {}
 
 TSheet::~TSheet() = default;
-
-std::int64_t TSheet::FixTotalSize(bool) const { return TBaseSection::TotalSize() + CodeNameSize(); }
 
 void TSheet::ResetCaptured() {
     FWindow2 = nullptr;
@@ -120,10 +119,6 @@ void TSheet::CaptureAll(const TBaseRecordList& aList) {
 }
 
 TBaseRecordList* TSheet::OwnerOf(const TBaseRecord*) { return nullptr; }
-
-void TSheet::SaveCodeName(TStream& aDataStream) const {
-    if (FCodeName) FCodeName->Save(aDataStream);
-}
 
 bool TSheet::GetSelected() const { return FWindow2 && FWindow2->GetSelected(); }
 
@@ -465,51 +460,64 @@ void TWorkSheet::RecalcGuts() {
     FGuts->SetRecalc(false);
 }
 
-void TWorkSheet::SaveToStream(TStream& aDataStream) {
-    CheckLoaded();
-    FBOF->Save(aDataStream);
-    if (FGuts && FGuts->GetRecalc()) RecalcGuts();
-    FMiscRecords1.SaveToStream(aDataStream);
-    FHPageBreaks.SaveToStream(aDataStream);
-    FVPageBreaks.SaveToStream(aDataStream);
-    FColumns.SaveToStream(aDataStream);
-    FCells.SaveToStream(aDataStream);
-    FDrawing.SaveToStream(aDataStream);
-    FNotes.SaveToStream(aDataStream);
-    FMiscRecords2.SaveToStream(aDataStream);
-    FRanges.SaveToStream(aDataStream);
-    FHLinks.SaveToStream(aDataStream);
-    SaveCodeName(aDataStream);
-    FEOF->Save(aDataStream);
+namespace {
+
+// The cell block restricted to a range, as a part of the sheet.
+template <class TCellsRef>
+struct TCellsInRange {
+    TCellsRef& Cells;
+    const TXlsCellRange& Range;
+    std::int64_t TotalSize() const { return Cells.TotalRangeSize(Range); }
+    void SaveToStream(TStream& aStream) { Cells.SaveRangeToStream(aStream, Range); }
+};
+
+}  // namespace
+
+template <class TSelf, class TVisit>
+void TWorkSheet::VisitParts(TSelf& aSheet, TVisit& aVisit, const TXlsCellRange* aRange) {
+    aVisit.Record(aSheet.FBOF.get());
+    aVisit.List(aSheet.FMiscRecords1);
+    aVisit.List(aSheet.FHPageBreaks);
+    aVisit.List(aSheet.FVPageBreaks);
+    aVisit.Part(aSheet.FColumns);
+    if (aRange) {
+        TCellsInRange<std::remove_reference_t<decltype((aSheet.FCells))>> cells{aSheet.FCells, *aRange};
+        aVisit.Part(cells);
+    } else {
+        aVisit.Part(aSheet.FCells);
+        aVisit.List(aSheet.FDrawing);
+    }
+    aVisit.List(aSheet.FNotes);
+    aVisit.List(aSheet.FMiscRecords2);
+    aVisit.Part(aSheet.FRanges);
+    aVisit.List(aSheet.FHLinks);
+    aVisit.Record(aSheet.FCodeName.get());
+    aVisit.Record(aSheet.FEOF.get());
 }
 
-std::int64_t TWorkSheet::FixTotalSize(bool aNeedsRecalc) const {
-    return TSheet::FixTotalSize(aNeedsRecalc) + FMiscRecords1.GetTotalSize() + FHPageBreaks.GetTotalSize() +
-           FVPageBreaks.GetTotalSize() + FColumns.TotalSize() + FCells.FixTotalSize(aNeedsRecalc) +
-           FDrawing.GetTotalSize() + FNotes.GetTotalSize() + FMiscRecords2.GetTotalSize() + FRanges.TotalSize() +
-           FHLinks.GetTotalSize();
+void TWorkSheet::SaveToStream(TStream& aDataStream) {
+    CheckLoaded();
+    if (FGuts && FGuts->GetRecalc()) RecalcGuts();
+    TSectionWriter writer(aDataStream);
+    VisitParts(*this, writer, nullptr);
+}
+
+std::int64_t TWorkSheet::FixTotalSize(bool) const {
+    TSectionSizer sizer;
+    VisitParts(*this, sizer, nullptr);
+    return sizer.Size();
 }
 
 void TWorkSheet::SaveRangeToStream(TStream& aDataStream, std::int32_t, const TXlsCellRange& aRange) {
     CheckLoaded();
-    FBOF->Save(aDataStream);
-    FMiscRecords1.SaveToStream(aDataStream);
-    FHPageBreaks.SaveToStream(aDataStream);
-    FVPageBreaks.SaveToStream(aDataStream);
-    FColumns.SaveToStream(aDataStream);
-    FCells.SaveRangeToStream(aDataStream, aRange);
-    FNotes.SaveToStream(aDataStream);
-    FMiscRecords2.SaveToStream(aDataStream);
-    FRanges.SaveToStream(aDataStream);
-    FHLinks.SaveToStream(aDataStream);
-    SaveCodeName(aDataStream);
-    FEOF->Save(aDataStream);
+    TSectionWriter writer(aDataStream);
+    VisitParts(*this, writer, &aRange);
 }
 
 std::int64_t TWorkSheet::TotalRangeSize(std::int32_t, const TXlsCellRange& aRange) const {
-    return TSheet::FixTotalSize(false) + FMiscRecords1.GetTotalSize() + FHPageBreaks.GetTotalSize() +
-           FVPageBreaks.GetTotalSize() + FColumns.TotalSize() + FCells.TotalRangeSize(aRange) + FNotes.GetTotalSize() +
-           FMiscRecords2.GetTotalSize() + FRanges.TotalSize() + FHLinks.GetTotalSize();
+    TSectionSizer sizer;
+    VisitParts(*this, sizer, &aRange);
+    return sizer.Size();
 }
 
 void TWorkSheet::AssignFrom(const TWorkSheet& aOther) {
@@ -586,20 +594,28 @@ void TRecordListSheet::LoadFromStream(TStream& aDataStream, TRecordHeader& aReco
     FBOF = std::move(aFirst);
 }
 
+template <class TSelf, class TVisit>
+void TRecordListSheet::VisitParts(TSelf& aSheet, TVisit& aVisit) {
+    aVisit.Record(aSheet.FBOF.get());
+    aVisit.List(aSheet.FSheetRecords);
+    aVisit.Record(aSheet.FCodeName.get());
+    aVisit.Record(aSheet.FEOF.get());
+}
+
 void TRecordListSheet::SaveToStream(TStream& aDataStream) {
     CheckLoaded();
-    FBOF->Save(aDataStream);
-    FSheetRecords.SaveToStream(aDataStream);
-    SaveCodeName(aDataStream);
-    FEOF->Save(aDataStream);
+    TSectionWriter writer(aDataStream);
+    VisitParts(*this, writer);
 }
 
 void TRecordListSheet::SaveRangeToStream(TStream& aDataStream, std::int32_t, const TXlsCellRange&) {
     SaveToStream(aDataStream);
 }
 
-std::int64_t TRecordListSheet::FixTotalSize(bool aNeedsRecalc) const {
-    return TSheet::FixTotalSize(aNeedsRecalc) + FSheetRecords.GetTotalSize();
+std::int64_t TRecordListSheet::FixTotalSize(bool) const {
+    TSectionSizer sizer;
+    VisitParts(*this, sizer);
+    return sizer.Size();
 }
 
 std::int64_t TRecordListSheet::TotalRangeSize(std::int32_t, const TXlsCellRange&) const { return FixTotalSize(false); }

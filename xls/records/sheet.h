@@ -49,7 +49,7 @@ public:
     virtual std::unique_ptr<TSheet> DoCopyTo() const = 0;
     std::unique_ptr<TSheet> CopyTo() const { return DoCopyTo(); }
     // The bytes SaveToStream writes; NeedsRecalc is passed on to formulas (carried).
-    virtual std::int64_t FixTotalSize(bool aNeedsRecalc) const;
+    virtual std::int64_t FixTotalSize(bool aNeedsRecalc) const = 0;
     std::int64_t TotalSize() const override { return FixTotalSize(false); }
     // Completes the ROW records before a save; sheets without cells have nothing to do.
     virtual void FixRows() {}
@@ -101,8 +101,6 @@ protected:
     virtual TBaseRecordList* OwnerOf(const TBaseRecord* aRecord);
     // The list new tail records (SCL, PANE) go into, or null when the sheet has none.
     virtual TBaseRecordList* TailList() { return nullptr; }
-    std::int64_t CodeNameSize() const { return FCodeName ? FCodeName->TotalSize() : 0; }
-    void SaveCodeName(TStream& aDataStream) const;
 
     TWorkbookGlobals* FWorkbookGlobals;
     TSST* FSST;
@@ -184,6 +182,10 @@ protected:
     TBaseRecordList* TailList() override { return &FMiscRecords2; }
 
 private:
+    // The sheet's parts in stream order, for a TSectionSizer or a TSectionWriter. With aRange, the cell
+    // block is restricted to it and the drawing is left out.
+    template <class TSelf, class TVisit>
+    static void VisitParts(TSelf& aSheet, TVisit& aVisit, const TXlsCellRange* aRange);
     // Takes over copies of everything aOther holds but its code name; WINDOW2 stays as aOther's.
     void AssignFrom(const TWorkSheet& aOther);
     void RecalcGuts();
@@ -221,6 +223,8 @@ public:
 protected:
     // Whether the loader drops the DIMENSIONS record (after keeping its values).
     virtual bool DropsDimensions() const = 0;
+    template <class TSelf, class TVisit>
+    static void VisitParts(TSelf& aSheet, TVisit& aVisit);
     TBaseRecordList* OwnerOf(const TBaseRecord* aRecord) override;
     void CopyInto(TRecordListSheet& aCopy) const;
 

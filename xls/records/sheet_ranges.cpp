@@ -15,30 +15,28 @@ bool Overlap(const TMergedRange& a, const TMergedRange& b) {
 
 }  // namespace
 
-void TMergedCells::SaveToStream(TStream& aDataStream) const {
+std::int64_t TMergedCells::Write(TStream* aStream) const {
+    std::int64_t size = 0;
     std::vector<std::uint8_t> record;
     for (std::size_t first = 0; first < FRanges.size(); first += kRangesPerRecord) {
         const std::size_t count = std::min(kRangesPerRecord, FRanges.size() - first);
-        record.assign(4 + 2 + 8 * count, 0);
-        put_u16(record.data(), 0, kIdMergedCells);
-        put_u16(record.data(), 2, static_cast<std::uint16_t>(2 + 8 * count));
-        put_u16(record.data(), 4, static_cast<std::uint16_t>(count));
+        const std::size_t dataSize = 2 + 8 * count;
+        size += static_cast<std::int64_t>(kRecordHeaderSize + dataSize);
+        if (!aStream) continue;
+        record.assign(kRecordHeaderSize + dataSize, 0);
+        std::uint8_t* data = PutRecordHeader(record.data(), kIdMergedCells, dataSize);
+        put_u16(data, 0, static_cast<std::uint16_t>(count));
         for (std::size_t i = 0; i < count; ++i) {
             const TMergedRange& r = FRanges[first + i];
-            std::uint8_t* p = record.data() + 6 + 8 * i;
+            std::uint8_t* p = data + 2 + 8 * i;
             put_u16(p, 0, static_cast<std::uint16_t>(r.FirstRow));
             put_u16(p, 2, static_cast<std::uint16_t>(r.LastRow));
             put_u16(p, 4, static_cast<std::uint16_t>(r.FirstCol));
             put_u16(p, 6, static_cast<std::uint16_t>(r.LastCol));
         }
-        aDataStream.Write(record.data(), record.size());
+        aStream->Write(record.data(), record.size());
     }
-}
-
-std::int64_t TMergedCells::TotalSize() const {
-    const auto n = static_cast<std::int64_t>(FRanges.size());
-    const auto records = (n + static_cast<std::int64_t>(kRangesPerRecord) - 1) / static_cast<std::int64_t>(kRangesPerRecord);
-    return 6 * records + 8 * n;
+    return size;
 }
 
 std::unique_ptr<TRangeEntry> TMergedCells::Copy() const { return std::make_unique<TMergedCells>(*this); }

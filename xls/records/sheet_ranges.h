@@ -28,12 +28,15 @@ public:
     std::vector<TMergedRange>& Ranges() { return FRanges; }
     const std::vector<TMergedRange>& Ranges() const { return FRanges; }
 
-    void SaveToStream(TStream& aDataStream) const override;
+    void SaveToStream(TStream& aDataStream) const override { Write(&aDataStream); }
     // 6 per record plus 8 per range; nothing without ranges.
-    std::int64_t TotalSize() const override;
+    std::int64_t TotalSize() const override { return Write(nullptr); }
     std::unique_ptr<TRangeEntry> Copy() const override;
 
 private:
+    // Writes the records; without a stream it only counts them. Returns their bytes.
+    std::int64_t Write(TStream* aStream) const;
+
     std::vector<TMergedRange> FRanges;
 };
 

@@ -251,10 +251,7 @@ namespace {
 // One record buffer: the SST record, then each CONTINUE record in turn. Without a stream it only counts.
 class TSSTWriter {
 public:
-    explicit TSSTWriter(TStream* aStream) : FStream(aStream) {
-        put_u16(FBuffer.data(), 0, kIdSST);
-        FPos = 12;
-    }
+    explicit TSSTWriter(TStream* aStream) : FStream(aStream) {}
     std::size_t Room() const { return kRecordBufferSize - FPos; }
     std::size_t Pos() const { return FPos; }
     std::uint8_t* Buffer() { return FBuffer.data(); }
@@ -266,9 +263,9 @@ public:
     void Advance(std::size_t aSize) { FPos += aSize; }
     void Flush() {
         WriteBuffered();
-        put_u16(FBuffer.data(), 0, kIdContinue);
+        FId = kIdContinue;
         FBuffer[4] = FBuffer[5] = 0;
-        FPos = 4;
+        FPos = kRecordHeaderSize;
     }
     // Writes the record being filled; returns the bytes of every record written.
     std::int64_t Finish() {
@@ -278,14 +275,15 @@ public:
 
 private:
     void WriteBuffered() {
-        put_u16(FBuffer.data(), 2, static_cast<std::uint16_t>(FPos - 4));
+        PutRecordHeader(FBuffer.data(), FId, FPos - kRecordHeaderSize);
         if (FStream) FStream->Write(FBuffer.data(), FPos);
         FWritten += static_cast<std::int64_t>(FPos);
     }
 
     TStream* FStream;
     std::array<std::uint8_t, kRecordBufferSize> FBuffer{};
-    std::size_t FPos = 0;
+    std::uint16_t FId = kIdSST;
+    std::size_t FPos = kRecordHeaderSize + 8;  // after the SST's two counts
     std::int64_t FWritten = 0;
 };
 
@@ -387,31 +385,30 @@ std::int64_t TSST::WriteSST(TStream* aStream) {
     return w.Finish();
 }
 
-std::int64_t TSST::TotalSize() {
-    const std::int64_t sst = WriteSST(nullptr);
-    return sst + 6 + 8 * static_cast<std::int64_t>(ExtSSTBuckets(FEntries.size()));
-}
+std::int64_t TSST::TotalSize() { return WriteSST(nullptr) + WriteExtSST(nullptr); }
 
 void TSST::SaveToStream(TStream& aStream) {
     WriteSST(&aStream);
-    WriteExtSST(aStream);
+    WriteExtSST(&aStream);
 }
 
-void TSST::WriteExtSST(TStream& aStream) {
+std::int64_t TSST::WriteExtSST(TStream* aStream) {
     Settle();
     const std::size_t count = FEntries.size();
     const std::uint16_t dsst = ExtSSTStringsPerBucket(count);
     const std::size_t buckets = ExtSSTBuckets(count);
-    std::vector<std::uint8_t> record(4 + 2 + 8 * buckets, 0);
-    put_u16(record.data(), 0, kIdExtSST);
-    put_u16(record.data(), 2, static_cast<std::uint16_t>(2 + 8 * buckets));
-    put_u16(record.data(), 4, dsst);
+    const std::size_t dataSize = 2 + 8 * buckets;
+    if (!aStream) return static_cast<std::int64_t>(kRecordHeaderSize + dataSize);
+    std::vector<std::uint8_t> record(kRecordHeaderSize + dataSize, 0);
+    std::uint8_t* data = PutRecordHeader(record.data(), kIdExtSST, dataSize);
+    put_u16(data, 0, dsst);
     for (std::size_t b = 0; b < buckets; ++b) {
         const std::uint8_t* head = At(FEntries[b * dsst]);
-        put_u32(record.data(), 6 + 8 * b, get_u32(head, kOfsStreamPos));
-        put_u16(record.data(), 6 + 8 * b + 4, get_u16(head, kOfsRecordOfs));
+        put_u32(data, 2 + 8 * b, get_u32(head, kOfsStreamPos));
+        put_u16(data, 2 + 8 * b + 4, get_u16(head, kOfsRecordOfs));
     }
-    aStream.Write(record.data(), record.size());
+    aStream->Write(record.data(), record.size());
+    return static_cast<std::int64_t>(record.size());
 }
 
 }  // namespace kalo::xls

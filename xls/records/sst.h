@@ -84,7 +84,8 @@ public:
     std::int64_t TotalSize();
     // Writes SST, CONTINUE records and EXTSST. Every entry must have Refs above 0 (FixRefs first).
     void SaveToStream(TStream& aStream);
-    void WriteExtSST(TStream& aStream);
+    // Writes EXTSST from the positions the last SST write stored; without a stream it only counts.
+    std::int64_t WriteExtSST(TStream* aStream);
 
     // Strings per EXTSST bucket and number of buckets for aCount entries.
     static std::uint16_t ExtSSTStringsPerBucket(std::size_t aCount);

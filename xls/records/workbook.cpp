@@ -30,10 +30,6 @@ void TSheetList::Clear() {
     FItems.clear();
 }
 
-void TSheetList::SaveToStream(TStream& aDataStream) {
-    for (auto& sheet : FItems) sheet->SaveToStream(aDataStream);
-}
-
 // --- TWorkbook --------------------------------------------------------------------------------------
 
 TWorkbook::TWorkbook() : FGlobals(std::make_unique<TWorkbookGlobals>()) {}
@@ -141,16 +137,34 @@ void TWorkbook::AssignCodeNames() {
     }
 }
 
-void TWorkbook::PrepareSave(bool aNeedsRecalc) {
+namespace {
+
+// Runs aWrite, the write of aSection, and checks that it took the bytes the sheets' stream positions
+// were computed from: the records check themselves, this catches a section that sized a part it did
+// not write or the other way round.
+template <class TWrite>
+void SaveChecked(const TBaseSection& aSection, std::int64_t aAnnounced, TStream& aStream, TWrite&& aWrite) {
+    const std::int64_t start = aStream.Position();
+    aWrite();
+    const std::int64_t written = aStream.Position() - start;
+    if (written != aAnnounced)
+        throw EEngineError(msg::SectionSizeMismatch(ClassName(typeid(aSection)), written, aAnnounced));
+}
+
+}  // namespace
+
+std::vector<std::int64_t> TWorkbook::PrepareSave(bool aNeedsRecalc) {
     if (FGlobals->GetHasMacro()) AssignCodeNames();
     for (std::size_t i = 0; i < FSheets.Count(); ++i) FSheets[i]->FixRows();
 
     FGlobals->GetSST().FixRefs();
-    std::int64_t offset = FGlobals->TotalSize();
+    std::vector<std::int64_t> sizes{FGlobals->TotalSize()};
+    std::int64_t offset = sizes.front();
     if (FSheets.Count() != FGlobals->SheetCount()) throw EEngineError(msg::RecordsInvalid());
     for (std::size_t i = 0; i < FSheets.Count(); ++i) {
         FGlobals->SheetSetOffset(i, static_cast<std::uint32_t>(offset));
-        offset += FSheets[i]->FixTotalSize(aNeedsRecalc);
+        sizes.push_back(FSheets[i]->FixTotalSize(aNeedsRecalc));
+        offset += sizes.back();
     }
 
     std::int64_t firstVisible = -1;
@@ -162,12 +176,16 @@ void TWorkbook::PrepareSave(bool aNeedsRecalc) {
     }
     if (firstVisible < 0) throw EEngineError(msg::NoVisibleSheets());
     FGlobals->SetFirstSheetVisible(static_cast<std::int32_t>(firstVisible));
+    return sizes;
 }
 
 void TWorkbook::SaveToStream(TStream& aDataStream, bool aNeedsRecalc) {
-    PrepareSave(aNeedsRecalc);
-    FGlobals->SaveToStream(aDataStream);
-    FSheets.SaveToStream(aDataStream);
+    const std::vector<std::int64_t> sizes = PrepareSave(aNeedsRecalc);
+    SaveChecked(*FGlobals, sizes[0], aDataStream, [&] { FGlobals->SaveToStream(aDataStream); });
+    for (std::size_t i = 0; i < FSheets.Count(); ++i) {
+        TSheet& sheet = FSheets.Items(i);
+        SaveChecked(sheet, sizes[i + 1], aDataStream, [&] { sheet.SaveToStream(aDataStream); });
+    }
 }
 
 void TWorkbook::SaveRangeToStream(TStream& aDataStream, std::int32_t aSheetIndex, bool aNeedsRecalc,
@@ -177,11 +195,13 @@ void TWorkbook::SaveRangeToStream(TStream& aDataStream, std::int32_t aSheetIndex
     TSheet& sheet = *FSheets[static_cast<std::size_t>(aSheetIndex)];
     sheet.FixRows();
     FGlobals->GetSST().FixRefs();
-    FGlobals->SheetSetOffset(static_cast<std::size_t>(aSheetIndex),
-                             static_cast<std::uint32_t>(FGlobals->TotalRangeSize(aSheetIndex, aRange)));
+    const std::int64_t globalsSize = FGlobals->TotalRangeSize(aSheetIndex, aRange);
+    FGlobals->SheetSetOffset(static_cast<std::size_t>(aSheetIndex), static_cast<std::uint32_t>(globalsSize));
     (void)aNeedsRecalc;
-    FGlobals->SaveRangeToStream(aDataStream, aSheetIndex, aRange);
-    sheet.SaveRangeToStream(aDataStream, aSheetIndex, aRange);
+    SaveChecked(*FGlobals, globalsSize, aDataStream,
+                [&] { FGlobals->SaveRangeToStream(aDataStream, aSheetIndex, aRange); });
+    SaveChecked(sheet, sheet.TotalRangeSize(aSheetIndex, aRange), aDataStream,
+                [&] { sheet.SaveRangeToStream(aDataStream, aSheetIndex, aRange); });
 }
 
 void TWorkbook::InsertSheets(int aCopyFrom, int aInsertBefore, int aSheetCount) {

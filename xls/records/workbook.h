@@ -29,7 +29,6 @@ public:
     // contents are cleared first, so their strings leave the shared string table.
     void DeleteSheets(std::size_t aSheetIndex, std::size_t aSheetCount);
     void Clear();
-    void SaveToStream(TStream& aDataStream);
 
 private:
     std::vector<std::unique_ptr<TSheet>> FItems;
@@ -76,8 +75,9 @@ public:
 
 private:
     void AssignCodeNames();
-    // The BOUNDSHEET positions from the exact sizes, then the first visible tab.
-    void PrepareSave(bool aNeedsRecalc);
+    // The BOUNDSHEET positions from the exact sizes, then the first visible tab. Returns the sizes of
+    // the globals and of each sheet.
+    std::vector<std::int64_t> PrepareSave(bool aNeedsRecalc);
 
     std::unique_ptr<TWorkbookGlobals> FGlobals;
     TSheetList FSheets;

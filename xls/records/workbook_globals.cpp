@@ -85,7 +85,19 @@ void TWorkbookGlobals::LoadFromStream(TStream& aDataStream, TRecordHeader& aReco
         }
         if (isEof) break;
     }
+    // A workbook of built-in number formats only has no FORMAT record, and so no place for the formats
+    // added to it: they go after the fonts, where FORMAT records stand.
+    if (FFormats->Empty()) PlaceListAfter(*FFormats, *FFonts);
     FBOF = std::move(aFirst);
+}
+
+void TWorkbookGlobals::PlaceListAfter(TBaseRecordList& aList, const TBaseRecordList& aBefore) {
+    std::size_t at = FMiscRecords->Count();
+    for (std::size_t i = 0; i < FMiscRecords->Count(); ++i)
+        if (auto* place = dynamic_cast<const TSubListRecord*>((*FMiscRecords)[i]); place && &place->GetSubList() == &aBefore)
+            at = i + 1;
+    FMiscRecords->Insert(at, TSubListRecord::CreateAndAssign(aList));
+    if (at <= FPaletteIndex) ++FPaletteIndex;
 }
 
 void TWorkbookGlobals::PlaceRecord(std::unique_ptr<TBaseRecord> aRecord, std::uint16_t aId) {
@@ -141,50 +153,65 @@ void TWorkbookGlobals::PlaceRecord(std::unique_ptr<TBaseRecord> aRecord, std::ui
 
 // --- saving ---------------------------------------------------------------------------------------
 
-std::int64_t TWorkbookGlobals::SizeWithout(bool aAllSheets, bool aDrawingGroup) const {
-    std::int64_t size = TBaseSection::TotalSize();
-    if (FIsXltTemplate) size += 4;
-    size += FSST->TotalSize();
-    size += FReferences->TotalSize();
-    if (aAllSheets) size += FBoundSheets->TotalSize();
-    size += FMiscRecords->GetTotalSize();
-    size += FNames->GetTotalSize();
-    if (aDrawingGroup) size += FDrawingGroup->GetTotalSize();
-    size += FXF->GetTotalSize() + FFonts->GetTotalSize() + FFormats->GetTotalSize();
-    return size;
+namespace {
+
+// One sheet's entry of the sheet list, as a part of the globals.
+struct TOneBoundSheet {
+    TBoundSheetList& List;
+    std::int32_t Index;
+    std::int64_t TotalSize() const { return List.TotalRangeSize(Index); }
+    void SaveToStream(TStream& aStream) { List.SaveRangeToStream(aStream, Index); }
+};
+
+}  // namespace
+
+template <class TSelf, class TVisit>
+void TWorkbookGlobals::VisitParts(TSelf& aGlobals, TVisit& aVisit, std::int32_t aSheetIndex) {
+    aVisit.Record(aGlobals.FBOF.get());
+    TTemplateRecord templateRecord({});
+    if (aGlobals.FIsXltTemplate) aVisit.Record(&templateRecord);
+    aVisit.List(*aGlobals.FMiscRecords);
+    aVisit.PlacedList(*aGlobals.FFonts);
+    aVisit.PlacedList(*aGlobals.FFormats);
+    aVisit.PlacedList(*aGlobals.FXF);
+    if (aSheetIndex < 0) {
+        aVisit.Part(*aGlobals.FBoundSheets);
+    } else {
+        TOneBoundSheet entry{*aGlobals.FBoundSheets, aSheetIndex};
+        aVisit.Part(entry);
+    }
+    aVisit.Part(*aGlobals.FReferences);
+    aVisit.List(*aGlobals.FNames);
+    if (aSheetIndex < 0) aVisit.List(*aGlobals.FDrawingGroup);
+    aVisit.Part(*aGlobals.FSST);
+    aVisit.Record(aGlobals.FEOF.get());
 }
 
-std::int64_t TWorkbookGlobals::TotalSize() const { return SizeWithout(true, true); }
+std::int64_t TWorkbookGlobals::TotalSize() const {
+    TSectionSizer sizer;
+    VisitParts(*this, sizer, -1);
+    return sizer.Size();
+}
 
 std::int64_t TWorkbookGlobals::TotalRangeSize(std::int32_t aSheetIndex, const TXlsCellRange&) const {
-    return SizeWithout(false, false) + FBoundSheets->TotalRangeSize(aSheetIndex);
+    TSectionSizer sizer;
+    VisitParts(*this, sizer, aSheetIndex);
+    return sizer.Size();
 }
 
-void TWorkbookGlobals::SaveParts(TStream& aDataStream, std::int32_t aSheetIndex, bool aDrawingGroup) {
+void TWorkbookGlobals::SaveToStream(TStream& aDataStream) {
     CheckLoaded();
-    FBOF->Save(aDataStream);
-    if (FIsXltTemplate) {
-        TTemplateRecord templateRecord({});
-        templateRecord.Save(aDataStream);
-    }
-    FMiscRecords->SaveToStream(aDataStream);
-    if (aSheetIndex < 0)
-        FBoundSheets->SaveToStream(aDataStream);
-    else
-        FBoundSheets->SaveRangeToStream(aDataStream, aSheetIndex);
-    FReferences->SaveToStream(aDataStream);
-    FNames->SaveToStream(aDataStream);
-    if (aDrawingGroup) FDrawingGroup->SaveToStream(aDataStream);
-    FSST->SaveToStream(aDataStream);
-    FEOF->Save(aDataStream);
+    TSectionWriter writer(aDataStream);
+    VisitParts(*this, writer, -1);
 }
-
-void TWorkbookGlobals::SaveToStream(TStream& aDataStream) { SaveParts(aDataStream, -1, true); }
 
 void TWorkbookGlobals::SaveRangeToStream(TStream& aDataStream, std::int32_t aSheetIndex,
                                          const TXlsCellRange&) {
-    if (aSheetIndex < 0) throw EEngineError(msg::SheetNumberInvalid(aSheetIndex, 0, static_cast<std::int64_t>(SheetCount()) - 1));
-    SaveParts(aDataStream, aSheetIndex, false);
+    if (aSheetIndex < 0)
+        throw EEngineError(msg::SheetNumberInvalid(aSheetIndex, 0, static_cast<long long>(SheetCount()) - 1));
+    CheckLoaded();
+    TSectionWriter writer(aDataStream);
+    VisitParts(*this, writer, aSheetIndex);
 }
 
 // --- sheet entries --------------------------------------------------------------------------------

@@ -101,9 +101,14 @@ public:
 
 private:
     void CheckSheet(std::size_t aIndex) const;
-    std::int64_t SizeWithout(bool aAllSheets, bool aDrawingGroup) const;
-    void SaveParts(TStream& aDataStream, std::int32_t aSheetIndex, bool aDrawingGroup);
+    // The parts in stream order, for a TSectionSizer or a TSectionWriter: with aSheetIndex < 0 the whole
+    // globals, otherwise only that sheet's entry of the sheet list, and no drawing group.
+    template <class TSelf, class TVisit>
+    static void VisitParts(TSelf& aGlobals, TVisit& aVisit, std::int32_t aSheetIndex);
     void PlaceRecord(std::unique_ptr<TBaseRecord> aRecord, std::uint16_t aId);
+    // Gives aList, which has no place among the misc records, one right after aBefore's (at the end
+    // when aBefore has none).
+    void PlaceListAfter(TBaseRecordList& aList, const TBaseRecordList& aBefore);
 
     std::unique_ptr<TSST> FSST;
     std::unique_ptr<TReferences> FReferences;

@@ -187,6 +187,17 @@ TEST(WorkbookGlobals, InterleavedFontsAreWrittenTogetherAtTheFirstFont) {
                                                         kIdBoundSheet, kIdSST, kIdExtSST, kIdEOF}));
 }
 
+TEST(WorkbookGlobals, FormatsAddedToABookWithoutFormatRecordsAreWrittenAfterTheFonts) {
+    // Built-in number formats only: no FORMAT record to hold the place of the ones added.
+    TWorkbookGlobals globals;
+    LoadGlobals(globals, Cat({Rec(kIdBOF, kBof), Rec(kIdFont, kFontData), Rec(kIdCodePage, {0xb0, 4}),
+                              BoundSheet("A"), Rec(kIdEOF, {})}));
+    EXPECT_EQ(globals.GetFormats().AddFormat(u"0.000"), kFirstUserFormatId);
+    const auto written = SplitRecords(SaveGlobals(globals));
+    EXPECT_EQ(Ids(written), (std::vector<std::uint16_t>{kIdBOF, kIdFont, kIdFormat, kIdCodePage, kIdBoundSheet, kIdSST,
+                                                        kIdExtSST, kIdEOF}));
+}
+
 TEST(WorkbookGlobals, ExternalSheetReferencesFollowInsertedAndDeletedSheets) {
     // The workbook's own SUPBOOK (3 sheets) and 1371 entries, more than one record holds.
     TBytes entries = {0x5B, 0x05};
