@@ -19,6 +19,8 @@ enum class TFileMode {
 class TFileStream : public TStream {
 public:
     TFileStream(const std::filesystem::path& path, TFileMode mode);
+    // Over a descriptor already open for reading and writing, which the stream now owns.
+    explicit TFileStream(int handle) : FHandle(handle) {}
     // Writes what is still buffered; a failure here is lost, so call Flush() to see it.
     ~TFileStream() override;
     TFileStream(const TFileStream&) = delete;

@@ -5,10 +5,9 @@
 
 #include "base/engine_error.h"
 #include "base/engine_messages.h"
-#include "export/file_replace.h"
+#include "base/file_replace.h"
 #include "export/sheet_export.h"
 #include "base/utf_text.h"
-#include "base/memory_stream.h"
 #include "xls/xls_workbook_file.h"
 
 namespace kalo::gridexport {
@@ -152,6 +151,9 @@ void TGridXlsExporter::ExportXls(const std::filesystem::path& fileName, const st
                                  int selectSheet, TInsertMode insertMode) {
     ExportedGrid();  // before any file is touched
 
+    // omAlways, and omWarn once answered yes, delete an older file before the export, which then makes
+    // a new workbook: if the export fails, no file is left. With omNever an older file is opened to
+    // take the sheet, and it is replaced only once the new workbook is complete.
     std::error_code error;
     const bool exists = std::filesystem::exists(fileName, error);
     switch (FOptions.ExportOverwrite) {
@@ -171,11 +173,8 @@ void TGridXlsExporter::ExportXls(const std::filesystem::path& fileName, const st
             break;
     }
 
-    // The workbook is written into memory and then put in place of any older file in one step, so
-    // a failed export leaves the older file as it was and never a partial new one.
-    TMemoryStream bytes;
-    ExportInto(&fileName, bytes, sheetName, sheetPos, selectSheet, insertMode);
-    ReplaceFile(fileName, bytes.Data());
+    ReplaceFile(fileName,
+                [&](TStream& out) { ExportInto(&fileName, out, sheetName, sheetPos, selectSheet, insertMode); });
 
     if (FOptions.ExportOpenWhenSaved && OnOpenFile) OnOpenFile(fileName);
 }

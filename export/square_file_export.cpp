@@ -1,8 +1,7 @@
 #include "export/square_file_export.h"
 
-#include "export/file_replace.h"
+#include "base/file_replace.h"
 #include "export/grid_xls_exporter.h"
-#include "base/memory_stream.h"
 
 namespace kalo::gridexport {
 
@@ -23,14 +22,12 @@ void ConfigureSquareExporter(TGridXlsExporter& exporter) {
 std::filesystem::path ExportSquareFile(TCellGrid& grid, int order, const std::filesystem::path& folder) {
     const auto path = folder / SquareFileName(order);
     // An older file of that name is replaced without a question, but only once the new workbook is
-    // complete: exporting into memory first means a failed export leaves the older file as it was.
-    // The workbook is always new, as it would be from the exporter once the older file is gone.
+    // complete, so a failed export leaves it as it was. The workbook is always new, as it would be from
+    // the exporter once the older file is gone.
     TGridXlsExporter exporter;
     ConfigureSquareExporter(exporter);
     exporter.SetGrid(&grid);
-    TMemoryStream workbook;
-    exporter.ExportXls(workbook, u"", 1);
-    ReplaceFile(path, workbook.Data());
+    ReplaceFile(path, [&](TStream& out) { exporter.ExportXls(out, u"", 1); });
     return path;
 }
 

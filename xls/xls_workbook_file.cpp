@@ -1,15 +1,12 @@
 #include "xls/xls_workbook_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <random>
 #include <string>
 #include <typeinfo>
 
 #include "base/engine_error.h"
 #include "base/engine_messages.h"
 #include "base/locale_settings.h"
+#include "base/file_replace.h"
 #include "base/file_stream.h"
 #include "base/memory_stream.h"
 #include "ole2/ole2_file.h"
@@ -283,35 +280,6 @@ void TXlsWorkbookFile::WriteFormat(TStream& aOut, int aFormat) {
     aOut.Write(text.data(), text.size());
 }
 
-// The file is written under a temporary name beside the target and renamed over it once complete,
-// so a failure at any point leaves no partial file and an older file of that name untouched.
-void TXlsWorkbookFile::WriteFileWhole(const std::filesystem::path& aName, int aFormat) {
-    const std::filesystem::path folder = aName.has_parent_path() ? aName.parent_path() : std::filesystem::path(".");
-    std::random_device seed;
-    std::filesystem::path temporary;
-    for (int attempt = 0;; ++attempt) {
-        temporary = folder / ("." + aName.filename().string() + "." + std::to_string(seed()) + ".tmp");
-        const int handle = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (handle >= 0) {
-            ::close(handle);
-            break;
-        }
-        if (errno != EEXIST || attempt >= 100)
-            throw EEngineError(msg::CantWriteToFile(aName));
-    }
-    try {
-        {
-            TFileStream out(temporary, TFileMode::OpenReadWrite);
-            WriteFormat(out, aFormat);
-        }
-        std::filesystem::rename(temporary, aName);
-    } catch (...) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        throw;
-    }
-}
-
 void TXlsWorkbookFile::Save(bool /*AutoClose*/, const std::filesystem::path& FileName,
                             const TOnGetFileNameEvent& OnGetFileName, const TOnGetOutStreamEvent& OnGetOutStream,
                             TStream* DataStream) {
@@ -329,7 +297,7 @@ void TXlsWorkbookFile::Save(bool /*AutoClose*/, const std::filesystem::path& Fil
         if (OnGetFileName) OnGetFileName(*this, format, name);
         if (!FAllowOverwritingFiles && std::filesystem::exists(name))
             throw EEngineError(msg::CantWriteToFile(name));
-        WriteFileWhole(name, format);
+        ReplaceFile(name, [&](TStream& aOut) { WriteFormat(aOut, format); });
     }
 }
 

@@ -134,7 +134,6 @@ private:
     void OpenFileAndOrSearch(const std::filesystem::path& FileName, bool Search);
     void SaveXls(TStream& aOut);
     std::string DelimitedText(char16_t aSeparator);
-    void WriteFileWhole(const std::filesystem::path& aName, int aFormat);
     void WriteFormat(TStream& aOut, int aFormat);
     int PresentFormat(int aRow, int aCol);
     void StoreConverted(int aRow, int aCol, std::u16string_view Text, const TCellFormat* Fm,
