@@ -248,13 +248,8 @@ void TForm1::GerarClick() {
         throw EConvertError("A ordem " + std::to_string(order) + " está fora de 3..250");
     {
         TGridUpdate update(*SG1);
-        FGrid.SetColCount(order);
-        FGrid.SetRowCount(order);
-        // The whole area of the largest square, so no value of an earlier, larger one survives.
-        for (int col = 0; col < squares::kMaxOrder; ++col)
-            for (int row = 0; row < squares::kMaxOrder; ++row) FGrid.SetCellText(col, row, std::u16string_view());
         Panel6->hide();
-        squares::GenerateSquare(*FStore, order, FGrid);
+        gridexport::GenerateIntoGrid(*FStore, FGrid, order);
     }
     Panel2->SetColor(kIndicatorUpToDate);
 }
@@ -266,8 +261,8 @@ void TForm1::ExcelClick() {
     // A cancel does not stop the export: it goes to the folder confirmed last, at first the working
     // directory.
     FFolderPicker1.Execute();
-    // An older file of the same name goes first, without a question: the grid always makes a new
-    // one-sheet workbook.
+    // An older file of the same name is replaced without a question, once the new one-sheet workbook
+    // is complete.
     gridexport::ExportSquareFile(FGrid, order, FFolderPicker1.GetDirectory());
 }
 

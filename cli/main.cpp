@@ -50,15 +50,7 @@ bool CheckSquare(const kalo::squares::TSquareStore& store, int order, bool print
     return true;
 }
 
-// What the window's "Gerar" does to its grid: N columns and N rows, the whole 250 x 250 area of
-// the largest square cleared, then the construction copies the square in.
-void GenerateIntoGrid(kalo::squares::TSquareStore& store, kalo::gridexport::TCellGrid& grid, int order) {
-    grid.SetColCount(order);
-    grid.SetRowCount(order);
-    for (int column = 0; column < kalo::squares::kMaxOrder; ++column)
-        for (int row = 0; row < kalo::squares::kMaxOrder; ++row) grid.SetCellText(column, row, std::u16string_view());
-    kalo::squares::GenerateSquare(store, order, grid);
-}
+using kalo::gridexport::GenerateIntoGrid;
 
 // Writes one file per order into the folder; stops at the first error.
 int ExportOrders(const std::vector<int>& orders, const std::string& folderText, bool check) {

@@ -1,9 +1,19 @@
 #include "export/square_file_export.h"
 
 #include "base/file_replace.h"
+#include "export/cell_grid.h"
 #include "export/grid_xls_exporter.h"
+#include "squares/square_store.h"
 
 namespace kalo::gridexport {
+
+void GenerateIntoGrid(squares::TSquareStore& store, TCellGrid& grid, int order) {
+    grid.SetColCount(order);
+    grid.SetRowCount(order);
+    for (int column = 0; column < squares::kMaxOrder; ++column)
+        for (int row = 0; row < squares::kMaxOrder; ++row) grid.SetCellText(column, row, std::u16string_view());
+    squares::GenerateSquare(store, order, grid);
+}
 
 std::string SquareFileName(int order) {
     const char* prefix = order < 10 ? "Kalo_00" : order < 100 ? "Kalo_0" : "Kalo_";

@@ -5,10 +5,19 @@
 #include <filesystem>
 #include <string>
 
+namespace kalo::squares {
+class TSquareStore;
+}
+
 namespace kalo::gridexport {
 
 class TCellGrid;
 class TGridXlsExporter;
+
+// What the window's "Gerar" does to its grid: `order` columns and rows, the whole area of the largest
+// square cleared so no value of an earlier, larger one survives, then the construction copies the
+// square in. The order must lie in 3..250.
+void GenerateIntoGrid(squares::TSquareStore& store, TCellGrid& grid, int order);
 
 // "Kalo_" followed by the order in at least three digits, and ".XLS": Kalo_003.XLS, Kalo_250.XLS.
 std::string SquareFileName(int order);

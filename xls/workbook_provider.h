@@ -17,9 +17,13 @@ public:
     // The folder OpenFileAndSearch looks in.
     const std::filesystem::path& GetBasePathToOpen() const { return FBasePathToOpen; }
     void SetBasePathToOpen(const std::filesystem::path& Value) { FBasePathToOpen = Value; }
+    // The formats Save writes for files handed out here (a mask of SaveFormatBit values).
+    TSaveFormats GetSaveFormat() const { return FSaveFormat; }
+    void SetSaveFormat(TSaveFormats Value) { FSaveFormat = Value; }
 
 private:
     std::filesystem::path FBasePathToOpen;
+    TSaveFormats FSaveFormat = SaveFormatBit(TSaveFormat::sfXls);
 };
 
 }  // namespace kalo::xls

@@ -9,14 +9,10 @@ class TXlsProvider : public TWorkbookProvider {
 public:
     std::unique_ptr<TWorkbookFile> GetWorkbook() override;
 
-    // The formats Save writes for files handed out here (a mask of SaveFormatBit values).
-    TSaveFormats GetSaveFormat() const { return FSaveFormat; }
-    void SetSaveFormat(TSaveFormats Value) { FSaveFormat = Value; }
     bool GetAllowOverwritingFiles() const { return FAllowOverwritingFiles; }
     void SetAllowOverwritingFiles(bool Value) { FAllowOverwritingFiles = Value; }
 
 private:
-    TSaveFormats FSaveFormat = SaveFormatBit(TSaveFormat::sfXls);
     bool FAllowOverwritingFiles = false;
 };
 

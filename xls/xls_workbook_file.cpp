@@ -14,31 +14,20 @@
 #include "xls/cell_text.h"
 #include "xls/delimited_text.h"
 #include "xls/records/workbook.h"
-#include "xls/xls_provider.h"
+#include "xls/workbook_provider.h"
+#include "xls/worksheet_values.h"
 
 namespace kalo::xls {
 
 namespace {
 
-constexpr int kLastRowIndex = 65535;  // 0-based
-constexpr int kLastColIndex = 255;
 constexpr std::uint8_t kRowOutlineMask = 0x07;
 constexpr std::uint16_t kColOutlineShift = 8;
 constexpr std::uint16_t kColOutlineMask = 0x0700;
 constexpr std::uint16_t kColHiddenBit = 0x0001;
-constexpr std::uint16_t kSetupNotValidBit = 0x0004;
 constexpr std::uint16_t kWsBoolAutomaticStyles = 0x0020;
 constexpr std::uint16_t kWsBoolRowsBelow = 0x0040;
 constexpr std::uint16_t kWsBoolColsRight = 0x0080;
-constexpr int kStandardXF = 15;
-
-void CheckRow(int aRow0) {
-    if (aRow0 < 0 || aRow0 > kLastRowIndex) throw EEngineError(msg::InvalidRow(aRow0));
-}
-
-void CheckCol(int aCol0) {
-    if (aCol0 < 0 || aCol0 > kLastColIndex) throw EEngineError(msg::InvalidColumn(aCol0));
-}
 
 // The column information of 0-based column aCol, or null.
 TColInfo* FindColumn(TColInfoList& aColumns, int aCol) {
@@ -52,58 +41,13 @@ TColInfo& AddColumn(TColInfoList& aColumns, int aCol, int aWidth) {
     std::size_t index = 0;
     if (aColumns.Find(aCol, index)) return *aColumns[index];
     aColumns.Insert(index, std::make_unique<TColInfo>(TColInfo{static_cast<std::uint16_t>(aCol),
-                                                               static_cast<std::uint16_t>(aWidth), kStandardXF, 0}));
+                                                               static_cast<std::uint16_t>(aWidth), kDefaultXF, 0}));
     return *aColumns[index];
 }
 
-// The values of a worksheet as the delimited-text writers read them.
-class TWorkSheetValues : public TSheetValueSource {
-public:
-    explicit TWorkSheetValues(TWorkSheet* aSheet) : FSheet(aSheet) {}
-
-    bool UsedRange(int& firstRow, int& firstCol, int& lastRow, int& lastCol) const override {
-        if (!FSheet) return false;
-        const TCellList& cells = FSheet->Cells().CellList();
-        firstRow = -1;
-        firstCol = kLastColIndex + 1;
-        lastCol = -1;
-        for (std::size_t row = 0; row < cells.Count(); ++row) {
-            const TCellRecordList& list = cells[row];
-            for (const TCell& cell : list.Cells()) {
-                if (firstRow < 0) firstRow = static_cast<int>(row);
-                lastRow = static_cast<int>(row);
-                firstCol = std::min(firstCol, static_cast<int>(cell.Col()));
-                lastCol = std::max(lastCol, static_cast<int>(cell.Col()));
-            }
-        }
-        return firstRow >= 0;
-    }
-
-    TSheetValue Value(int row, int col) const override {
-        TCellValue value;
-        TSheetValue out;
-        if (!FSheet->Cells().CellList().GetValueX2(row, col, nullptr, value)) return out;
-        const TVariant& v = value.Value;
-        if (v.IsNumeric()) {
-            out.Kind = TSheetValueKind::Number;
-            out.Number = v.AsDouble();
-        } else if (v.IsBoolean()) {
-            out.Kind = TSheetValueKind::Boolean;
-            out.Boolean = v.AsBoolean();
-        } else if (v.IsString()) {
-            out.Kind = TSheetValueKind::Text;
-            out.Text = v.AsString();
-        }
-        return out;
-    }
-
-private:
-    TWorkSheet* FSheet;
-};
-
 }  // namespace
 
-TXlsWorkbookFile::TXlsWorkbookFile(TXlsProvider* aAdapter, bool aAllowOverwritingFiles)
+TXlsWorkbookFile::TXlsWorkbookFile(const TWorkbookProvider* aAdapter, bool aAllowOverwritingFiles)
     : FAdapter(aAdapter), FAllowOverwritingFiles(aAllowOverwritingFiles) {}
 
 TXlsWorkbookFile::~TXlsWorkbookFile() = default;
@@ -309,7 +253,7 @@ TCellValue TXlsWorkbookFile::GetCellValueX(int aRow, int aCol) {
     TCellValue value;
     TWorkSheet* sheet = ActiveWorkSheet();
     if (!sheet) return value;
-    sheet->Cells().CellList().GetValueX2(aRow - 1, aCol - 1, nullptr, value);
+    sheet->Cells().CellList().GetCellValue(aRow - 1, aCol - 1, nullptr, value);
     return value;
 }
 
@@ -320,7 +264,7 @@ void TXlsWorkbookFile::SetCellValue(int aRow, int aCol, const TVariant& Value) {
 void TXlsWorkbookFile::SetCellValueX(int aRow, int aCol, const TCellValue& Value) {
     TWorkSheet* sheet = ActiveWorkSheet();
     if (!sheet) return;
-    sheet->Cells().CellList().SetValueX2(aRow - 1, aCol - 1, Workbook().Globals().GetIs1904(), nullptr, Value);
+    sheet->Cells().CellList().SetCellValue(aRow - 1, aCol - 1, Workbook().Globals().GetIs1904(), nullptr, Value);
     FIsFileModified = true;
 }
 
@@ -328,7 +272,7 @@ int TXlsWorkbookFile::GetCellFormat(int aRow, int aCol) {
     TWorkSheet* sheet = ActiveWorkSheet();
     if (!sheet) return -1;
     TCellValue value;
-    if (!sheet->Cells().CellList().GetValueX2(aRow - 1, aCol - 1, nullptr, value)) return -1;
+    if (!sheet->Cells().CellList().GetCellValue(aRow - 1, aCol - 1, nullptr, value)) return -1;
     return value.XF;
 }
 
@@ -353,11 +297,11 @@ void TXlsWorkbookFile::StoreConverted(int aRow, int aCol, std::u16string_view Te
     if (!sheet) return;
     // Refused before any format is added, so that a bad position changes nothing.
     CheckRow(aRow - 1);
-    CheckCol(aCol - 1);
+    CheckColumn(aCol - 1);
     TCellList& cells = sheet->Cells().CellList();
     const bool is1904 = Workbook().Globals().GetIs1904();
     const auto store = [&](TVariant aValue, int aXF) {
-        cells.SetValueX2(aRow - 1, aCol - 1, is1904, nullptr, TCellValue{std::move(aValue), aXF, false});
+        cells.SetCellValue(aRow - 1, aCol - 1, is1904, nullptr, TCellValue{std::move(aValue), aXF, false});
         FIsFileModified = true;
     };
 
@@ -439,22 +383,10 @@ void TXlsWorkbookFile::SetFontList(int index, const TCellFont& Value) {
 
 int TXlsWorkbookFile::FontListCount() { return static_cast<int>(Workbook().Globals().GetFonts().Count()) + 1; }
 
-std::uint32_t TXlsWorkbookFile::GetColorPalette(int Index) {
-    TWorkbookGlobals& globals = Workbook().Globals();
-    if (const TPaletteRecord* palette = globals.GetPalette()) return palette->GetColor(Index - 1);
-    if (Index < kFirstPaletteIndex || Index > kLastPaletteIndex)
-        throw EEngineError(msg::IndexOutOfRange(Index - 1, "Palette index", 0, kPaletteColorCount - 1));
-    return DefaultPaletteColor(static_cast<std::size_t>(Index - 1));
-}
+std::uint32_t TXlsWorkbookFile::GetColorPalette(int Index) { return Workbook().Globals().GetColorPalette(Index - 1); }
 
 void TXlsWorkbookFile::SetColorPalette(int Index, std::uint32_t Value) {
-    TWorkbookGlobals& globals = Workbook().Globals();
-    const TPaletteRecord* palette = globals.GetPalette();
-    const int count = palette ? static_cast<int>(palette->GetCount()) : kPaletteColorCount;
-    // Checked before a PALETTE record is added, so that a bad index changes nothing.
-    if (Index < 1 || Index > count)
-        throw EEngineError(msg::TooManyEntries(Index - 1, count - 1));
-    globals.SetColorPalette(Index - 1, Value);
+    Workbook().Globals().SetColorPalette(Index - 1, Value);
 }
 
 std::array<bool, 57> TXlsWorkbookFile::GetUsedPaletteColors() {
@@ -512,21 +444,21 @@ int TXlsWorkbookFile::GetColumnWidthHiddenIsZero(int aCol) {
 void TXlsWorkbookFile::SetColumnWidth(int aCol, int Value) {
     TWorkSheet* sheet = ActiveWorkSheet();
     if (!sheet) return;
-    CheckCol(aCol - 1);
+    CheckColumn(aCol - 1);
     TColInfo& info = AddColumn(sheet->Columns(), aCol - 1, sheet->GetDefColWidth());
     info.Width = static_cast<std::uint16_t>(Value);
 }
 
 bool TXlsWorkbookFile::GetColumnHidden(int aCol) {
     TWorkSheet* sheet = ActiveWorkSheet();
-    if (!sheet || aCol < 1 || aCol > kLastColIndex + 1) return false;
+    if (!sheet || aCol < 1 || aCol > kMaxCol + 1) return false;
     const TColInfo* info = FindColumn(sheet->Columns(), aCol - 1);
     return info && (info->Options & kColHiddenBit);
 }
 
 void TXlsWorkbookFile::SetColumnHidden(int aCol, bool Value) {
     TWorkSheet* sheet = ActiveWorkSheet();
-    if (!sheet || aCol < 1 || aCol > kLastColIndex + 1) return;
+    if (!sheet || aCol < 1 || aCol > kMaxCol + 1) return;
     TColInfoList& columns = sheet->Columns();
     if (Value) {
         AddColumn(columns, aCol - 1, sheet->GetDefColWidth()).Options |= kColHiddenBit;
@@ -613,7 +545,7 @@ void TXlsWorkbookFile::SetSheetZoom(int Value) {
 int TXlsWorkbookFile::GetPrintScale() {
     TWorkSheet* sheet = ActiveWorkSheet();
     const TSetupRecord* setup = sheet ? sheet->Setup() : nullptr;
-    if (!setup || (setup->GetOptions() & kSetupNotValidBit)) return 100;
+    if (!setup || (setup->GetOptions() & TSetupRecord::kNoPrinterSettings)) return 100;
     return setup->GetScale();
 }
 
@@ -624,7 +556,7 @@ void TXlsWorkbookFile::SetPrintScale(int Value) {
         throw EEngineError(msg::IndexOutOfRange(Value, "PrintScale", 0, 0xFFFF));
     if (TSetupRecord* setup = sheet->Setup()) {
         setup->SetScale(static_cast<std::uint16_t>(Value));
-        setup->SetOptions(static_cast<std::uint16_t>(setup->GetOptions() & 0x00FF & ~kSetupNotValidBit));
+        setup->SetOptions(static_cast<std::uint16_t>(setup->GetOptions() & 0x00FF & ~TSetupRecord::kNoPrinterSettings));
     }
 }
 
@@ -701,8 +633,8 @@ int TXlsWorkbookFile::GetColOutlineLevel(int aCol) {
 void TXlsWorkbookFile::SetColOutlineLevel(int FirstCol, int LastCol, int Level) {
     TWorkSheet* sheet = ActiveWorkSheet();
     if (!sheet || LastCol < FirstCol) return;
-    CheckCol(FirstCol - 1);
-    CheckCol(LastCol - 1);
+    CheckColumn(FirstCol - 1);
+    CheckColumn(LastCol - 1);
     for (int c = FirstCol - 1; c <= LastCol - 1; ++c) {
         TColInfo& info = AddColumn(sheet->Columns(), c, sheet->GetDefColWidth());
         info.Options = static_cast<std::uint16_t>((info.Options & ~kColOutlineMask) |

@@ -17,11 +17,12 @@ namespace kalo::xls {
 class TWorkbook;
 class TWorkSheet;
 class TSheet;
-class TXlsProvider;
+class TWorkbookProvider;
 
 class TXlsWorkbookFile : public TWorkbookFile {
 public:
-    explicit TXlsWorkbookFile(TXlsProvider* aAdapter = nullptr, bool aAllowOverwritingFiles = false);
+    // aAdapter, when given, names the formats Save writes and the folder OpenFileAndSearch looks in.
+    explicit TXlsWorkbookFile(const TWorkbookProvider* aAdapter = nullptr, bool aAllowOverwritingFiles = false);
     ~TXlsWorkbookFile() override;
     TXlsWorkbookFile(const TXlsWorkbookFile&) = delete;
     TXlsWorkbookFile& operator=(const TXlsWorkbookFile&) = delete;
@@ -139,7 +140,7 @@ private:
     void StoreConverted(int aRow, int aCol, std::u16string_view Text, const TCellFormat* Fm,
                         std::u16string_view DateFormat, std::u16string_view TimeFormat);
 
-    TXlsProvider* FAdapter;
+    const TWorkbookProvider* FAdapter;
     int FActiveSheet = 0;
     std::unique_ptr<TWorkbook> FWorkbook;
     std::vector<std::uint8_t> FOtherStreams;

@@ -21,7 +21,7 @@ void FillSquare(xls::TCells& cells) {
     for (int row = 0; row < kOrder; ++row) {
         cells.RowList().SetRowHeight(static_cast<std::uint16_t>(row), 420);
         for (int col = 0; col < kOrder; ++col)
-            list.SetValueX2(row, col, false, nullptr, xls::TCellValue{xls::TVariant(row * kOrder + col + 1), 21, false});
+            list.SetCellValue(row, col, false, nullptr, xls::TCellValue{xls::TVariant(row * kOrder + col + 1), 21, false});
     }
 }
 

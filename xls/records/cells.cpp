@@ -22,6 +22,14 @@ constexpr int kRowsPerBlock = 32;
 
 }  // namespace
 
+void CheckRow(long long aRow) {
+    if (aRow < 0 || aRow > kMaxRow) throw EEngineError(msg::InvalidRow(aRow));
+}
+
+void CheckColumn(long long aCol) {
+    if (aCol < 0 || aCol > kMaxCol) throw EEngineError(msg::InvalidColumn(aCol));
+}
+
 // --- TCellRecordList ------------------------------------------------------------------------------
 
 bool TCellRecordList::Find(int aCol, std::size_t& aIndex) {
@@ -251,9 +259,9 @@ bool TCellList::MakeCell(TCellRecordList& aCells, const TCellValue& aValue, std:
     return false;
 }
 
-void TCellList::SetValueX2(int aRow, int aCol, bool aOptions1904, const TRTFRunList* aRuns, const TCellValue& aValue) {
-    if (aRow < 0 || aRow > kMaxRow) throw EEngineError(msg::InvalidRow(aRow));
-    if (aCol < 0 || aCol > kMaxCol) throw EEngineError(msg::InvalidColumn(aCol));
+void TCellList::SetCellValue(int aRow, int aCol, bool aOptions1904, const TRTFRunList* aRuns, const TCellValue& aValue) {
+    CheckRow(aRow);
+    CheckColumn(aCol);
     const auto row = static_cast<std::size_t>(aRow);
     const auto col = static_cast<std::uint8_t>(aCol);
 
@@ -331,20 +339,20 @@ void TCellList::SetValueX2(int aRow, int aCol, bool aOptions1904, const TRTFRunL
 }
 
 void TCellList::SetFormat(int aRow, int aCol, int aXF) {
-    if (aRow < 0 || aRow > kMaxRow) throw EEngineError(msg::InvalidRow(aRow));
-    if (aCol < 0 || aCol > kMaxCol) throw EEngineError(msg::InvalidColumn(aCol));
+    CheckRow(aRow);
+    CheckColumn(aCol);
     std::size_t index;
     const auto row = static_cast<std::size_t>(aRow);
     if (row < FRows.size() && FRows[row].Find(aCol, index)) {
         FRows[row].SetXF(index, static_cast<std::uint16_t>(aXF));
         return;
     }
-    SetValueX2(aRow, aCol, false, nullptr, TCellValue{TVariant::Null(), aXF, false});
+    SetCellValue(aRow, aCol, false, nullptr, TCellValue{TVariant::Null(), aXF, false});
 }
 
-bool TCellList::GetValueX2(int aRow, int aCol, TRTFRunList* aRuns, TCellValue& aValue) {
-    if (aRow < 0 || aRow > kMaxRow) throw EEngineError(msg::InvalidRow(aRow));
-    if (aCol < 0 || aCol > kMaxCol) throw EEngineError(msg::InvalidColumn(aCol));
+bool TCellList::GetCellValue(int aRow, int aCol, TRTFRunList* aRuns, TCellValue& aValue) {
+    CheckRow(aRow);
+    CheckColumn(aCol);
     aValue.Value = TVariant();
     aValue.IsFormula = false;
     if (aRuns) aRuns->clear();

@@ -32,6 +32,10 @@ class TCellRecord;
 
 inline constexpr int kMaxRow = 65535;
 inline constexpr int kMaxCol = 255;
+
+// Fail with "Invalid Row (%d)" / "Invalid Column (%d)" outside the sheet's rows and columns (0-based).
+void CheckRow(long long aRow);
+void CheckColumn(long long aCol);
 inline constexpr std::uint16_t kDefaultXF = 15;
 
 // Where the cell store finds the format of a whole column (the sheet's column information).
@@ -180,12 +184,12 @@ public:
 
     // Sets, replaces or removes the cell at 0-based (aRow, aCol). aRuns: rich-text runs of a text
     // value (may be null). Fails with "Invalid Row (%d)" / "Invalid Column (%d)" out of the sheet.
-    void SetValueX2(int aRow, int aCol, bool aOptions1904, const TRTFRunList* aRuns, const TCellValue& aValue);
+    void SetCellValue(int aRow, int aCol, bool aOptions1904, const TRTFRunList* aRuns, const TCellValue& aValue);
     // Gives an existing cell the XF; otherwise stores an empty value with it (a BLANK when the XF
     // differs from the position's default format).
     void SetFormat(int aRow, int aCol, int aXF);
     // The cell's value, XF and formula flag; false (value empty, XF untouched) when there is no cell.
-    bool GetValueX2(int aRow, int aCol, TRTFRunList* aRuns, TCellValue& aValue);
+    bool GetCellValue(int aRow, int aCol, TRTFRunList* aRuns, TCellValue& aValue);
     // The XF a cell at (aRow, aCol) gets by default: the row's format, else its column's, else 15.
     std::uint16_t DefaultXF(int aRow, int aCol) const;
 

@@ -38,7 +38,7 @@ struct CellStore {
     TCells Cells{SST, &Columns};
 
     void Set(int row, int col, const TVariant& value, int xf = -1) {
-        Cells.CellList().SetValueX2(row, col, false, nullptr, TCellValue{value, xf, false});
+        Cells.CellList().SetCellValue(row, col, false, nullptr, TCellValue{value, xf, false});
     }
 
     // The block as written, and checks that its announced size is what was written.
@@ -108,7 +108,7 @@ TEST_P(ValueKinds, ChooseTheRecordThatHoldsTheValue) {
     EXPECT_EQ(get_u16(block[2].Data.data(), 0), 2);
     EXPECT_EQ(get_u16(block[2].Data.data(), 2), 3);
     TCellValue read;
-    ASSERT_TRUE(store.Cells.CellList().GetValueX2(2, 3, nullptr, read));
+    ASSERT_TRUE(store.Cells.CellList().GetCellValue(2, 3, nullptr, read));
     EXPECT_EQ(read.XF, GetParam().XF < 0 ? 15 : GetParam().XF);
     if (GetParam().Value.IsNumeric()) {
         EXPECT_EQ(read.Value.AsDouble(), GetParam().Value.AsDouble());
@@ -134,11 +134,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CellStore, DatesOfThe1904SystemAreShifted) {
     CellStore store;
-    store.Cells.CellList().SetValueX2(0, 0, true, nullptr, TCellValue{TVariant::Date(40000), -1, false});
-    store.Cells.CellList().SetValueX2(0, 1, true, nullptr, TCellValue{TVariant(40000.0), -1, false});
+    store.Cells.CellList().SetCellValue(0, 0, true, nullptr, TCellValue{TVariant::Date(40000), -1, false});
+    store.Cells.CellList().SetCellValue(0, 1, true, nullptr, TCellValue{TVariant(40000.0), -1, false});
     TCellValue date, number;
-    store.Cells.CellList().GetValueX2(0, 0, nullptr, date);
-    store.Cells.CellList().GetValueX2(0, 1, nullptr, number);
+    store.Cells.CellList().GetCellValue(0, 0, nullptr, date);
+    store.Cells.CellList().GetCellValue(0, 1, nullptr, number);
     EXPECT_EQ(date.Value.AsDouble(), 40000 - 1462);
     EXPECT_EQ(number.Value.AsDouble(), 40000);
 }
@@ -253,8 +253,8 @@ TEST(CellStore, TheDefaultFormatComesFromTheRowThenTheColumn) {
     store.Cells.CellList().SetFormat(1, 4, 40);
     store.Cells.CellList().SetFormat(1, 5, 40);
     TCellValue value;
-    EXPECT_FALSE(store.Cells.CellList().GetValueX2(1, 4, nullptr, value));
-    ASSERT_TRUE(store.Cells.CellList().GetValueX2(1, 5, nullptr, value));
+    EXPECT_FALSE(store.Cells.CellList().GetCellValue(1, 4, nullptr, value));
+    ASSERT_TRUE(store.Cells.CellList().GetCellValue(1, 5, nullptr, value));
     EXPECT_EQ(value.XF, 40);
     EXPECT_TRUE(value.Value.IsEmpty());
 
@@ -262,7 +262,7 @@ TEST(CellStore, TheDefaultFormatComesFromTheRowThenTheColumn) {
     store.Set(2, 0, TVariant(5));
     store.Cells.CellList().SetFormat(2, 0, 50);
     store.Set(2, 0, TVariant(6));
-    ASSERT_TRUE(store.Cells.CellList().GetValueX2(2, 0, nullptr, value));
+    ASSERT_TRUE(store.Cells.CellList().GetCellValue(2, 0, nullptr, value));
     EXPECT_EQ(value.XF, 50);
     EXPECT_EQ(value.Value.AsDouble(), 6);
 }
@@ -275,8 +275,8 @@ TEST(CellStore, ReplacedCellsKeepTheirPlaceAndValue) {
     store.Set(0, 1, TVariant(4));  // a NUMBER becomes an RK
     store.Set(0, 1, TVariant(5.0 / 3));
     TCellValue first, second;
-    store.Cells.CellList().GetValueX2(0, 0, nullptr, first);
-    store.Cells.CellList().GetValueX2(0, 1, nullptr, second);
+    store.Cells.CellList().GetCellValue(0, 0, nullptr, first);
+    store.Cells.CellList().GetCellValue(0, 1, nullptr, second);
     EXPECT_EQ(first.Value.AsDouble(), 50 / 7.0);
     EXPECT_EQ(second.Value.AsDouble(), 5.0 / 3);
     const std::vector<TRawRecord> block = store.Block();
@@ -307,19 +307,19 @@ TEST(CellStore, OutOfRangePositionsAreRefused) {
     TCellList& cells = store.Cells.CellList();
     TCellValue value{TVariant(1), -1, false};
     try {
-        cells.SetValueX2(65536, 0, false, nullptr, value);
+        cells.SetCellValue(65536, 0, false, nullptr, value);
         FAIL();
     } catch (const EEngineError& e) {
         EXPECT_EQ(std::string(e.what()), msg::InvalidRow(65536));
     }
     try {
-        cells.SetValueX2(0, 256, false, nullptr, value);
+        cells.SetCellValue(0, 256, false, nullptr, value);
         FAIL();
     } catch (const EEngineError& e) {
         EXPECT_EQ(std::string(e.what()), msg::InvalidColumn(256));
     }
     try {
-        cells.GetValueX2(-1, 0, nullptr, value);
+        cells.GetCellValue(-1, 0, nullptr, value);
         FAIL();
     } catch (const EEngineError& e) {
         EXPECT_EQ(std::string(e.what()), msg::InvalidRow(-1));
@@ -399,11 +399,11 @@ TEST(CellStore, BoolErrCellsReadTheirErrorTexts) {
     store.Cells.AddCell(std::make_unique<TBoolErrRecord>(TBytes{0, 0, 2, 0, 15, 0, 99, 1}));
     store.Cells.AddCell(std::make_unique<TBoolErrRecord>(TBytes{0, 0, 3, 0, 15, 0, 1, 0}));
     TCellValue value;
-    store.Cells.CellList().GetValueX2(0, 1, nullptr, value);
+    store.Cells.CellList().GetCellValue(0, 1, nullptr, value);
     EXPECT_EQ(value.Value.AsString(), u"#DIV/0!");
-    store.Cells.CellList().GetValueX2(0, 2, nullptr, value);
+    store.Cells.CellList().GetCellValue(0, 2, nullptr, value);
     EXPECT_EQ(value.Value.AsString(), u"#NULL!");
-    store.Cells.CellList().GetValueX2(0, 3, nullptr, value);
+    store.Cells.CellList().GetCellValue(0, 3, nullptr, value);
     EXPECT_EQ(value.Value, TVariant(true));
 
     TBoolErrRecord record(TBytes(8, 0));

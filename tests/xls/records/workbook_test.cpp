@@ -110,7 +110,7 @@ TEST(Workbook, CellsSurviveASaveAndALoad) {
         {{0, 0}, TVariant(17)},       {{0, 1}, TVariant(0.1)},         {{0, 2}, TVariant(u"abc")},
         {{1, 0}, TVariant(true)},     {{1, 3}, TVariant(wide)},        {{40, 7}, TVariant(-123456789.5)},
         {{2, 2}, TVariant(u"Ol\u00e1")}, {{3, 255}, TVariant(1e300)}, {{65535, 0}, TVariant(false)}};
-    for (const auto& [at, value] : values) cells.SetValueX2(at.first, at.second, false, nullptr, TCellValue{value, 22, false});
+    for (const auto& [at, value] : values) cells.SetCellValue(at.first, at.second, false, nullptr, TCellValue{value, 22, false});
 
     const TBytes saved = Save(book);
     TWorkbook loaded;
@@ -118,7 +118,7 @@ TEST(Workbook, CellsSurviveASaveAndALoad) {
     TCellList& read = loaded.WorkSheets(0).Cells().CellList();
     for (const auto& [at, value] : values) {
         TCellValue cell;
-        ASSERT_TRUE(read.GetValueX2(at.first, at.second, nullptr, cell)) << at.first << "," << at.second;
+        ASSERT_TRUE(read.GetCellValue(at.first, at.second, nullptr, cell)) << at.first << "," << at.second;
         EXPECT_EQ(cell.XF, 22);
         if (value.IsNumeric())
             EXPECT_EQ(cell.Value.AsDouble(), value.AsDouble());
@@ -140,7 +140,7 @@ TEST(Workbook, AnIndependentReaderReadsEveryValueBack) {
         {{0, 3}, TVariant(1.0 / 3)},     {{0, 4}, TVariant(536870912)}, {{1, 0}, TVariant(u"plain")},
         {{1, 1}, TVariant(latin)},       {{1, 2}, TVariant(wide)},   {{2, 0}, TVariant(true)},
         {{2, 1}, TVariant(false)},       {{3, 5}, TVariant(-7)}};
-    for (const auto& [at, value] : values) cells.SetValueX2(at.first, at.second, false, nullptr, TCellValue{value, -1, false});
+    for (const auto& [at, value] : values) cells.SetCellValue(at.first, at.second, false, nullptr, TCellValue{value, -1, false});
 
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("kalo-records2-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
@@ -247,7 +247,7 @@ TEST(Workbook, ARangeOfOneSheetIsSavedWithItsOwnEntryOnly) {
     book.InsertSheets(-1, 1, 1);
     TCellList& cells = book.WorkSheets(1).Cells().CellList();
     for (int row = 0; row < 6; ++row)
-        for (int col = 0; col < 6; ++col) cells.SetValueX2(row, col, false, nullptr, TCellValue{TVariant(row * 6 + col), -1, false});
+        for (int col = 0; col < 6; ++col) cells.SetCellValue(row, col, false, nullptr, TCellValue{TVariant(row * 6 + col), -1, false});
     TXlsCellRange range;
     range.FirstRow = 1;
     range.LastRow = 3;
@@ -316,7 +316,7 @@ TEST(Workbook, AStreamCutShortFailsWithoutReadingPastIt) {
     Load(book, TemplateWorkbookStream());
     TCellList& cells = book.WorkSheets(0).Cells().CellList();
     for (int row = 0; row < 100; ++row)
-        for (int col = 0; col < 10; ++col) cells.SetValueX2(row, col, false, nullptr, TCellValue{TVariant(1.0 / (row + col + 1)), -1, false});
+        for (int col = 0; col < 10; ++col) cells.SetCellValue(row, col, false, nullptr, TCellValue{TVariant(1.0 / (row + col + 1)), -1, false});
     const TBytes saved = Save(book);
     ASSERT_GT(saved.size(), 6000u);
     // Cut inside a NUMBER record well past the container's 4096-byte minimum, so nothing pads it.
@@ -366,7 +366,7 @@ TEST(Workbook, VisibilityDecidesTheFirstVisibleTabAndWhetherTheBookCanBeSaved) {
 TEST(Workbook, SheetsAreInsertedFromTheTemplateOrCopiedAndDeleted) {
     TWorkbook book;
     Load(book, TemplateWorkbookStream());
-    book.WorkSheets(0).Cells().CellList().SetValueX2(0, 0, false, nullptr, TCellValue{TVariant(u"x"), -1, false});
+    book.WorkSheets(0).Cells().CellList().SetCellValue(0, 0, false, nullptr, TCellValue{TVariant(u"x"), -1, false});
     book.LoadBlankSheet(TStreamOver::Template().Stream());
     book.InsertSheets(-1, 1, 2);
     book.InsertSheets(0, 0, 1);
@@ -376,9 +376,9 @@ TEST(Workbook, SheetsAreInsertedFromTheTemplateOrCopiedAndDeleted) {
     EXPECT_EQ(book.Globals().GetSheetName(2), u"Sheet");
     EXPECT_EQ(book.Globals().GetSheetName(3), u"Sheet2");
     TCellValue copied;
-    EXPECT_TRUE(book.WorkSheets(0).Cells().CellList().GetValueX2(0, 0, nullptr, copied));
+    EXPECT_TRUE(book.WorkSheets(0).Cells().CellList().GetCellValue(0, 0, nullptr, copied));
     EXPECT_EQ(copied.Value.AsString(), u"x");
-    EXPECT_FALSE(book.WorkSheets(2).Cells().CellList().GetValueX2(0, 0, nullptr, copied));
+    EXPECT_FALSE(book.WorkSheets(2).Cells().CellList().GetCellValue(0, 0, nullptr, copied));
 
     const TBytes saved = Save(book);
     const std::vector<std::size_t> bofs = BofPositions(saved);

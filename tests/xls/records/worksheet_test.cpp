@@ -219,7 +219,7 @@ TEST_F(WorksheetTest, ClearValuesGoesBackToTheTemplateSheet) {
     auto sheet = BlankSheet(SST);
     TBytes empty;
     Saved(*sheet, &empty);
-    sheet->Cells().CellList().SetValueX2(3, 3, false, nullptr, TCellValue{TVariant(u"text"), -1, false});
+    sheet->Cells().CellList().SetCellValue(3, 3, false, nullptr, TCellValue{TVariant(u"text"), -1, false});
     sheet->Cells().RowList().SetRowHeight(1, 500);
     auto column = std::make_unique<TColInfo>();
     column->Column = 2;
@@ -250,7 +250,7 @@ TEST_F(WorksheetTest, UnknownAndCarriedRecordsKeepTheirPlaces) {
     Load(sheet, substream);
 
     TCellValue value;
-    ASSERT_TRUE(sheet.Cells().CellList().GetValueX2(0, 1, nullptr, value));
+    ASSERT_TRUE(sheet.Cells().CellList().GetCellValue(0, 1, nullptr, value));
     EXPECT_TRUE(value.IsFormula);
     EXPECT_EQ(value.Value.AsString(), u"ok");
     // The columns' format is what an empty position of theirs gets.
@@ -335,8 +335,8 @@ TEST_F(WorksheetTest, SavingWithoutBofOrEofFails) {
 
 TEST_F(WorksheetTest, ACopyHoldsTheSameRecordsButIsNotSelected) {
     auto sheet = BlankSheet(SST);
-    sheet->Cells().CellList().SetValueX2(0, 0, false, nullptr, TCellValue{TVariant(u"shared"), -1, false});
-    sheet->Cells().CellList().SetValueX2(1, 2, false, nullptr, TCellValue{TVariant(2.5), 20, false});
+    sheet->Cells().CellList().SetCellValue(0, 0, false, nullptr, TCellValue{TVariant(u"shared"), -1, false});
+    sheet->Cells().CellList().SetCellValue(1, 2, false, nullptr, TCellValue{TVariant(2.5), 20, false});
     sheet->MergeCells(4, 0, 5, 3);
     std::unique_ptr<TSheet> copied = sheet->CopyTo();
     auto* copy = dynamic_cast<TWorkSheet*>(copied.get());
