@@ -191,6 +191,50 @@ private slots:
         QVERIFY(window.Errors->Messages.isEmpty());
     }
 
+    void enterInTheBoxKeepsTheOrderWithinRangeAndGenerates_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("generated");
+        QTest::newRow("inside") << "7" << int(Qt::Key_Return) << "7";
+        QTest::newRow("keypad Enter") << "4" << int(Qt::Key_Enter) << "4";
+        QTest::newRow("above") << "300" << int(Qt::Key_Return) << "250";
+        QTest::newRow("below") << "1" << int(Qt::Key_Return) << "3";
+        QTest::newRow("empty") << "" << int(Qt::Key_Return) << "3";
+    }
+    void enterInTheBoxKeepsTheOrderWithinRangeAndGenerates() {
+        QFETCH(QString, typed);
+        QFETCH(int, key);
+        QFETCH(QString, generated);
+        TWindow window;
+        QVERIFY(window.Active);
+        window.TypeOrder(QStringLiteral("12"));
+        window.Click("Gerar");  // away from order 3, so that generating 3 shows
+        window.TypeOrder(typed);
+        QCOMPARE(window.Indicator(), kRed);
+        QTest::keyClick(window.Lado(), Qt::Key(key));
+        QCOMPARE(window.Lado()->GetText(), generated);
+        const int order = generated.toInt();
+        QCOMPARE(window.Grid()->model()->rowCount(), order);
+        QCOMPARE(window.Grid()->model()->columnCount(), order);
+        // the square of that order: its first row sums to the magic sum
+        int firstRow = 0;
+        for (int col = 0; col < order; ++col) firstRow += window.Grid()->model()->index(0, col).data().toInt();
+        QCOMPARE(firstRow, order * (order * order + 1) / 2);
+        QCOMPARE(window.Indicator(), kLime);
+        QVERIFY(window.Lado()->hasFocus());  // nothing else of the window moved
+        QVERIFY(window.Errors->Messages.isEmpty());
+    }
+
+    void enterWithATextThatIsNoWholeNumberReportsOnceAndGeneratesNothing() {
+        TWindow window;
+        QVERIFY(window.Active);
+        window.TypeOrder(QStringLiteral("99999999999"));
+        QTest::keyClick(window.Lado(), Qt::Key_Return);
+        QCOMPARE(window.Errors->Messages, QStringList{"'99999999999' is not a valid integer value"});
+        QCOMPARE(window.RowsText(), QStringLiteral("8 1 6 / 3 5 7 / 4 9 2"));
+        QCOMPARE(window.Indicator(), kRed);
+    }
+
     void indicatorTellsWhetherTheGridShowsTheOrderTyped() {
         TWindow window;
         QVERIFY(window.Active);
