@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -15,6 +13,7 @@
 #include "export/square_file_export.h"
 #include "squares/square_store.h"
 #include "support/run_process.h"
+#include "support/test_folder.h"
 
 namespace kalo::cli {
 namespace {
@@ -76,26 +75,7 @@ TEST(ParseSaveFormat, FourNamesInAnyCase) {
 
 namespace fs = std::filesystem;
 
-class KaloExport : public ::testing::Test {
-protected:
-    void SetUp() override {
-        FFolder = fs::temp_directory_path() /
-                  ("kalo_cli_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(FFolder);
-        fs::create_directories(FFolder);
-    }
-    void TearDown() override { fs::remove_all(FFolder); }
-
-    static std::string ReadBytes(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
-    std::size_t FileCount() const {
-        return static_cast<std::size_t>(std::distance(fs::directory_iterator(FFolder), fs::directory_iterator()));
-    }
-
-    fs::path FFolder;
-};
+using KaloExport = kalo::testing::TestFolderTest;
 
 TEST_F(KaloExport, WritesTheFileTheWindowWouldWrite) {
     const auto run = RunProcess({KALO_CLI_PATH, "10", "--out", FFolder.string()});
@@ -132,7 +112,7 @@ TEST_F(KaloExport, ABookHasASheetPerOrderAsTheLibraryWritesIt) {
     EXPECT_EQ(run.ExitCode, 0) << run.Err;
     EXPECT_EQ(run.Out, "wrote " + path.string() + "\n");
     EXPECT_EQ(run.Err, "");
-    EXPECT_EQ(FileCount(), 1u);
+    EXPECT_EQ(Entries(), std::vector<fs::path>{"quadrados.xls"});
 
     const auto own = FFolder / "own.xls";
     gridexport::ExportSquareBook({3, 4, 5}, own, [](int order, gridexport::TCellGrid& grid) {
@@ -223,7 +203,7 @@ TEST_F(KaloExport, ErrorsAreOneLineAndLeaveNoFile) {
         EXPECT_EQ(run.Err, c.Err) << shown;
         EXPECT_EQ(run.Out, "") << shown;
     }
-    EXPECT_EQ(FileCount(), 0u);
+    EXPECT_EQ(Entries(), std::vector<fs::path>{});
 }
 
 }  // namespace

@@ -1,12 +1,10 @@
 #pragma once
-// What the export tests share: a folder of their own, filled squares, and workbooks read back by
-// Debian's xlrd and by our own engine.
+// What the export tests share: filled squares, and workbooks read back by Debian's xlrd and by our
+// own engine.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +12,7 @@
 #include "export/cell_grid.h"
 #include "squares/square_store.h"
 #include "support/run_process.h"
+#include "support/test_folder.h"
 #include "xls/xls_workbook_file.h"
 
 namespace kalo::gridexport {
@@ -28,11 +27,6 @@ inline std::string ReadWithXlrd(const fs::path& path, const std::vector<std::str
     const auto run = kalo::testing::RunProcess(arguments);
     EXPECT_EQ(run.ExitCode, 0) << run.Err;
     return run.Out;
-}
-
-inline std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 inline void FillSquare(TCellGrid& grid, int order) {
@@ -58,24 +52,6 @@ private:
     xls::TXlsWorkbookFile FFile{nullptr};
 };
 
-// A fresh, empty folder per test, named after it, removed afterwards.
-class ExportFolderTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        FFolder = fs::temp_directory_path() /
-                  ("kalo_export_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(FFolder);
-        fs::create_directories(FFolder);
-    }
-    void TearDown() override { fs::remove_all(FFolder); }
-
-    std::vector<fs::path> Entries() const {
-        std::vector<fs::path> entries;
-        for (const auto& entry : fs::directory_iterator(FFolder)) entries.push_back(entry.path().filename());
-        return entries;
-    }
-
-    fs::path FFolder;
-};
+using kalo::testing::TestFolderTest;
 
 }  // namespace kalo::gridexport

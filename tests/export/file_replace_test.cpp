@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -10,41 +8,21 @@
 #include "base/engine_error.h"
 #include "export/file_replace.h"
 #include "ole2/stream.h"
+#include "support/test_folder.h"
 
 namespace kalo::gridexport {
 namespace {
 
 namespace fs = std::filesystem;
 
-class ReplaceFileTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        FFolder = fs::temp_directory_path() /
-                  ("kalo_replace_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(FFolder);
-        fs::create_directories(FFolder);
-    }
-    void TearDown() override { fs::remove_all(FFolder); }
-
-    static std::string Read(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
-    std::vector<fs::path> Entries() const {
-        std::vector<fs::path> entries;
-        for (const auto& entry : fs::directory_iterator(FFolder)) entries.push_back(entry.path().filename());
-        return entries;
-    }
-
-    fs::path FFolder;
-};
+using ReplaceFileTest = kalo::testing::TestFolderTest;
 
 TEST_F(ReplaceFileTest, WritesANewFileAndReplacesAnOlderOne) {
     const auto path = FFolder / "Kalo_003.XLS";
     ReplaceFile(path, {'a', 'b', 'c'});
-    EXPECT_EQ(Read(path), "abc");
+    EXPECT_EQ(ReadBytes(path), "abc");
     ReplaceFile(path, {'x'});
-    EXPECT_EQ(Read(path), "x");
+    EXPECT_EQ(ReadBytes(path), "x");
     EXPECT_EQ(Entries(), std::vector<fs::path>{"Kalo_003.XLS"});
 }
 
@@ -79,7 +57,7 @@ TEST_F(ReplaceFileTest, ContentsCanBeWrittenAsAStreamThatSeeksBack) {
         out.Seek(0);
         out.Write("head", 4);
     });
-    EXPECT_EQ(Read(path), std::string("headbody\0\0!", 11));
+    EXPECT_EQ(ReadBytes(path), std::string("headbody\0\0!", 11));
 
     // an error of the writer leaves as it is, with the older file kept and nothing else left
     EXPECT_THROW(ReplaceFile(path,
@@ -88,7 +66,7 @@ TEST_F(ReplaceFileTest, ContentsCanBeWrittenAsAStreamThatSeeksBack) {
                                  throw std::runtime_error("stopped");
                              }),
                  std::runtime_error);
-    EXPECT_EQ(Read(path), std::string("headbody\0\0!", 11));
+    EXPECT_EQ(ReadBytes(path), std::string("headbody\0\0!", 11));
     EXPECT_EQ(Entries(), std::vector<fs::path>{"book.xls"});
 }
 

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,7 +18,7 @@
 namespace kalo::gridexport {
 namespace {
 
-using GridXlsExporterTest = ExportFolderTest;
+using GridXlsExporterTest = TestFolderTest;
 
 TEST_F(GridXlsExporterTest, OrderThreeAsTheWindowWritesIt) {
     TCellGrid grid;

@@ -29,7 +29,7 @@ TEST(SquareFileName, TextFormatsTakeTheirExtension) {
     EXPECT_EQ(SquareSheetName(250), u"Ordem 250");
 }
 
-using SquareFileExportTest = ExportFolderTest;
+using SquareFileExportTest = TestFolderTest;
 
 // The square of `order` as the text files hold it: one line per row, `separator` between numbers.
 std::string SquareText(int order, char separator) {
