@@ -138,7 +138,7 @@ int ExportBook(const std::vector<int>& orders, const std::string& pathText, bool
     const auto fill = [&](int order, kalo::gridexport::TCellGrid& grid) {
         progress.Show(done++, kalo::Utf16ToUtf8(kalo::gridexport::SquareSheetName(order)));
         GenerateIntoGrid(*store, grid, order);
-        if (check && !CheckSquare(*store, order, false)) throw TCheckFailed{};
+        if (check && !CheckSquare(*store, order, orders.size() == 1)) throw TCheckFailed{};
     };
     try {
         kalo::gridexport::ExportSquareBook(orders, path, fill);

@@ -48,7 +48,7 @@ public:
     std::int64_t Size() const override { return FSize; }
 
 private:
-    static constexpr std::size_t kBufferSize = 64 * 1024;
+    static constexpr std::size_t kBufferSize = std::size_t{64} * 1024;
 
     std::FILE* FFile;
     const std::filesystem::path& FTarget;
