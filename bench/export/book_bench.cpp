@@ -1,4 +1,4 @@
-// The book of every order, 3 to 250, in one workbook (248 sheets, 5.2 million cells, about 35 MB),
+// The book of every order, 3 to 250, in one workbook (248 sheets, 5.2 million cells, about 33 MB),
 // written to a file as `kalo --orders 3-250 --book` writes it: the time, the file's size, and the
 // peak of the heap and of the process's resident memory while the book is made. A program of its
 // own, so that the resident peak is this export's alone.
