@@ -8,8 +8,16 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-rm -f build-package/*.deb
+# cpack installs from the build tree, which rewrites build/install_manifest.txt: keep the list of an
+# own `cmake --install build`, by which the README removes that install again.
+manifest=build/install_manifest.txt
+kept=build-package/install_manifest.kept
+mkdir -p build-package
+rm -f build-package/*.deb "$kept"
+if [ -f "$manifest" ]; then cp "$manifest" "$kept"; fi
+restore_manifest() { if [ -f "$kept" ]; then mv "$kept" "$manifest"; else rm -f "$manifest"; fi; }
+trap restore_manifest EXIT
 cpack -G DEB --config build/CPackConfig.cmake -B build-package >/dev/null
 deb=$(ls build-package/*.deb)
-lintian --fail-on error --no-tag-display-limit "$deb"
+lintian --fail-on error --tag-display-limit 0 "$deb"
 echo "Built $deb; install it with: apt install ./$deb"

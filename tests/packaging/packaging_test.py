@@ -5,6 +5,7 @@ kalo in KALO_CLI; name the test classes to run on the command line.
 """
 
 import configparser
+import contextlib
 import gzip
 import os
 import re
@@ -62,12 +63,28 @@ def png_size(path):
     return struct.unpack(">II", header[16:24])
 
 
+@contextlib.contextmanager
+def build_tree_manifest_kept():
+    """Installs from the build tree (cpack's too) rewrite its install_manifest.txt, by which a user removes
+    what an own `cmake --install build` put in place; the tests leave it as they found it."""
+    manifest = BUILD_DIR / "install_manifest.txt"
+    before = manifest.read_bytes() if manifest.exists() else None
+    try:
+        yield
+    finally:
+        if before is None:
+            manifest.unlink(missing_ok=True)
+        else:
+            manifest.write_bytes(before)
+
+
 def install(prefix, destdir=None):
     environment = dict(os.environ)
     environment.pop("DESTDIR", None)
     if destdir is not None:
         environment["DESTDIR"] = str(destdir)
-    result = run(["cmake", "--install", str(BUILD_DIR), "--prefix", str(prefix)], env=environment)
+    with build_tree_manifest_kept():
+        result = run(["cmake", "--install", str(BUILD_DIR), "--prefix", str(prefix)], env=environment)
     assert result.returncode == 0, result.stdout + result.stderr
 
 
@@ -209,8 +226,9 @@ class DebPackageTest(unittest.TestCase):
     def setUpClass(cls):
         cls.work = tempfile.TemporaryDirectory(prefix="kalo-deb-")
         cls.work_dir = Path(cls.work.name)
-        result = run(["cpack", "-G", "DEB", "--config", str(BUILD_DIR / "CPackConfig.cmake"),
-                      "-B", str(cls.work_dir / "out")])
+        with build_tree_manifest_kept():
+            result = run(["cpack", "-G", "DEB", "--config", str(BUILD_DIR / "CPackConfig.cmake"),
+                          "-B", str(cls.work_dir / "out")])
         assert result.returncode == 0, result.stdout + result.stderr
         cls.architecture = run(["dpkg", "--print-architecture"]).stdout.strip()
         cls.debs = sorted((cls.work_dir / "out").glob("*.deb"))
@@ -277,7 +295,7 @@ class DebPackageTest(unittest.TestCase):
             self.assertNotIn("not stripped", description, binary.name)
 
     def test_lintian_finds_no_errors(self):
-        result = run(["lintian", "--fail-on", "error", "--no-tag-display-limit", str(self.deb())])
+        result = run(["lintian", "--fail-on", "error", "--tag-display-limit", "0", str(self.deb())])
         print(result.stdout, end="", file=sys.stderr)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         self.assertNotRegex(result.stdout, r"(?m)^E: ")
