@@ -9,7 +9,6 @@ import contextlib
 import gzip
 import os
 import re
-import shutil
 import struct
 import subprocess
 import sys
