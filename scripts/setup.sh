@@ -8,6 +8,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
   qt6-base-dev fonts-dejavu-core
   python3 python3-olefile python3-xlrd
+  librsvg2-bin
+  desktop-file-utils appstream man-db dpkg-dev file lintian
 )
 
 missing=()
@@ -23,6 +25,7 @@ if [ ${#missing[@]} -gt 0 ]; then
     echo "Packages are missing and installing them needs root: ${missing[*]}" >&2
     exit 1
   fi
-  apt-get update
-  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+  # Other apt users on the machine hold the lock for a while; wait for them rather than fail.
+  apt-get -o DPkg::Lock::Timeout=600 update
+  DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends "${missing[@]}"
 fi

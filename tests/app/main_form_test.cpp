@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -11,8 +13,10 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <memory>
 
+#include "app/app_identity.h"
 #include "app/app_settings.h"
 #include "app/main_form.h"
 #include "app/numeric_edit.h"
@@ -111,6 +115,27 @@ private slots:
         QVERIFY(!window.AboutShown());
         QCOMPARE(window.Form.size(), QSize(611, 429));
         QVERIFY(window.Errors->Messages.isEmpty());
+    }
+
+    // The desktop matches the running window to its menu entry by the entry's name and shows its icon.
+    void showsItselfToTheDesktopAsItsMenuEntry() {
+        SetUpApplication();
+        QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("io.github.velmora.QuadradosMagicos"));
+        QCOMPARE(QApplication::applicationName(), QStringLiteral("Velmora Quadrados Mágicos"));
+
+        TWindow window;
+        const QIcon icon = window.Form.windowIcon();
+        QList<QSize> sizes = icon.availableSizes();
+        std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
+        QCOMPARE(sizes, (QList<QSize>{{48, 48}, {128, 128}, {256, 256}}));
+        QVERIFY(window.Form.windowHandle());
+        QVERIFY(!window.Form.windowHandle()->icon().isNull());
+
+        // A rendering, not an empty canvas: see-through corners around an opaque drawing.
+        const QImage small = icon.pixmap(QSize(48, 48)).toImage();
+        QCOMPARE(small.size(), QSize(48, 48));
+        QCOMPARE(qAlpha(small.pixel(0, 0)), 0);
+        QCOMPARE(qAlpha(small.pixel(24, 24)), 255);
     }
 
     void controlsSitWhereTheLayoutPutsThem_data() {
