@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
   qt6-base-dev fonts-dejavu-core
   python3 python3-olefile python3-xlrd
+  clang clang-tidy libclang-rt-dev
 )
 
 missing=()
@@ -23,6 +24,7 @@ if [ ${#missing[@]} -gt 0 ]; then
     echo "Packages are missing and installing them needs root: ${missing[*]}" >&2
     exit 1
   fi
-  apt-get update
-  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+  # Waits for another apt run to finish rather than failing on its lock.
+  apt-get -o DPkg::Lock::Timeout=600 update
+  DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends "${missing[@]}"
 fi
