@@ -108,7 +108,7 @@ const std::uint8_t* TOle2File::LoadSector(std::uint32_t sect) {
 void TOle2File::AppendFatSector(std::uint32_t sect) {
     std::uint8_t buffer[kSectorSize];
     ReadSector(sect, buffer);
-    for (std::uint32_t i = 0; i < kEntriesPerSector; ++i) FAT.Entries.push_back(get_u32(buffer, 4 * i));
+    for (std::size_t i = 0; i < kEntriesPerSector; ++i) FAT.Entries.push_back(get_u32(buffer, 4 * i));
 }
 
 void TOle2File::LoadFAT() {
@@ -163,7 +163,7 @@ void TOle2File::LoadMiniFAT() {
         if (sect == ENDOFCHAIN) throw EEngineError(kRecordsInvalid);
         seen.Add(sect);
         ReadSector(sect, buffer);
-        for (std::uint32_t k = 0; k < kEntriesPerSector; ++k) MiniFAT.Entries.push_back(get_u32(buffer, 4 * k));
+        for (std::size_t k = 0; k < kEntriesPerSector; ++k) MiniFAT.Entries.push_back(get_u32(buffer, 4 * k));
         FMiniFatSectors.push_back(sect);
         sect = FAT.GetNextSector(sect);
     }
