@@ -6,7 +6,9 @@
 //
 // KALO_FUZZ_SAVE_MUST_SUCCEED=1 makes a refused save a fault as well (what loads must save).
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -70,15 +72,21 @@ TSeenBook Walk(TXlsWorkbookFile& aFile) {
 void Compare(const TSeenBook& aBefore, const TSeenBook& aAfter) {
     Require(aBefore.Sheets == aAfter.Sheets && aBefore.SheetEntries == aAfter.SheetEntries,
             "the saved file has another number of sheets");
-    Require(aBefore.Cells.size() == aAfter.Cells.size(), "the saved file has another number of cells");
-    for (std::size_t i = 0; i < aBefore.Cells.size(); ++i) {
+    for (std::size_t i = 0; i < std::min(aBefore.Cells.size(), aAfter.Cells.size()); ++i) {
         const TSeenCell& a = aBefore.Cells[i];
         const TSeenCell& b = aAfter.Cells[i];
+        if (!(a.Sheet == b.Sheet && a.Row == b.Row && a.Col == b.Col && kalo::fuzz::SameValue(a.Value.Value, b.Value.Value) &&
+              a.Value.XF == b.Value.XF)) {
+            std::fprintf(stderr, "cell %zu: sheet %zu row %d col %d xf %d '%s' became sheet %zu row %d col %d xf %d '%s'\n", i,
+                         a.Sheet, a.Row, a.Col, a.Value.XF, a.Value.Value.ToText().c_str(), b.Sheet, b.Row, b.Col,
+                         b.Value.XF, b.Value.Value.ToText().c_str());
+        }
         Require(a.Sheet == b.Sheet && a.Row == b.Row && a.Col == b.Col, "a cell of the saved file moved");
         Require(kalo::fuzz::SameValue(a.Value.Value, b.Value.Value), "a cell of the saved file has another value");
         Require(a.Value.XF == b.Value.XF && a.Value.IsFormula == b.Value.IsFormula,
                 "a cell of the saved file has another format or kind");
     }
+    Require(aBefore.Cells.size() == aAfter.Cells.size(), "the saved file has another number of cells");
     Require(aBefore.Formats == aAfter.Formats, "a format of the saved file differs");
 }
 

@@ -400,7 +400,22 @@ bool TCellList::GetValueX2(int aRow, int aCol, TRTFRunList* aRuns, TCellValue& a
     return true;
 }
 
-void TCellList::AddCellAt(std::size_t aRow, const TCell& aCell) { RowList(aRow).Add(aCell); }
+// A file may hold two cells for one position; other readers show the later one, and the store keeps
+// one cell per position (an edit there would leave the other behind), so the later replaces the earlier.
+void TCellList::AddCellAt(std::size_t aRow, const TCell& aCell) {
+    TCellRecordList& cells = RowList(aRow);
+    if (cells.Empty() || cells.Back().Col() < aCell.Col()) {
+        cells.Add(aCell);
+        return;
+    }
+    std::size_t index = 0;
+    if (cells.Find(aCell.Col(), index)) {
+        ReleaseCell(cells[index]);
+        cells.Replace(index, aCell);
+    } else {
+        cells.Insert(index, aCell);
+    }
+}
 
 void TCellList::AddCell(std::unique_ptr<TBaseRecord> aRecord) {
     const std::uint16_t id = aRecord->GetId();
