@@ -3,7 +3,7 @@
 // hold the same value and format. A text that stays text is kept exactly as given.
 //
 // Input: byte 0 chooses the conventions (bits 0-1), whether a cell format is given (bit 2), whether
-// date and time formats are given (bit 3) and the row (bits 5-7); the rest is the text, UTF-16LE (any
+// date and time formats are given (bit 3) and the row (bits 5-7: rows 1-7, or 65536); the rest is the text, UTF-16LE (any
 // code units, unpaired surrogates included).
 
 #include <cstddef>
@@ -64,7 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* aData, std::size_t aSi
     const std::uint8_t flags = aData[0];
     std::u16string text;
     for (std::size_t i = 1; i + 1 < aSize; i += 2) text.push_back(static_cast<char16_t>(aData[i] | (aData[i + 1] << 8)));
-    const int row = 1 + (flags >> 5) * 9000;
+    // Rows near the top, and the last row now and then: a sheet keeps one list per row up to its last,
+    // so every input there costs a thousand times more.
+    const int row = (flags >> 5) == 7 ? 65536 : 1 + (flags >> 5);
     const std::u16string_view dateFormat = (flags & 8) ? u"dd/mm/yyyy" : u"";
     const std::u16string_view timeFormat = (flags & 8) ? u"hh:mm:ss" : u"";
     kalo::SetLocaleSettings(Conventions(flags & 3));

@@ -472,10 +472,9 @@ void TCellList::AddCell(std::unique_ptr<TBaseRecord> aRecord) {
     default:
         break;
     }
-    auto* cellRecord = dynamic_cast<TCellRecord*>(aRecord.get());
-    if (!cellRecord) RaiseInvalidRecord(id);
-    aRecord.release();
-    AddCellAt(row, RowList(row).AdoptRecord(std::unique_ptr<TCellRecord>(cellRecord)));
+    if (!dynamic_cast<TCellRecord*>(aRecord.get())) RaiseInvalidRecord(id);
+    std::unique_ptr<TCellRecord> cellRecord(static_cast<TCellRecord*>(aRecord.release()));
+    AddCellAt(row, RowList(row).AdoptRecord(std::move(cellRecord)));
 }
 
 void TCellList::Clear() {
@@ -571,7 +570,7 @@ namespace {
 // records are written through their own writers in between. Without a stream it only counts.
 class TBlockWriter {
 public:
-    static constexpr std::size_t kBufferSize = 64 * 1024;  // well above the largest joined record
+    static constexpr std::size_t kBufferSize = std::size_t{64} * 1024;  // well above the largest joined record
 
     explicit TBlockWriter(ole2::TOle2File* aStream) : FStream(aStream) {
         if (FStream) FBuffer = std::make_unique_for_overwrite<std::uint8_t[]>(kBufferSize);
