@@ -22,40 +22,16 @@ using kalo::fuzz::Fail;
 using kalo::fuzz::Require;
 using namespace kalo::xls;
 
-TLocaleSettings Conventions(int aChoice) {
-    TLocaleSettings settings;  // the "C"-like default: 1,234.5 $ M/d/yyyy
-    switch (aChoice) {
-        case 1:
-            settings.DecimalSeparator = u',';
-            settings.ThousandSeparator = u'.';
-            settings.CurrencyString = u"\u20AC";
-            settings.CurrencyFormat = 3;
-            settings.NegCurrFormat = 8;
-            settings.ShortDateFormat = u"dd.MM.yyyy";
-            settings.ShortTimeFormat = u"HH:mm";
-            settings.DateSeparator = u'.';
-            break;
-        case 2:
-            settings.DecimalSeparator = u',';
-            settings.ThousandSeparator = u'\u00A0';
-            settings.CurrencyString = u"R$";
-            settings.CurrencyFormat = 2;
-            settings.NegCurrFormat = 14;
-            settings.ShortDateFormat = u"dd/MM/yyyy";
-            settings.ShortTimeFormat = u"HH:mm:ss";
-            break;
-        case 3:
-            settings.ThousandSeparator = 0;
-            settings.CurrencyDecimals = 0;
-            settings.ShortDateFormat = u"yyyy-MM-dd";
-            settings.DateSeparator = u'-';
-            settings.TimeSeparator = u'.';
-            break;
-        default:
-            break;
-    }
-    return settings;
-}
+// The conventions byte 0 chooses from: the default ("C"-like: 1,234.5 $ M/d/yyyy), then three others.
+const TLocaleSettings kConventions[] = {
+    {},
+    {.DecimalSeparator = u',', .ThousandSeparator = u'.', .CurrencyString = u"\u20AC", .CurrencyFormat = 3,
+     .NegCurrFormat = 8, .ShortDateFormat = u"dd.MM.yyyy", .ShortTimeFormat = u"HH:mm", .DateSeparator = u'.'},
+    {.DecimalSeparator = u',', .ThousandSeparator = u'\u00A0', .CurrencyString = u"R$", .CurrencyFormat = 2,
+     .NegCurrFormat = 14, .ShortDateFormat = u"dd/MM/yyyy", .ShortTimeFormat = u"HH:mm:ss"},
+    {.ThousandSeparator = 0, .CurrencyDecimals = 0, .ShortDateFormat = u"yyyy-MM-dd", .DateSeparator = u'-',
+     .TimeSeparator = u'.'},
+};
 
 }  // namespace
 
@@ -69,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* aData, std::size_t aSi
     const int row = (flags >> 5) == 7 ? 65536 : 1 + (flags >> 5);
     const std::u16string_view dateFormat = (flags & 8) ? u"dd/mm/yyyy" : u"";
     const std::u16string_view timeFormat = (flags & 8) ? u"hh:mm:ss" : u"";
-    kalo::SetLocaleSettings(Conventions(flags & 3));
+    kalo::SetLocaleSettings(kConventions[flags & 3]);
 
     TXlsWorkbookFile file;
     file.Connect();
