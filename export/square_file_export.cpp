@@ -31,7 +31,7 @@ void ConfigureSquareExporter(TGridXlsExporter& exporter) {
 
 std::filesystem::path ExportSquareFile(TCellGrid& grid, int order, const std::filesystem::path& folder,
                                        xls::TSaveFormat format) {
-    const auto path = folder / SquareFileName(order, format);
+    auto path = folder / SquareFileName(order, format);
     // An older file of that name is replaced without a question, but only once the new workbook is
     // complete: exporting into memory first means a failed export leaves the older file as it was.
     // The workbook is always new, as it would be from the exporter once the older file is gone.

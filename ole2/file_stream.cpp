@@ -27,7 +27,7 @@ TFileStream::TFileStream(const std::filesystem::path& path, TFileMode mode) {
 }
 
 namespace {
-constexpr std::size_t kBufferSize = 64 * 1024;
+constexpr std::size_t kBufferSize = std::size_t{64} * 1024;
 }  // namespace
 
 TFileStream::~TFileStream() {

@@ -10,6 +10,7 @@ packages=(
   python3 python3-olefile python3-xlrd
   librsvg2-bin
   desktop-file-utils appstream man-db dpkg-dev file lintian
+  clang clang-tidy libclang-rt-dev
 )
 
 missing=()

@@ -112,6 +112,8 @@ protected:
 };
 
 // Record kinds the globals recognise by class; carried unchanged.
+// A class name cannot stand in parentheses.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define KALO_CARRIED_RECORD(Name)                                                   \
     class Name : public TBaseRecord {                                               \
     public:                                                                         \
@@ -123,6 +125,7 @@ protected:
             return std::unique_ptr<TBaseRecord>(new Name(*this));                   \
         }                                                                           \
     };
+// NOLINTEND(bugprone-macro-parentheses)
 
 KALO_CARRIED_RECORD(TExternNameRecord)
 KALO_CARRIED_RECORD(TExternSheetRecord)

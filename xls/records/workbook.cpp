@@ -63,9 +63,8 @@ void TWorkbook::LoadFromStream(ole2::TOle2File& aDataStream) {
     TRecordHeader header = ReadRecordHeader(aDataStream);
     while (!aDataStream.NextEof(3) && header.Id != 0) {
         std::unique_ptr<TBaseRecord> record = ReadRecord(aDataStream, header);
-        if (auto* bof = dynamic_cast<TBOFRecord*>(record.get())) {
-            record.release();
-            std::unique_ptr<TBOFRecord> first(bof);
+        if (dynamic_cast<TBOFRecord*>(record.get())) {
+            std::unique_ptr<TBOFRecord> first(static_cast<TBOFRecord*>(record.release()));
             std::unique_ptr<TSheet> sheet;
             switch (first->GetSubstreamType()) {
             case kSubstreamGlobals:
@@ -202,6 +201,7 @@ void TWorkbook::InsertSheets(int aCopyFrom, int aInsertBefore, int aSheetCount) 
 
     // The sheets are built before anything changes, so that a failure leaves the workbook as it was.
     std::vector<std::unique_ptr<TSheet>> made;
+    made.reserve(static_cast<std::size_t>(aSheetCount));
     for (int i = 0; i < aSheetCount; ++i)
         made.push_back(source ? source->CopyTo() : TWorkSheet::CreateFromData(FGlobals.get(), FGlobals->GetSST()));
     FGlobals->InsertSheets(aCopyFrom, aInsertBefore, aSheetCount, u"Sheet", flags);
