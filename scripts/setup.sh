@@ -10,6 +10,16 @@ packages=(
   python3 python3-olefile python3-xlrd
 )
 
+# Optional groups, named on the command line; the build and the tests need none of them.
+#   corpus: the programs that write the workbooks of tests/corpus and read them back
+#           (tests/corpus/make/make_corpus.sh, scripts/corpus_readers.sh)
+for group in "$@"; do
+  case "$group" in
+    corpus) packages+=(libreoffice-calc-nogui gnumeric libapache-poi-java default-jdk-headless python3-xlwt) ;;
+    *) echo "Unknown package group: $group" >&2; exit 2 ;;
+  esac
+done
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
@@ -23,6 +33,7 @@ if [ ${#missing[@]} -gt 0 ]; then
     echo "Packages are missing and installing them needs root: ${missing[*]}" >&2
     exit 1
   fi
-  apt-get update
-  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+  # Other installs may be running: wait for the package lock instead of failing.
+  apt-get -o DPkg::Lock::Timeout=600 update
+  DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends "${missing[@]}"
 fi
