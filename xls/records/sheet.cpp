@@ -382,6 +382,11 @@ void TWorkSheet::LoadFromStream(ole2::TOle2File& aDataStream, TRecordHeader& aRe
         if (openGroup && id != openGroup->MemberId()) openGroup = nullptr;
 
         if (dynamic_cast<TIgnoreRecord*>(record.get())) continue;
+        // A picture of the older kind follows its OBJ and must stay with it to be found.
+        if (id == kIdImData && afterDrawing) {
+            FDrawing.Add(std::move(record));
+            continue;
+        }
         switch (id) {
         case kIdMsoDrawing:
         case kIdObj:

@@ -198,8 +198,8 @@ std::vector<TRaw> SplitRecords(const TBytes& aStream) {
 }
 
 // A record with what belongs to it: its CONTINUE records, a formula's STRING, SHRFMLA, ARRAY or
-// TABLE, a hyperlink's tip, a conditional format's or validation's members, and a chart's whole
-// substream after its drawing object.
+// TABLE, a hyperlink's tip, a conditional format's or validation's members, and after a drawing
+// object its picture (IMDATA) or its chart's whole substream.
 struct TUnit {
     int Rank = 0;
     int Row = 0;
@@ -228,6 +228,8 @@ bool BelongsToPrevious(std::uint16_t aId, std::uint16_t aOwner) {
         return IsCell(aOwner);
     case kIdHLinkTooltip:
         return aOwner == kIdHLink;
+    case kIdImData:
+        return aOwner == kIdObj;
     case kIdCF:
         return aOwner == kIdCondFmt;
     case kIdDv:

@@ -327,6 +327,20 @@ TEST_F(WorksheetTest, AnEmbeddedChartIsCarriedWholeAfterItsDrawingObject) {
                       "Error reading Excel records. File invalid");
 }
 
+TEST_F(WorksheetTest, APictureOfTheOlderKindStaysWithItsObject) {
+    // OBJ of kind picture, then IMDATA with the bitmap, continued; written before WINDOW2, as xlwt does.
+    const TBytes object = Rec(0x005D, Concat({Words({1, 0, 0, 0, 8, 1}), TBytes(48, 0)}));
+    const TBytes picture = Concat({Rec(0x007F, Concat({Words({9, 1, 40}), TBytes{0, 0}, TBytes(34, 0x5A)})),
+                                   Rec(0x003C, TBytes(20, 0xA5))});
+    TWorkSheet sheet(nullptr, SST);
+    Load(sheet, Concat({Bof(kSubstreamWorksheet), Rec(0x000D, Words({1})), object, picture, Window2(), Eof()}));
+    TBytes bytes;
+    Saved(sheet, &bytes);
+    const TBytes together = Concat({object, picture});
+    const std::string all(bytes.begin(), bytes.end());
+    EXPECT_NE(all.find(std::string(together.begin(), together.end())), std::string::npos);
+}
+
 TEST_F(WorksheetTest, ChangedOutlineLevelsAreCountedIntoGutsOnSave) {
     auto sheet = TWorkSheet::CreateFromData(nullptr, SST);
     sheet->Cells().RowList().AddRow(4).SetOptions(3);  // outline level 3
