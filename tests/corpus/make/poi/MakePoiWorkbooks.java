@@ -4,8 +4,8 @@
 //                     numbers, dates, Booleans, error values, formulas across sheets with their
 //                     results, defined names, merged cells, fonts, fills, borders, number formats,
 //                     column widths, row heights, hidden rows and columns, frozen panes, notes,
-//                     hyperlinks, an autofilter, conditional formats, data validation, a picture and
-//                     a sheet of 256 columns
+//                     hyperlinks, an autofilter, conditional formats, data validation, two pictures
+//                     (one larger than a record) and a sheet of 256 columns
 //
 // Everything is fixed, so a run writes the same cells every time.
 
@@ -57,6 +57,20 @@ public class MakePoiWorkbooks {
         try (HSSFWorkbook book = features(); FileOutputStream file = new FileOutputStream(out.resolve("poi_features.xls").toFile())) {
             book.write(file);
         }
+    }
+
+    // A 24-bit device-independent bitmap (no file header) of fixed pseudo-random pixels, which do not
+    // compress: 64 x 48 pixels take more than one record.
+    private static byte[] noisyBitmap(int width, int height) {
+        java.nio.ByteBuffer bytes = java.nio.ByteBuffer.allocate(40 + width * height * 3).order(java.nio.ByteOrder.LITTLE_ENDIAN);
+        bytes.putInt(40).putInt(width).putInt(height).putShort((short) 1).putShort((short) 24);
+        bytes.putInt(0).putInt(width * height * 3).putInt(2835).putInt(2835).putInt(0).putInt(0);
+        long seed = 12345;
+        while (bytes.hasRemaining()) {
+            seed = seed * 6364136223846793005L + 1442695040888963407L;
+            bytes.put((byte) (seed >>> 56));
+        }
+        return bytes.array();
     }
 
     private static HSSFCell cell(HSSFSheet sheet, int row, int col) {
@@ -212,6 +226,9 @@ public class MakePoiWorkbooks {
         cell(main, 9, 1).setCellComment(second);
         int picture = book.addPicture(PNG, Workbook.PICTURE_TYPE_PNG);
         drawing.createPicture(new HSSFClientAnchor(0, 0, 512, 128, (short) 6, 2, (short) 7, 4), picture);
+        // A picture larger than one record: the drawing group goes on in CONTINUE records.
+        int noise = book.addPicture(noisyBitmap(64, 48), Workbook.PICTURE_TYPE_DIB);
+        drawing.createPicture(new HSSFClientAnchor(0, 0, 0, 0, (short) 8, 2, (short) 10, 6), noise);
 
         DVConstraint list = DVConstraint.createExplicitListConstraint(new String[] {"sim", "não", "talvez"});
         main.addValidationData(new HSSFDataValidation(new CellRangeAddressList(8, 8, 1, 1), list));

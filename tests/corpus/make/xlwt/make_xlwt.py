@@ -3,7 +3,8 @@
   xlwt_features.xls    the 1904 date system, sheets with non-ASCII names, texts in several scripts,
                        numbers, dates, Booleans, error values, formulas across sheets, rich text,
                        merged cells, fonts, fills, borders, number formats, column widths, row
-                       heights, hidden rows and columns, frozen panes, a bitmap picture
+                       heights, hidden rows and columns, frozen panes, a bitmap picture, a text
+                       longer than a record
   xlwt_30000_rows.xls  one sheet of 30,000 rows (whole numbers, hundredths every fourth row, a text
                        every tenth row)
 
@@ -79,6 +80,9 @@ def features():
     resumo.write(7, 3, xlwt.Formula("IF(B6,B4*2,0)"))
     resumo.write_rich_text(8, 0, [("Rico: ", xlwt.Font()), ("negrito", xlwt.easyfont("bold on")),
                                   (" e vermelho", xlwt.easyfont("colour red"))])
+    # Longer than one record: the shared string table goes on in CONTINUE records, the text
+    # switching between 8-bit and 16-bit characters.
+    resumo.write(11, 0, ("longo ção " + "字" * 7 + " ") * 600)
     resumo.write(9, 1, None, boxed)  # a formatted blank
     resumo.row(9).set_cell_mulblanks(2, 3, boxed)
     resumo.col(0).width = 256 * 18
