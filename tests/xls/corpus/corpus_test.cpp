@@ -44,6 +44,9 @@ using TBytes = std::vector<std::uint8_t>;
 //                                   and record splits; the strings are compared through the cells
 //             BOUNDSHEET            the sheet's stream position is recomputed
 //             WINDOW1               a window of no width or height gets 1, so that it can be shown
+//             record order          the globals are written in a fixed order of groups (the other
+//                                   records, BOUNDSHEET, external references, NAME, drawing group,
+//                                   SST); records keep their order within a group
 //   sheets    INDEX, DBCELL         dropped: they hold stream positions of row blocks, and the
 //                                   writer lays out no such index
 //             MSODRAWINGSELECTION   dropped on load: which drawing objects were selected
@@ -52,7 +55,8 @@ using TBytes = std::vector<std::uint8_t>;
 //             LABELSST              its string index follows the rebuilt table
 //             COLINFO               kept per column and written as runs of equal neighbours, up to
 //                                   column 255, with the reserved field 0: compared column by column
-//             DIMENSIONS, ROW       rebuilt from the cells; compared as they come out, see below
+//             DIMENSIONS, ROW       rebuilt from the cells and rows, yet compared byte for byte: a
+//                                   save must give them back as the writer made them
 //             record order          a worksheet is written in a fixed order of groups (head,
 //                                   page breaks, columns, cell block, drawing, notes, tail,
 //                                   ranges, hyperlinks); records keep their order within a group
