@@ -55,8 +55,10 @@ using TBytes = std::vector<std::uint8_t>;
 //             LABELSST              its string index follows the rebuilt table
 //             COLINFO               kept per column and written as runs of equal neighbours, up to
 //                                   column 255, with the reserved field 0: compared column by column
-//             DIMENSIONS, ROW       rebuilt from the cells and rows, yet compared byte for byte: a
-//                                   save must give them back as the writer made them
+//             DIMENSIONS, ROW       rebuilt from the cells and rows, yet compared byte for byte (a
+//                                   save must give them back as the writer made them), except that
+//             DIMENSIONS            of a sheet without rows has the columns 0..1 (last column + 1
+//                                   is 1), as the template's empty sheet
 //             record order          a worksheet is written in a fixed order of groups (head,
 //                                   page breaks, columns, cell block, drawing, notes, tail,
 //                                   ranges, hyperlinks); records keep their order within a group
@@ -341,7 +343,14 @@ void NormaliseWorksheet(std::vector<TUnit>& aUnits) {
             case kIdBOF: unit.Rank = gBof; break;
             case kIdHorizontalPageBreaks: unit.Rank = gHPageBreaks; break;
             case kIdVerticalPageBreaks: unit.Rank = gVPageBreaks; break;
-            case kIdDimensions: unit.Rank = gDimensions; break;
+            case kIdDimensions:
+                unit.Rank = gDimensions;
+                // No rows: the columns are written as 0..1, as the template's empty sheet has them.
+                if (unit.Data().size() >= 12 && get_u32(unit.Data().data(), 0) == get_u32(unit.Data().data(), 4)) {
+                    put_u16(unit.Data().data(), 8, 0);
+                    put_u16(unit.Data().data(), 10, 1);
+                }
+                break;
             case kIdRow:
                 unit.Rank = gRows;
                 unit.Row = get_u16(unit.Data().data(), 0);
