@@ -601,11 +601,9 @@ void TRecordListSheet::LoadFromStream(ole2::TOle2File& aDataStream, TRecordHeade
                     static_cast<TContinueRecord*>(TBaseRecord::CopyTo(next).release())));
             record = std::move(kept);
         }
-        if (id == kIdDimensions && !KeepsDroppedRecords()) {
+        if (id == kIdDimensions)
             if (auto* dimensions = dynamic_cast<TDimensionsRecord*>(record.get()))
                 OriginalDimensions = dimensions->GetDimensions();
-            continue;
-        }
         if (id == kIdCodeName) {
             SetCodeName(std::move(record));
             continue;

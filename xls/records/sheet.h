@@ -216,8 +216,8 @@ public:
     const TBaseRecordList& SheetRecords() const { return FSheetRecords; }
 
 protected:
-    // Whether the substream is kept whole: a chart needs every record it has (its FONTX among them),
-    // while other kinds lose the records the factory drops and DIMENSIONS (after keeping its values).
+    // Whether the records the factory drops are kept: a chart needs every record it has (its FONTX
+    // among them); other kinds lose INDEX and DBCELL, whose stream positions a save does not keep.
     virtual bool KeepsDroppedRecords() const = 0;
     TBaseRecordList* OwnerOf(const TBaseRecord* aRecord) override;
     void CopyInto(TRecordListSheet& aCopy) const;

@@ -62,7 +62,7 @@ using TBytes = std::vector<std::uint8_t>;
 //             record order          a worksheet is written in a fixed order of groups (head,
 //                                   page breaks, columns, cell block, drawing, notes, tail,
 //                                   ranges, hyperlinks); records keep their order within a group
-//   macro sheets and other kinds    INDEX, DBCELL and DIMENSIONS are dropped
+//   macro sheets and other kinds    INDEX and DBCELL are dropped (stream positions)
 
 // --- The corpus -------------------------------------------------------------------------------------
 
@@ -412,7 +412,7 @@ std::vector<std::vector<std::string>> ComparableRecords(const TBytes& aStream) {
         else if (type == kSubstreamWorksheet)
             NormaliseWorksheet(units);
         else if (type != kSubstreamChart)
-            Drop(units, {kIdIndex, kIdDBCell, kIdDimensions});
+            Drop(units, {kIdIndex, kIdDBCell});
         lines.emplace_back();
         for (const TUnit& unit : units) lines.back().push_back(Line(unit));
     }

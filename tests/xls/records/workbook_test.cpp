@@ -221,9 +221,10 @@ TEST(Workbook, AMacroSheetBetweenWorksheetsIsCarried) {
     ASSERT_EQ(bofs.size(), 4u);
     const std::vector<std::uint32_t> positions = BoundSheetPositions(saved);
     EXPECT_EQ(positions, (std::vector<std::uint32_t>(bofs.begin() + 1, bofs.end())));
-    // The macro sheet comes back without INDEX, DIMENSIONS and DBCELL, the rest as read.
-    const TBytes expectedMacro = Concat({Bof(kMacroSheet), Rec(0x000D, Words({1})), Rec(0x01AF, Words({7})),
-                                         Rec(0x0006, Words({0, 0, 15, 0, 0, 0, 0, 0, 0, 0, 0})), Eof()});
+    // The macro sheet comes back without INDEX and DBCELL (stream positions), the rest as read.
+    const TBytes expectedMacro = Concat({Bof(kMacroSheet), Rec(0x000D, Words({1})), Rec(0x0200, TBytes(14, 0)),
+                                         Rec(0x01AF, Words({7})), Rec(0x0006, Words({0, 0, 15, 0, 0, 0, 0, 0, 0, 0, 0})),
+                                         Eof()});
     EXPECT_EQ(TBytes(saved.begin() + static_cast<std::ptrdiff_t>(bofs[2]), saved.begin() + static_cast<std::ptrdiff_t>(bofs[3])),
               expectedMacro);
 }
@@ -330,12 +331,13 @@ TEST(Workbook, SheetsOfEveryKindAreCarriedWithTheirChartsInPlace) {
     const TBytes chartSheet = Concat({Bof(kSubstreamChart), Rec(0x0014, TBytes{0, 0, 0}), Rec(0x1060, Words({5})),
                                       Rec(0x1033), Rec(0x0203, Words({0, 0, 15, 0, 0, 0, 0x4000})), Rec(0x1034),
                                       window2, Eof()});
-    const TBytes module = Concat({Bof(0x0006), Rec(0x0042, Words({1200})), Rec(0x01AF, Words({0})), Eof()});
+    const TBytes module = Concat({Bof(0x0006), Rec(0x0042, Words({1200})), Rec(0x0200, TBytes(14, 0)),
+                                  Rec(0x01AF, Words({0})), Eof()});
     const TBytes dialogFlags = Rec(0x0081, Words({0x0010}));
     const Case cases[] = {
         {"ChartSheet", 2, chartSheet, chartSheet},
         {"MacroSheetWithAChart", 1, Concat({Bof(kMacroSheet), index, Rec(0x0200, TBytes(14, 0)), drawing, chart, Eof()}),
-         Concat({Bof(kMacroSheet), drawing, chart, Eof()})},
+         Concat({Bof(kMacroSheet), Rec(0x0200, TBytes(14, 0)), drawing, chart, Eof()})},
         {"DialogSheetWithAChart", 0, Concat({Bof(kSubstreamWorksheet), index, dialogFlags, drawing, chart, window2, Eof()}),
          Concat({Bof(kSubstreamWorksheet), dialogFlags, emptyDimensions, drawing, chart, window2, Eof()})},
         {"Module", 6, module, module},
