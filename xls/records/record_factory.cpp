@@ -247,8 +247,10 @@ std::unique_ptr<TBaseRecord> ReadRecord(ole2::TOle2File& aDataStream, TRecordHea
     return record;
 }
 
-void ReadNestedSubstream(ole2::TOle2File& aDataStream, TRecordHeader& aRecordHeader,
-                         std::unique_ptr<TBaseRecord> aFirst, TBaseRecordList& aInto) {
+void ReadEmbeddedChart(ole2::TOle2File& aDataStream, TRecordHeader& aRecordHeader, std::unique_ptr<TBaseRecord> aFirst,
+                       TBaseRecordList& aInto) {
+    const auto* bof = dynamic_cast<const TBOFRecord*>(aFirst.get());
+    if (!bof || bof->GetSubstreamType() != kSubstreamChart) FailInvalidFile();
     aInto.Add(std::move(aFirst));
     std::size_t depth = 1;
     while (depth > 0) {

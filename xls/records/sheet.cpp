@@ -374,9 +374,7 @@ void TWorkSheet::LoadFromStream(ole2::TOle2File& aDataStream, TRecordHeader& aRe
 
         if (id == kIdBOF) {
             // An embedded chart's own substream follows its drawing object and stays with it.
-            const auto* bof = dynamic_cast<const TBOFRecord*>(record.get());
-            if (!bof || bof->GetSubstreamType() != kSubstreamChart) RaiseFileInvalid();
-            ReadNestedSubstream(aDataStream, aRecordHeader, std::move(record), afterDrawing ? FDrawing : *current);
+            ReadEmbeddedChart(aDataStream, aRecordHeader, std::move(record), afterDrawing ? FDrawing : *current);
             continue;
         }
         if (openGroup && id != openGroup->MemberId()) openGroup = nullptr;
@@ -586,10 +584,8 @@ void TRecordListSheet::LoadFromStream(ole2::TOle2File& aDataStream, TRecordHeade
         const std::uint16_t id = aRecordHeader.Id;
         std::unique_ptr<TBaseRecord> record = ReadRecord(aDataStream, aRecordHeader);
         if (id == kIdBOF) {
-            // An embedded chart (a dialog sheet may hold one) is carried in its place.
-            const auto* bof = dynamic_cast<const TBOFRecord*>(record.get());
-            if (!bof || bof->GetSubstreamType() != kSubstreamChart) RaiseFileInvalid();
-            ReadNestedSubstream(aDataStream, aRecordHeader, std::move(record), FSheetRecords);
+            // An embedded chart (a macro or dialog sheet may hold one) is carried in its place.
+            ReadEmbeddedChart(aDataStream, aRecordHeader, std::move(record), FSheetRecords);
             continue;
         }
         if (auto* ignored = dynamic_cast<TIgnoreRecord*>(record.get())) {
