@@ -13,6 +13,16 @@ packages=(
   clang clang-tidy libclang-rt-dev
 )
 
+# Optional groups, named on the command line; the build and the tests need none of them.
+#   corpus: the programs that write the workbooks of tests/corpus and read them back
+#           (tests/corpus/make/make_corpus.sh, scripts/corpus_readers.sh)
+for group in "$@"; do
+  case "$group" in
+    corpus) packages+=(libreoffice-calc-nogui gnumeric libapache-poi-java default-jdk-headless python3-xlwt) ;;
+    *) echo "Unknown package group: $group" >&2; exit 2 ;;
+  esac
+done
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

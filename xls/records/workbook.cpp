@@ -94,6 +94,9 @@ void TWorkbook::LoadFromStream(ole2::TOle2File& aDataStream) {
         const std::size_t bound = FGlobals->SheetCount();
         if (bound > 0 && FSheets.Count() >= bound) break;
     }
+    // What loads must save: a save matches the sheets to their BOUNDSHEET entries one for one and
+    // needs the globals and a sheet to show, so a book that cannot have them is refused here.
+    if (!globalsRead || FSheets.Count() == 0 || FSheets.Count() != FGlobals->SheetCount()) RaiseFileInvalid();
     sst.Sort();
 }
 
