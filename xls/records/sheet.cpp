@@ -330,8 +330,7 @@ void TWorkSheet::LoadTemplateSheet() {
     std::unique_ptr<TBaseRecord> first = ReadRecord(file, header);
     auto* bof = dynamic_cast<TBOFRecord*>(first.get());
     if (!bof) RaiseFileInvalid();
-    first.release();
-    LoadFromStream(file, header, std::unique_ptr<TBOFRecord>(bof), *FSST);
+    LoadFromStream(file, header, std::unique_ptr<TBOFRecord>(static_cast<TBOFRecord*>(first.release())), *FSST);
 }
 
 void TWorkSheet::LoadFromStream(ole2::TOle2File& aDataStream, TRecordHeader& aRecordHeader,
@@ -418,8 +417,7 @@ void TWorkSheet::LoadFromStream(ole2::TOle2File& aDataStream, TRecordHeader& aRe
         case kIdRow: {
             auto* row = dynamic_cast<TRowRecord*>(record.get());
             if (!row) RaiseInvalidRecord(id);
-            record.release();
-            FCells.AddRow(std::unique_ptr<TRowRecord>(row));
+            FCells.AddRow(std::unique_ptr<TRowRecord>(static_cast<TRowRecord*>(record.release())));
             continue;
         }
         case kIdCondFmt:
@@ -464,8 +462,7 @@ void TWorkSheet::LoadFromStream(ole2::TOle2File& aDataStream, TRecordHeader& aRe
         case kIdEOF: {
             auto* eof = dynamic_cast<TEOFRecord*>(record.get());
             if (!eof) RaiseInvalidRecord(id);
-            record.release();
-            FEOF.reset(eof);
+            FEOF.reset(static_cast<TEOFRecord*>(record.release()));
             break;
         }
         default:
@@ -607,8 +604,7 @@ void TRecordListSheet::LoadFromStream(ole2::TOle2File& aDataStream, TRecordHeade
         if (id == kIdEOF) {
             auto* eof = dynamic_cast<TEOFRecord*>(record.get());
             if (!eof) RaiseInvalidRecord(id);
-            record.release();
-            FEOF.reset(eof);
+            FEOF.reset(static_cast<TEOFRecord*>(record.release()));
             break;
         }
         Capture(record.get());
