@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
+#include <span>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -184,9 +186,26 @@ std::string EngineCells(TWorkbook& aBook) {
 
 // --- The records of a stream in the form a save is compared in --------------------------------------
 
+// A record's id and data. The data lies in the stream read, or in the TRewrites of the comparison
+// when a save is meant to change it.
 struct TRaw {
     std::uint16_t Id;
-    TBytes Data;
+    std::span<const std::uint8_t> Data;
+};
+
+// Data made or rewritten while records are compared; a deque, so that what it holds stays in place.
+class TRewrites {
+public:
+    std::span<std::uint8_t> Add(TBytes aData) { return FData.emplace_back(std::move(aData)); }
+    // aRecord's data as a copy that may be changed.
+    std::span<std::uint8_t> Rewrite(TRaw& aRecord) {
+        std::span<std::uint8_t> copy = Add(TBytes(aRecord.Data.begin(), aRecord.Data.end()));
+        aRecord.Data = copy;
+        return copy;
+    }
+
+private:
+    std::deque<TBytes> FData;
 };
 
 std::vector<TRaw> SplitRecords(const TBytes& aStream) {
@@ -196,8 +215,7 @@ std::vector<TRaw> SplitRecords(const TBytes& aStream) {
         const std::uint16_t id = get_u16(aStream.data(), pos);
         const std::size_t size = get_u16(aStream.data(), pos + 2);
         if (id == 0 || pos + 4 + size > aStream.size()) break;  // the padding after the last record
-        records.push_back(TRaw{id, TBytes(aStream.begin() + static_cast<std::ptrdiff_t>(pos + 4),
-                                          aStream.begin() + static_cast<std::ptrdiff_t>(pos + 4 + size))});
+        records.push_back(TRaw{id, std::span<const std::uint8_t>(aStream.data() + pos + 4, size)});
         pos += 4 + size;
     }
     return records;
@@ -212,7 +230,7 @@ struct TUnit {
     int Col = 0;
     std::vector<TRaw> Records;
     std::uint16_t Id() const { return Records.front().Id; }
-    TBytes& Data() { return Records.front().Data; }
+    std::span<const std::uint8_t> Data() const { return Records.front().Data; }
 };
 
 bool IsCell(std::uint16_t aId) {
@@ -249,7 +267,7 @@ bool BelongsToPrevious(std::uint16_t aId, std::uint16_t aOwner) {
 std::vector<std::vector<TUnit>> Substreams(const TBytes& aStream) {
     std::vector<std::vector<TUnit>> substreams;
     std::size_t depth = 0;
-    for (TRaw& raw : SplitRecords(aStream)) {
+    for (const TRaw& raw : SplitRecords(aStream)) {
         if (depth == 0) {
             if (raw.Id != kIdBOF) continue;  // a stray EOF between substreams
             substreams.emplace_back();
@@ -259,9 +277,9 @@ std::vector<std::vector<TUnit>> Substreams(const TBytes& aStream) {
         if (raw.Id == kIdBOF) ++depth;
         if (raw.Id == kIdEOF) --depth;
         if (!units.empty() && (nested || BelongsToPrevious(raw.Id, units.back().Id())))
-            units.back().Records.push_back(std::move(raw));
+            units.back().Records.push_back(raw);
         else
-            units.push_back(TUnit{0, 0, 0, {std::move(raw)}});
+            units.push_back(TUnit{0, 0, 0, {raw}});
     }
     return substreams;
 }
@@ -270,7 +288,7 @@ void Drop(std::vector<TUnit>& aUnits, std::initializer_list<std::uint16_t> aIds)
     std::erase_if(aUnits, [&](TUnit& u) { return std::find(aIds.begin(), aIds.end(), u.Id()) != aIds.end(); });
 }
 
-void NormaliseGlobals(std::vector<TUnit>& aUnits) {
+void NormaliseGlobals(std::vector<TUnit>& aUnits, TRewrites& aRewrites) {
     Drop(aUnits, {kIdTabId, kIdRecalcId, kIdExtSST, kIdXct, kIdCrn, kIdSST});
     for (TUnit& unit : aUnits) {
         switch (unit.Id()) {
@@ -278,12 +296,13 @@ void NormaliseGlobals(std::vector<TUnit>& aUnits) {
         case kIdTemplate: unit.Rank = 1; break;
         case kIdBoundSheet:
             unit.Rank = 3;
-            put_u32(unit.Data().data(), 0, 0);
+            if (unit.Data().size() >= 4) put_u32(aRewrites.Rewrite(unit.Records.front()).data(), 0, 0);
             break;
         case kIdWindow1:
             unit.Rank = 2;
             for (std::size_t size : {4, 6})
-                if (unit.Data().size() >= size + 2 && get_u16(unit.Data().data(), size) == 0) put_u16(unit.Data().data(), size, 1);
+                if (unit.Data().size() >= size + 2 && get_u16(unit.Data().data(), size) == 0)
+                    put_u16(aRewrites.Rewrite(unit.Records.front()).data(), size, 1);
             break;
         case kIdSupBook: case kIdExternName: case kIdExternName2: case kIdExternSheet: unit.Rank = 4; break;
         case kIdName: unit.Rank = 5; break;
@@ -299,7 +318,7 @@ void NormaliseGlobals(std::vector<TUnit>& aUnits) {
 enum TGroup { gBof, gHead, gHPageBreaks, gVPageBreaks, gColumns, gDimensions, gRows, gCells, gDrawing, gNotes, gTail,
               gRanges, gHyperlinks, gCodeName, gEof };
 
-void NormaliseWorksheet(std::vector<TUnit>& aUnits) {
+void NormaliseWorksheet(std::vector<TUnit>& aUnits, TRewrites& aRewrites) {
     Drop(aUnits, {kIdIndex, kIdDBCell, kIdMsoDrawingSelection});
     std::vector<TUnit> units;
     bool tail = false;
@@ -308,7 +327,7 @@ void NormaliseWorksheet(std::vector<TUnit>& aUnits) {
         if (id == kIdWindow2) tail = true;
         if (id == kIdMulRK || id == kIdMulBlank) {
             // One single cell per column: RK (row, col, XF, RK value) or BLANK (row, col, XF).
-            const TBytes& d = unit.Data();
+            const std::span<const std::uint8_t> d = unit.Data();
             const std::size_t each = id == kIdMulRK ? 6 : 2;
             const int row = get_u16(d.data(), 0);
             int col = get_u16(d.data(), 2);
@@ -316,20 +335,20 @@ void NormaliseWorksheet(std::vector<TUnit>& aUnits) {
                 TBytes single{d[0], d[1], static_cast<std::uint8_t>(col), static_cast<std::uint8_t>(col >> 8)};
                 single.insert(single.end(), d.begin() + static_cast<std::ptrdiff_t>(pos),
                               d.begin() + static_cast<std::ptrdiff_t>(pos + each));
-                units.push_back(TUnit{gCells, row, col, {TRaw{id == kIdMulRK ? kIdRK : kIdBlank, single}}});
+                units.push_back(TUnit{gCells, row, col, {TRaw{id == kIdMulRK ? kIdRK : kIdBlank, aRewrites.Add(std::move(single))}}});
             }
             continue;
         }
         if (id == kIdColInfo) {
             // One description per column (first, last, width, XF, options), reserved field zeroed.
-            const TBytes& d = unit.Data();
+            const std::span<const std::uint8_t> d = unit.Data();
             const int last = std::min<int>(get_u16(d.data(), 2), 255);
             for (int col = get_u16(d.data(), 0); col <= last; ++col) {
                 TBytes single(d.begin(), d.begin() + 10);
                 single.resize(12, 0);
                 put_u16(single.data(), 0, static_cast<std::uint16_t>(col));
                 put_u16(single.data(), 2, static_cast<std::uint16_t>(col));
-                units.push_back(TUnit{gColumns, 0, col, {TRaw{id, single}}});
+                units.push_back(TUnit{gColumns, 0, col, {TRaw{id, aRewrites.Add(std::move(single))}}});
             }
             continue;
         }
@@ -337,7 +356,7 @@ void NormaliseWorksheet(std::vector<TUnit>& aUnits) {
             unit.Rank = gCells;
             unit.Row = get_u16(unit.Data().data(), 0);
             unit.Col = get_u16(unit.Data().data(), 2);
-            if (id == kIdLabelSST) put_u32(unit.Data().data(), 6, 0);
+            if (id == kIdLabelSST && unit.Data().size() >= 10) put_u32(aRewrites.Rewrite(unit.Records.front()).data(), 6, 0);
         } else {
             switch (id) {
             case kIdBOF: unit.Rank = gBof; break;
@@ -347,8 +366,9 @@ void NormaliseWorksheet(std::vector<TUnit>& aUnits) {
                 unit.Rank = gDimensions;
                 // No rows: the columns are written as 0..1, as the template's empty sheet has them.
                 if (unit.Data().size() >= 12 && get_u32(unit.Data().data(), 0) == get_u32(unit.Data().data(), 4)) {
-                    put_u16(unit.Data().data(), 8, 0);
-                    put_u16(unit.Data().data(), 10, 1);
+                    const std::span<std::uint8_t> columns = aRewrites.Rewrite(unit.Records.front());
+                    put_u16(columns.data(), 8, 0);
+                    put_u16(columns.data(), 10, 1);
                 }
                 break;
             case kIdRow:
@@ -372,45 +392,41 @@ void NormaliseWorksheet(std::vector<TUnit>& aUnits) {
     aUnits = std::move(units);
 }
 
-std::string Hex(const TBytes& aBytes, std::size_t aLimit) {
-    std::string out;
-    char byte[3];
-    for (std::size_t i = 0; i < aBytes.size() && i < aLimit; ++i) {
-        std::snprintf(byte, sizeof byte, "%02x", aBytes[i]);
-        out += byte;
-    }
-    if (aBytes.size() > aLimit) out += "...";
-    return out;
-}
-
 // One line per unit: the ids and sizes of its records, the start of its first record's data, and a
 // hash of all of it so that a difference anywhere shows.
 std::string Line(const TUnit& aUnit) {
+    static constexpr char kDigits[] = "0123456789abcdef";
     std::uint64_t hash = 1469598103934665603ull;
-    std::ostringstream out;
+    std::string out;
+    char field[32];
     for (const TRaw& r : aUnit.Records) {
-        char head[16];
-        std::snprintf(head, sizeof head, "%04x/%zu ", r.Id, r.Data.size());
-        out << head;
+        std::snprintf(field, sizeof field, "%04x/%zu ", r.Id, r.Data.size());
+        out += field;
         for (std::uint8_t b : r.Data) hash = (hash ^ b) * 1099511628211ull;
         hash = (hash ^ r.Id) * 1099511628211ull;
     }
-    out << Hex(aUnit.Records.front().Data, 24) << " #" << std::hex << hash;
-    return out.str();
+    const std::span<const std::uint8_t> data = aUnit.Data();
+    for (std::size_t i = 0; i < data.size() && i < 24; ++i) {
+        out += kDigits[data[i] >> 4];
+        out += kDigits[data[i] & 0xF];
+    }
+    std::snprintf(field, sizeof field, "%s #%016llx", data.size() > 24 ? "..." : "", static_cast<unsigned long long>(hash));
+    return out + field;
 }
 
 // The stream's records as lines, substream by substream, with the changes a save is meant to make
 // (the table at the top) applied.
 std::vector<std::vector<std::string>> ComparableRecords(const TBytes& aStream) {
     std::vector<std::vector<std::string>> lines;
+    TRewrites rewrites;
     std::vector<std::vector<TUnit>> substreams = Substreams(aStream);
     for (std::size_t s = 0; s < substreams.size(); ++s) {
         std::vector<TUnit>& units = substreams[s];
         const std::uint16_t type = get_u16(units.front().Data().data(), 2);
         if (s == 0)
-            NormaliseGlobals(units);
+            NormaliseGlobals(units, rewrites);
         else if (type == kSubstreamWorksheet)
-            NormaliseWorksheet(units);
+            NormaliseWorksheet(units, rewrites);
         else if (type != kSubstreamChart)
             Drop(units, {kIdIndex, kIdDBCell});
         lines.emplace_back();
