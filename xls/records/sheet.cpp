@@ -318,10 +318,8 @@ void TWorkSheet::LoadTemplateSheet() {
         if (id == kIdEOF) break;
     }
     std::unique_ptr<TBaseRecord> first = ReadRecord(file, header);
-    auto* bof = dynamic_cast<TBOFRecord*>(first.get());
-    if (!bof) RaiseFileInvalid();
-    first.release();
-    LoadFromStream(file, header, std::unique_ptr<TBOFRecord>(bof), *FSST);
+    if (!dynamic_cast<TBOFRecord*>(first.get())) RaiseFileInvalid();
+    LoadFromStream(file, header, std::unique_ptr<TBOFRecord>(static_cast<TBOFRecord*>(first.release())), *FSST);
 }
 
 void TWorkSheet::LoadFromStream(ole2::TOle2File& aDataStream, TRecordHeader& aRecordHeader,
@@ -394,10 +392,8 @@ void TWorkSheet::LoadFromStream(ole2::TOle2File& aDataStream, TRecordHeader& aRe
             FCells.AddMultipleCells(*record);
             continue;
         case kIdRow: {
-            auto* row = dynamic_cast<TRowRecord*>(record.get());
-            if (!row) RaiseInvalidRecord(id);
-            record.release();
-            FCells.AddRow(std::unique_ptr<TRowRecord>(row));
+            if (!dynamic_cast<TRowRecord*>(record.get())) RaiseInvalidRecord(id);
+            FCells.AddRow(std::unique_ptr<TRowRecord>(static_cast<TRowRecord*>(record.release())));
             continue;
         }
         case kIdCondFmt:
@@ -440,10 +436,8 @@ void TWorkSheet::LoadFromStream(ole2::TOle2File& aDataStream, TRecordHeader& aRe
             SetCodeName(std::move(record));
             continue;
         case kIdEOF: {
-            auto* eof = dynamic_cast<TEOFRecord*>(record.get());
-            if (!eof) RaiseInvalidRecord(id);
-            record.release();
-            FEOF.reset(eof);
+            if (!dynamic_cast<TEOFRecord*>(record.get())) RaiseInvalidRecord(id);
+            FEOF.reset(static_cast<TEOFRecord*>(record.release()));
             break;
         }
         default:
@@ -573,10 +567,8 @@ void TRecordListSheet::LoadFromStream(ole2::TOle2File& aDataStream, TRecordHeade
             continue;
         }
         if (id == kIdEOF) {
-            auto* eof = dynamic_cast<TEOFRecord*>(record.get());
-            if (!eof) RaiseInvalidRecord(id);
-            record.release();
-            FEOF.reset(eof);
+            if (!dynamic_cast<TEOFRecord*>(record.get())) RaiseInvalidRecord(id);
+            FEOF.reset(static_cast<TEOFRecord*>(record.release()));
             break;
         }
         Capture(record.get());
