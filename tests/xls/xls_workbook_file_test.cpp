@@ -243,7 +243,9 @@ TEST_F(XlsWorkbookFile, AnEarlierEntryOfTheWorkbooksNameLosesNoEditOnSave) {
             file.Connect();
             ole2::TMemoryStream in(bytes);
             file.LoadFromStream(in);
-            if (round == 2) EXPECT_EQ(file.GetCellValue(3, 2).AsDouble(), 42);
+            if (round == 2) {
+                EXPECT_EQ(file.GetCellValue(3, 2).AsDouble(), 42);
+            }
             file.SetCellString(3, 2, u"42");
             ole2::TMemoryStream out;
             file.Save(true, "", {}, {}, &out);

@@ -328,8 +328,7 @@ void TWorkSheet::LoadTemplateSheet() {
         if (id == kIdEOF) break;
     }
     std::unique_ptr<TBaseRecord> first = ReadRecord(file, header);
-    auto* bof = dynamic_cast<TBOFRecord*>(first.get());
-    if (!bof) RaiseFileInvalid();
+    if (!dynamic_cast<TBOFRecord*>(first.get())) RaiseFileInvalid();
     LoadFromStream(file, header, std::unique_ptr<TBOFRecord>(static_cast<TBOFRecord*>(first.release())), *FSST);
 }
 
@@ -415,8 +414,7 @@ void TWorkSheet::LoadFromStream(ole2::TOle2File& aDataStream, TRecordHeader& aRe
             FCells.AddMultipleCells(*record);
             continue;
         case kIdRow: {
-            auto* row = dynamic_cast<TRowRecord*>(record.get());
-            if (!row) RaiseInvalidRecord(id);
+            if (!dynamic_cast<TRowRecord*>(record.get())) RaiseInvalidRecord(id);
             FCells.AddRow(std::unique_ptr<TRowRecord>(static_cast<TRowRecord*>(record.release())));
             continue;
         }
@@ -460,8 +458,7 @@ void TWorkSheet::LoadFromStream(ole2::TOle2File& aDataStream, TRecordHeader& aRe
             SetCodeName(std::move(record));
             continue;
         case kIdEOF: {
-            auto* eof = dynamic_cast<TEOFRecord*>(record.get());
-            if (!eof) RaiseInvalidRecord(id);
+            if (!dynamic_cast<TEOFRecord*>(record.get())) RaiseInvalidRecord(id);
             FEOF.reset(static_cast<TEOFRecord*>(record.release()));
             break;
         }
@@ -602,8 +599,7 @@ void TRecordListSheet::LoadFromStream(ole2::TOle2File& aDataStream, TRecordHeade
             continue;
         }
         if (id == kIdEOF) {
-            auto* eof = dynamic_cast<TEOFRecord*>(record.get());
-            if (!eof) RaiseInvalidRecord(id);
+            if (!dynamic_cast<TEOFRecord*>(record.get())) RaiseInvalidRecord(id);
             FEOF.reset(static_cast<TEOFRecord*>(record.release()));
             break;
         }
