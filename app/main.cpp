@@ -2,12 +2,12 @@
 
 #include <QApplication>
 
-#include "app/app_settings.h"
+#include "app/app_identity.h"
 #include "app/main_form.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    QApplication::setApplicationName(kalo::app::AppTitle());
+    kalo::app::SetUpApplication();
     kalo::app::TForm1 form;
     form.show();
     return QApplication::exec();

@@ -217,6 +217,7 @@ void TForm1::BindHandlers() {
     TLado->OnChange = [this] { Run([this] { TLadoChange(); }); };
     TLado->OnClick = [this] { Run([this] { TLadoClick(); }); };
     TLado->OnValueValidate = [this] { Run([this] { TLadoValueValidate(); }); };
+    TLado->OnEnter = [this] { Run([this] { TLadoEnter(); }); };
     RichLabel1->OnClick = [this] { Run([this] { RichLabel1Click(); }); };
     StatusBar1->OnPanelClick = [this](int index) {
         if (index == 2) Run([this] { StatusBar1Panels2Click(); });
@@ -285,6 +286,12 @@ void TForm1::TLadoClick() {
 void TForm1::TLadoValueValidate() {
     if (StrToInt(TLado->GetText()) < squares::kMinOrder) TLado->SetText(QString::number(squares::kMinOrder));
     if (StrToInt(TLado->GetText()) > squares::kMaxOrder) TLado->SetText(QString::number(squares::kMaxOrder));
+}
+
+// One command, so that a text the validation cannot convert is reported once and generates nothing.
+void TForm1::TLadoEnter() {
+    TLadoValueValidate();
+    GerarClick();
 }
 
 void TForm1::RichLabel1Click() {

@@ -60,6 +60,7 @@ private:
     void TLadoChange();
     void TLadoClick();
     void TLadoValueValidate();
+    void TLadoEnter();
     void RichLabel1Click();
     void StatusBar1Panels2Click();
 

@@ -1,6 +1,7 @@
 #include "app/numeric_edit.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QRegularExpressionValidator>
 
@@ -22,8 +23,22 @@ void TNumericEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     // Switching to another window or opening a menu leaves the box where it is: nothing to validate.
     if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason) return;
-    if (text().isEmpty()) setText(QStringLiteral("0"));
+    EmptyIsZero();
     if (OnValueValidate) OnValueValidate();
+}
+
+void TNumericEdit::keyPressEvent(QKeyEvent* event) {
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    EmptyIsZero();
+    if (OnEnter) OnEnter();
+}
+
+void TNumericEdit::EmptyIsZero() {
+    if (text().isEmpty()) setText(QStringLiteral("0"));
 }
 
 }  // namespace kalo::app

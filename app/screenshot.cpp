@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/app_settings.h"
+#include "app/app_identity.h"
 #include "app/error_report.h"
 #include "app/main_form.h"
 #include "app/numeric_edit.h"
@@ -32,7 +32,7 @@ public:
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    QApplication::setApplicationName(kalo::app::AppTitle());
+    kalo::app::SetUpApplication();
     const QStringList arguments = QApplication::arguments();
     if (arguments.size() < 2 || arguments.size() > 4) {
         std::fprintf(stderr, "usage: velmora-screenshot <file.png> [order] [--about]\n");

@@ -58,7 +58,7 @@ void ReplaceFile(const std::filesystem::path& aPath, const std::function<void(TS
     const int handle = CreateTemporary(aPath, temporary);
     try {
         {
-            TFileStream stream(handle);
+            TFileStream stream(handle, aPath);
             aWrite(stream);
             stream.Flush();
             if (::fsync(handle) != 0) CannotCreate(aPath, std::strerror(errno));

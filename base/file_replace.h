@@ -14,8 +14,8 @@ namespace kalo {
 // within one file system). The file is then flushed to the disk, renamed over aPath, and the folder
 // flushed after it: readers see the older file or the complete new one, and neither a failure nor a
 // power cut leaves a partial file where the older one stood. On failure the temporary file is removed
-// and an older file is untouched. An error of aWrite passes unchanged; the writer's own steps fail with
-// "Cannot create file \"<aPath>\". <reason>".
+// and an older file is untouched. An error of aWrite passes unchanged; the writer's own steps, writes
+// into the new file included, fail with "Cannot create file \"<aPath>\". <reason>".
 void ReplaceFile(const std::filesystem::path& aPath, const std::function<void(TStream&)>& aWrite);
 void ReplaceFile(const std::filesystem::path& aPath, std::span<const std::uint8_t> aBytes);
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include "base/engine_error.h"
@@ -27,7 +28,7 @@ TFileStream::TFileStream(const std::filesystem::path& path, TFileMode mode) {
 }
 
 namespace {
-constexpr std::size_t kBufferSize = 64 * 1024;
+constexpr std::size_t kBufferSize = std::size_t{64} * 1024;
 }  // namespace
 
 TFileStream::~TFileStream() {
@@ -51,7 +52,10 @@ void TFileStream::WriteThrough(const std::uint8_t* data, std::size_t count, std:
         // Writing past the end leaves a hole, which the file system reads back as zero bytes.
         const ssize_t n = ::pwrite(FHandle, data + done, count - done, position + static_cast<std::int64_t>(done));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) throw EEngineError(msg::StreamWriteError());
+        if (n <= 0) {
+            if (FTarget.empty()) throw EEngineError(msg::StreamWriteError());
+            throw EEngineError(msg::CannotCreateFile(FTarget, std::strerror(n < 0 ? errno : ENOSPC)));
+        }
         done += static_cast<std::size_t>(n);
     }
 }

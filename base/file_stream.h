@@ -19,8 +19,9 @@ enum class TFileMode {
 class TFileStream : public TStream {
 public:
     TFileStream(const std::filesystem::path& path, TFileMode mode);
-    // Over a descriptor already open for reading and writing, which the stream now owns.
-    explicit TFileStream(int handle) : FHandle(handle) {}
+    // Over a descriptor already open for reading and writing, which the stream now owns: a new file
+    // made for `target`, whose name a failed write gives with the system's reason.
+    TFileStream(int handle, const std::filesystem::path& target) : FHandle(handle), FTarget(target) {}
     // Writes what is still buffered; a failure here is lost, so call Flush() to see it.
     ~TFileStream() override;
     TFileStream(const TFileStream&) = delete;
@@ -38,6 +39,7 @@ private:
     void WriteThrough(const std::uint8_t* data, std::size_t count, std::int64_t position);
 
     int FHandle = -1;
+    std::filesystem::path FTarget;  // empty: a failed write is a plain stream write error
     std::int64_t FPosition = 0;
     std::vector<std::uint8_t> FBuffer;  // bytes for the file from FBufferPos on
     std::int64_t FBufferPos = 0;

@@ -8,6 +8,7 @@
 #include "base/file_replace.h"
 #include "export/sheet_export.h"
 #include "base/utf_text.h"
+#include "xls/xls_provider.h"
 #include "xls/xls_workbook_file.h"
 
 namespace kalo::gridexport {
@@ -86,11 +87,17 @@ void TGridXlsExporter::PrepareSheet(xls::TWorkbookFile& workbook, const std::fil
     else FSheetStartsEmpty = false;
 }
 
+void TGridXlsExporter::ExportSheet(xls::TWorkbookFile& workbook, TCellGrid& grid) {
+    if (OnSheetStart) OnSheetStart(*this, grid, FSheetNum, FSheetTot);
+    TSheetExport(*this, grid, workbook).Run();
+    if (OnSheetDone) OnSheetDone(*this, grid, FSheetNum, FSheetTot);
+}
+
 void TGridXlsExporter::ExportSheets(xls::TWorkbookFile& workbook, TCellGrid& grid, bool severalSheets) {
     if (!severalSheets) {
         FSheetNum = 1;
         FSheetTot = 1;
-        TSheetExport(*this, grid, workbook).Run();
+        ExportSheet(workbook, grid);
         return;
     }
     FSheetTot = FGridBook->SheetCount();
@@ -100,7 +107,7 @@ void TGridXlsExporter::ExportSheets(xls::TWorkbookFile& workbook, TCellGrid& gri
             FSheetNum = i + 1;
             workbook.SetActiveSheet(i + 1);
             FGridBook->SetActiveSheet(i);
-            TSheetExport(*this, FGridBook->Grid(i), workbook).Run();
+            ExportSheet(workbook, FGridBook->Grid(i));
             workbook.SetActiveSheetName(FGridBook->GetSheetName(i));
         }
     } catch (...) {
@@ -121,7 +128,11 @@ void TGridXlsExporter::ExportInto(const std::filesystem::path* fileName, TStream
                                   TInsertMode insertMode) {
     TCellGrid& grid = ExportedGrid();
     const bool severalSheets = FGridBook && sheetName.empty() && sheetPos == -1;
-    auto workbook = std::make_unique<xls::TXlsWorkbookFile>(nullptr);
+    // Without a provider the file object saves the workbook; with one, the formats the provider names.
+    xls::TXlsProvider textFormat;
+    textFormat.SetSaveFormat(xls::SaveFormatBit(FSaveFormat));
+    auto workbook =
+        std::make_unique<xls::TXlsWorkbookFile>(FSaveFormat == xls::TSaveFormat::sfXls ? nullptr : &textFormat);
     const auto release = [&workbook] {
         try {
             workbook->CloseFile();

@@ -12,13 +12,10 @@
 #include "export/grid_book.h"
 #include "export/grid_export_options.h"
 #include "xls/records/cell_format.h"
+#include "xls/workbook_file.h"
 
 namespace kalo {
 class TStream;
-}
-
-namespace kalo::xls {
-class TWorkbookFile;
 }
 
 namespace kalo::gridexport {
@@ -53,6 +50,11 @@ public:
     const std::u16string& GetTimeFormat() const { return FTimeFormat; }
     void SetTimeFormat(std::u16string format) { FTimeFormat = std::move(format); }
 
+    // What ExportXls writes: the workbook (sfXls), or the values of the sheet the grid went into as
+    // comma-, semicolon- or tab-separated text by the workbook's own writers.
+    xls::TSaveFormat GetSaveFormat() const { return FSaveFormat; }
+    void SetSaveFormat(xls::TSaveFormat format) { FSaveFormat = format; }
+
     static const char* GetVersion() { return "1.0.0"; }
 
     // Writes the grid into sheet `sheetName` of `fileName` and saves the file. With a grid book, an
@@ -78,6 +80,10 @@ public:
     std::function<void(TCellGrid& grid, int gridCol, int gridRow, int xlsCol, int xlsRow, const std::u16string& value,
                        std::u16string& dateFormat, std::u16string& timeFormat)>
         OnDateTimeFormat;
+    // Before and after each sheet's grid is exported (sheet number and count, from 1): a book can fill
+    // a grid just before its sheet and let it go right after, holding one grid's cells at a time.
+    std::function<void(TGridXlsExporter& sender, TCellGrid& grid, int sheetNum, int sheetTot)> OnSheetStart;
+    std::function<void(TGridXlsExporter& sender, TCellGrid& grid, int sheetNum, int sheetTot)> OnSheetDone;
     // Once per exported cell: sheet number and count, the grid row counted from the first exported
     // one, and the last such row.
     std::function<void(TGridXlsExporter& sender, int sheetNum, int sheetTot, int rowNum, int rowTot)> OnProgress;
@@ -97,6 +103,7 @@ private:
     void PrepareSheet(xls::TWorkbookFile& workbook, const std::filesystem::path* fileName,
                       const std::u16string& sheetName, int sheetPos, TInsertMode insertMode, bool severalSheets);
     void ExportSheets(xls::TWorkbookFile& workbook, TCellGrid& grid, bool severalSheets);
+    void ExportSheet(xls::TWorkbookFile& workbook, TCellGrid& grid);
 
     TCellGrid* FGrid = nullptr;
     TGridBook* FGridBook = nullptr;
@@ -107,6 +114,7 @@ private:
     int FXlsStartCol = 1;
     std::u16string FDateFormat;
     std::u16string FTimeFormat;
+    xls::TSaveFormat FSaveFormat = xls::TSaveFormat::sfXls;
     bool FSheetStartsEmpty = true;  // the target sheet has no cells when its export begins
     int FSheetNum = 1;
     int FSheetTot = 1;

@@ -2,6 +2,7 @@
 
 #include "base/file_replace.h"
 #include "export/cell_grid.h"
+#include "export/grid_book.h"
 #include "export/grid_xls_exporter.h"
 #include "squares/square_store.h"
 
@@ -15,9 +16,17 @@ void GenerateIntoGrid(squares::TSquareStore& store, TCellGrid& grid, int order) 
     squares::GenerateSquare(store, order, grid);
 }
 
-std::string SquareFileName(int order) {
+std::string SquareFileName(int order, xls::TSaveFormat format) {
     const char* prefix = order < 10 ? "Kalo_00" : order < 100 ? "Kalo_0" : "Kalo_";
-    return prefix + std::to_string(order) + ".XLS";
+    const char* extension = ".XLS";
+    if (format == xls::TSaveFormat::sfCsvComma || format == xls::TSaveFormat::sfCsvSemicolon) extension = ".csv";
+    else if (format == xls::TSaveFormat::sfTabDelimited) extension = ".txt";
+    return prefix + std::to_string(order) + extension;
+}
+
+std::u16string SquareSheetName(int order) {
+    const std::string digits = std::to_string(order);
+    return u"Ordem " + std::u16string(digits.begin(), digits.end());
 }
 
 void ConfigureSquareExporter(TGridXlsExporter& exporter) {
@@ -29,16 +38,32 @@ void ConfigureSquareExporter(TGridXlsExporter& exporter) {
     exporter.Options().ExportRawRTF = false;
 }
 
-std::filesystem::path ExportSquareFile(TCellGrid& grid, int order, const std::filesystem::path& folder) {
-    const auto path = folder / SquareFileName(order);
+std::filesystem::path ExportSquareFile(TCellGrid& grid, int order, const std::filesystem::path& folder,
+                                       xls::TSaveFormat format) {
+    auto path = folder / SquareFileName(order, format);
     // An older file of that name is replaced without a question, but only once the new workbook is
     // complete, so a failed export leaves it as it was. The workbook is always new, as it would be from
     // the exporter once the older file is gone.
     TGridXlsExporter exporter;
     ConfigureSquareExporter(exporter);
+    exporter.SetSaveFormat(format);
     exporter.SetGrid(&grid);
     ReplaceFile(path, [&](TStream& out) { exporter.ExportXls(out, u"", 1); });
     return path;
+}
+
+void ExportSquareBook(const std::vector<int>& orders, const std::filesystem::path& path, const TSquareFill& fill) {
+    TGridBook book;
+    for (const int order : orders) book.AddSheet(SquareSheetName(order));
+    TGridXlsExporter exporter;
+    ConfigureSquareExporter(exporter);
+    exporter.SetGridBook(&book);
+    exporter.OnSheetStart = [&orders, &fill](TGridXlsExporter&, TCellGrid& grid, int sheetNum, int) {
+        fill(orders[static_cast<std::size_t>(sheetNum - 1)], grid);
+    };
+    // The sheet holds the cells now; an order-250 grid is 2 MB of texts.
+    exporter.OnSheetDone = [](TGridXlsExporter&, TCellGrid& grid, int, int) { grid = TCellGrid(); };
+    ReplaceFile(path, [&exporter](TStream& out) { exporter.ExportXls(out, u"", 1); });
 }
 
 }  // namespace kalo::gridexport

@@ -107,7 +107,7 @@ const std::uint8_t* TOle2File::LoadSector(std::uint32_t sect) {
 void TOle2File::AppendFatSector(std::uint32_t sect) {
     std::uint8_t buffer[kSectorSize];
     ReadSector(sect, buffer);
-    for (std::uint32_t i = 0; i < kEntriesPerSector; ++i) FAT.Entries.push_back(get_u32(buffer, 4 * i));
+    for (std::size_t i = 0; i < kEntriesPerSector; ++i) FAT.Entries.push_back(get_u32(buffer, 4 * i));
 }
 
 void TOle2File::LoadFAT() {
@@ -162,7 +162,7 @@ void TOle2File::LoadMiniFAT() {
         if (sect == ENDOFCHAIN) throw EEngineError(msg::RecordsInvalid());
         seen.Add(sect);
         ReadSector(sect, buffer);
-        for (std::uint32_t k = 0; k < kEntriesPerSector; ++k) MiniFAT.Entries.push_back(get_u32(buffer, 4 * k));
+        for (std::size_t k = 0; k < kEntriesPerSector; ++k) MiniFAT.Entries.push_back(get_u32(buffer, 4 * k));
         FMiniFatSectors.push_back(sect);
         sect = FAT.GetNextSector(sect);
     }
@@ -199,6 +199,19 @@ std::unique_ptr<TOle2Directory> TOle2File::FindDir(std::u16string_view dirName) 
         }
     }
     return nullptr;
+}
+
+std::optional<TOle2File::TEntryPlace> TOle2File::FindStreamEntry(std::u16string_view streamName) {
+    for (std::size_t d = 0; d < FDirSectors.size(); ++d) {
+        const std::uint8_t* data = LoadSector(FDirSectors[d]);
+        for (std::size_t ofs = 0; ofs < kSectorSize; ofs += kDirEntrySize) {
+            if (TOle2Directory::GetType(data, ofs) == STGTY_STREAM &&
+                SameEntryName(TOle2Directory::GetName(data, ofs), streamName)) {
+                return TEntryPlace{d, ofs};
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 // Checks that count sectors (or mini sectors) from start form a chain of distinct sectors inside the
@@ -239,8 +252,9 @@ void TOle2File::CheckNotWriting(std::u16string_view streamName) const {
 void TOle2File::SelectStream(std::u16string_view streamName) {
     CheckNotWriting(streamName);
     DIR.reset();
-    auto entry = FindDir(streamName);
-    if (!entry) throw EEngineError(msg::FileInvalid());
+    const auto place = FindStreamEntry(streamName);
+    if (!place) throw EEngineError(msg::FileInvalid());
+    auto entry = std::make_unique<TOle2Directory>(LoadSector(FDirSectors[place->DirSector]) + place->Offset);
     const auto size = static_cast<std::uint64_t>(entry->ulSize);
     if (size < Header.ulMiniSectorCutoff) {
         ValidateChain(entry->GetSectStart(), CeilDiv(size, kMiniSectorSize), true);
@@ -327,6 +341,7 @@ void TOle2File::PrepareForWrite(TStream& out, std::u16string_view streamName) {
     DIRStartPos = -1;
     DIR.reset();
     const std::int64_t outStart = out.Position();
+    const auto target = FindStreamEntry(streamName);
 
     // First the whole copy is planned and every chain checked, so that a malformed source fails here
     // before a byte reaches the output. Each planned sector is a source sector number, or the index
@@ -340,18 +355,16 @@ void TOle2File::PrepareForWrite(TStream& out, std::u16string_view streamName) {
 
     std::int64_t prevDir = -1;
     std::uint32_t newDirStart = ENDOFCHAIN;
-    for (const std::uint32_t dirSect : FDirSectors) {
+    for (std::size_t d = 0; d < FDirSectors.size(); ++d) {
         std::vector<std::uint8_t> sector(kSectorSize);
-        ReadSector(dirSect, sector.data());
+        ReadSector(FDirSectors[d], sector.data());
         std::uint8_t* buf = sector.data();
         std::int64_t targetHere = -1;
         for (std::size_t e = 0; e < kEntriesPerDirSector; ++e) {
             const std::size_t ofs = e * kDirEntrySize;
             const std::uint8_t type = TOle2Directory::GetType(buf, ofs);
             const std::uint32_t size = TOle2Directory::GetSize(buf, ofs);
-            // Only the first entry of that name is replaced: it is the one reading would select.
-            const bool isTarget = !DIR && type == STGTY_STREAM &&
-                                  SameEntryName(TOle2Directory::GetName(buf, ofs), streamName);
+            const bool isTarget = target && target->DirSector == d && target->Offset == ofs;
             const bool copied = type == STGTY_ROOT ||
                                 (type == STGTY_STREAM && (size >= Header.ulMiniSectorCutoff || isTarget));
             if (!copied) continue;

@@ -27,6 +27,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,9 +55,8 @@ public:
 
     bool NotXls97() const { return FNotXls97; }
 
-    // Reading. The first entry whose name matches (ASCII letters compared without case) is selected
-    // and rewound; no match raises "The file \"\" is invalid". Its chain is checked here, before any
-    // byte of it is read.
+    // Reading. The stream entry that FindStreamEntry names is selected and rewound; none raises
+    // "The file \"\" is invalid". Its chain is checked here, before any byte of it is read.
     void SelectStream(std::u16string_view streamName);
     // Copies the next count bytes of the selected stream; nothing happens when none is selected.
     // Reading past the end raises "End of stream reached with %d bytes left to read".
@@ -65,11 +65,14 @@ public:
     bool Eof() const;
     std::int64_t Length() const;    // size of the selected entry, 0 when none is selected
     std::int64_t Position() const;  // read position; in write mode the bytes written so far
+    // The first entry of that name, whatever its type.
     std::unique_ptr<TOle2Directory> FindDir(std::u16string_view dirName);
     std::unique_ptr<TOle2Directory> FindRoot();
 
     // Writing. Copies the container into out (from out's current position) without the data of the
     // stream named streamName, then switches to write mode: the writes below append to that stream.
+    // The stream replaced is the one SelectStream reads, so that what loads is what a save replaces;
+    // none raises "Invalid OLE Stream operation on stream: \"\"".
     void PrepareForWrite(TStream& out, std::u16string_view streamName);
     void WriteMem(const void* buffer, std::size_t count);
     void Write16(std::uint16_t value);
@@ -98,6 +101,15 @@ private:
         TOle2File& FFile;
     };
 
+    // Where a directory entry lies: its directory sector (index in chain order) and byte offset there.
+    struct TEntryPlace {
+        std::size_t DirSector = 0;
+        std::size_t Offset = 0;
+    };
+    // The one lookup behind both reading and rewriting a stream: the first entry of stream type whose
+    // name matches (ASCII letters compared without case), in directory order. An earlier storage or
+    // unused entry of the same name is passed over by both alike.
+    std::optional<TEntryPlace> FindStreamEntry(std::u16string_view streamName);
     void LoadFAT();
     void LoadMiniFAT();
     void LoadDirectoryChain();

@@ -8,7 +8,20 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
   qt6-base-dev fonts-dejavu-core
   python3 python3-olefile python3-xlrd
+  librsvg2-bin
+  desktop-file-utils appstream man-db dpkg-dev file lintian
+  clang clang-tidy libclang-rt-dev
 )
+
+# Optional groups, named on the command line; the build and the tests need none of them.
+#   corpus: the programs that write the workbooks of tests/corpus and read them back
+#           (tests/corpus/make/make_corpus.sh, scripts/corpus_readers.sh)
+for group in "$@"; do
+  case "$group" in
+    corpus) packages+=(libreoffice-calc-nogui gnumeric libapache-poi-java default-jdk-headless python3-xlwt) ;;
+    *) echo "Unknown package group: $group" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
@@ -23,6 +36,7 @@ if [ ${#missing[@]} -gt 0 ]; then
     echo "Packages are missing and installing them needs root: ${missing[*]}" >&2
     exit 1
   fi
-  apt-get update
-  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+  # Other apt users on the machine hold the lock for a while; wait for them rather than fail.
+  apt-get -o DPkg::Lock::Timeout=600 update
+  DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends "${missing[@]}"
 fi

@@ -48,12 +48,9 @@ void TSquareStore::BuildEvenSquare(int n, ICellTextGrid& grid) {
     std::int32_t k = 1;
     for (int y = 0; y < n; ++y) {
         for (int x = 0; x < n; ++x) {
-            if (inCentralBand(x) && inCentralBand(y))
-                Set(x, y, k);
-            else if (inInnerBand(x) || inInnerBand(y))
-                Set(x, y, T - k);
-            else
-                Set(x, y, k);
+            // The inner bands are complemented, but for the central square where they cross.
+            const bool complemented = !(inCentralBand(x) && inCentralBand(y)) && (inInnerBand(x) || inInnerBand(y));
+            Set(x, y, complemented ? T - k : k);
             ++k;
         }
     }

@@ -35,7 +35,7 @@ private:
     void Set(int x, int y, std::int32_t value) { FEntries[Index(x, y)] = value; }
 
     // Never cleared between orders: only the N x N corner of the latest order is ever copied out.
-    std::array<std::int32_t, kStoreSize * kStoreSize> FEntries{};
+    std::array<std::int32_t, std::size_t{kStoreSize} * kStoreSize> FEntries{};
     std::int32_t FCurrentOrder = 0;
 };
 

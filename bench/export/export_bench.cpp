@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "export/cell_grid.h"
+#include "export/grid_book.h"
 #include "export/grid_xls_exporter.h"
 #include "export/square_file_export.h"
 #include "base/memory_stream.h"
@@ -58,5 +59,24 @@ void BM_BuildAndExportSquareToMemory(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * order * order);
 }
 BENCHMARK(BM_BuildAndExportSquareToMemory)->Arg(250)->Unit(benchmark::kMillisecond);
+
+// A book of many small sheets: what naming, placing and saving the sheets cost as their number
+// grows, the cells being few. Every step is meant to be linear in the number of sheets.
+void BM_BookOfSmallSquares(benchmark::State& state) {
+    const int sheets = static_cast<int>(state.range(0));
+    auto store = std::make_unique<kalo::squares::TSquareStore>();
+    kalo::gridexport::TGridBook book;
+    for (int sheet = 0; sheet < sheets; ++sheet) Generate(*store, book.Grid(book.AddSheet(kalo::gridexport::SquareSheetName(sheet))), 3);
+    TGridXlsExporter exporter;
+    kalo::gridexport::ConfigureSquareExporter(exporter);
+    exporter.SetGridBook(&book);
+    for (auto _ : state) {
+        kalo::TMemoryStream out;
+        exporter.ExportXls(out, u"", 1);
+        benchmark::DoNotOptimize(out.Data().data());
+    }
+    state.SetComplexityN(sheets);
+}
+BENCHMARK(BM_BookOfSmallSquares)->RangeMultiplier(2)->Range(32, 1024)->Unit(benchmark::kMillisecond)->Complexity();
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -11,8 +13,10 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <memory>
 
+#include "app/app_identity.h"
 #include "app/app_settings.h"
 #include "app/main_form.h"
 #include "app/numeric_edit.h"
@@ -113,6 +117,27 @@ private slots:
         QVERIFY(window.Errors->Messages.isEmpty());
     }
 
+    // The desktop matches the running window to its menu entry by the entry's name and shows its icon.
+    void showsItselfToTheDesktopAsItsMenuEntry() {
+        SetUpApplication();
+        QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("io.github.velmora.QuadradosMagicos"));
+        QCOMPARE(QApplication::applicationName(), QStringLiteral("Velmora Quadrados Mágicos"));
+
+        TWindow window;
+        const QIcon icon = window.Form.windowIcon();
+        QList<QSize> sizes = icon.availableSizes();
+        std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
+        QCOMPARE(sizes, (QList<QSize>{{48, 48}, {128, 128}, {256, 256}}));
+        QVERIFY(window.Form.windowHandle());
+        QVERIFY(!window.Form.windowHandle()->icon().isNull());
+
+        // A rendering, not an empty canvas: see-through corners around an opaque drawing.
+        const QImage small = icon.pixmap(QSize(48, 48)).toImage();
+        QCOMPARE(small.size(), QSize(48, 48));
+        QCOMPARE(qAlpha(small.pixel(0, 0)), 0);
+        QCOMPARE(qAlpha(small.pixel(24, 24)), 255);
+    }
+
     void controlsSitWhereTheLayoutPutsThem_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QRect>("place");
@@ -189,6 +214,50 @@ private slots:
         QCOMPARE(window.Lado()->GetText(), kept);
         QCOMPARE(window.Indicator(), kRed);
         QVERIFY(window.Errors->Messages.isEmpty());
+    }
+
+    void enterInTheBoxKeepsTheOrderWithinRangeAndGenerates_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("generated");
+        QTest::newRow("inside") << "7" << int(Qt::Key_Return) << "7";
+        QTest::newRow("keypad Enter") << "4" << int(Qt::Key_Enter) << "4";
+        QTest::newRow("above") << "300" << int(Qt::Key_Return) << "250";
+        QTest::newRow("below") << "1" << int(Qt::Key_Return) << "3";
+        QTest::newRow("empty") << "" << int(Qt::Key_Return) << "3";
+    }
+    void enterInTheBoxKeepsTheOrderWithinRangeAndGenerates() {
+        QFETCH(QString, typed);
+        QFETCH(int, key);
+        QFETCH(QString, generated);
+        TWindow window;
+        QVERIFY(window.Active);
+        window.TypeOrder(QStringLiteral("12"));
+        window.Click("Gerar");  // away from order 3, so that generating 3 shows
+        window.TypeOrder(typed);
+        QCOMPARE(window.Indicator(), kRed);
+        QTest::keyClick(window.Lado(), Qt::Key(key));
+        QCOMPARE(window.Lado()->GetText(), generated);
+        const int order = generated.toInt();
+        QCOMPARE(window.Grid()->model()->rowCount(), order);
+        QCOMPARE(window.Grid()->model()->columnCount(), order);
+        // the square of that order: its first row sums to the magic sum
+        int firstRow = 0;
+        for (int col = 0; col < order; ++col) firstRow += window.Grid()->model()->index(0, col).data().toInt();
+        QCOMPARE(firstRow, order * (order * order + 1) / 2);
+        QCOMPARE(window.Indicator(), kLime);
+        QVERIFY(window.Lado()->hasFocus());  // nothing else of the window moved
+        QVERIFY(window.Errors->Messages.isEmpty());
+    }
+
+    void enterWithATextThatIsNoWholeNumberReportsOnceAndGeneratesNothing() {
+        TWindow window;
+        QVERIFY(window.Active);
+        window.TypeOrder(QStringLiteral("99999999999"));
+        QTest::keyClick(window.Lado(), Qt::Key_Return);
+        QCOMPARE(window.Errors->Messages, QStringList{"'99999999999' is not a valid integer value"});
+        QCOMPARE(window.RowsText(), QStringLiteral("8 1 6 / 3 5 7 / 4 9 2"));
+        QCOMPARE(window.Indicator(), kRed);
     }
 
     void indicatorTellsWhetherTheGridShowsTheOrderTyped() {

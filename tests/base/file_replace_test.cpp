@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "base/engine_messages.h"
 #include "base/file_replace.h"
 #include "support/expect_engine_error.h"
+#include "support/test_folder.h"
 
 namespace kalo {
 namespace {
@@ -19,48 +19,32 @@ namespace fs = std::filesystem;
 using testing::ExpectEngineError;
 using TBytes = std::vector<std::uint8_t>;
 
-class ReplaceFileTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        FFolder = fs::temp_directory_path() /
-                  ("kalo_replace_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(FFolder);
-        fs::create_directories(FFolder);
-    }
-    void TearDown() override { fs::remove_all(FFolder); }
-
-    static std::string Read(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
-    std::vector<fs::path> Entries() const {
-        std::vector<fs::path> entries;
-        for (const auto& entry : fs::directory_iterator(FFolder)) entries.push_back(entry.path().filename());
-        return entries;
-    }
-
-    fs::path FFolder;
-};
+using ReplaceFileTest = testing::TestFolderTest;
 
 TEST_F(ReplaceFileTest, WritesANewFileAndReplacesAnOlderOne) {
     const auto path = FFolder / "Kalo_003.XLS";
     ReplaceFile(path, TBytes{'a', 'b', 'c'});
-    EXPECT_EQ(Read(path), "abc");
+    EXPECT_EQ(ReadBytes(path), "abc");
     ReplaceFile(path, TBytes{'x'});
-    EXPECT_EQ(Read(path), "x");
+    EXPECT_EQ(ReadBytes(path), "x");
     EXPECT_EQ(Entries(), std::vector<fs::path>{"Kalo_003.XLS"});
 }
 
 TEST_F(ReplaceFileTest, TheWriterFillsTheFileThroughASeekableStream) {
-    // The container writer goes back to its header once the rest is written.
     const auto path = FFolder / "book.xls";
+    ReplaceFile(path, TBytes{'o', 'l', 'd'});
+    // as a compound file's writer does: the body first, then the header at the start
     ReplaceFile(path, [](TStream& out) {
         out.Seek(4);
-        out.Write("tail", 4);
+        out.Write("body", 4);
+        EXPECT_EQ(out.Position(), 8);
+        out.Seek(10);
+        out.Write("!", 1);
+        EXPECT_EQ(out.Size(), 11);
         out.Seek(0);
         out.Write("head", 4);
     });
-    EXPECT_EQ(Read(path), "headtail");
+    EXPECT_EQ(ReadBytes(path), std::string("headbody\0\0!", 11));
 }
 
 TEST_F(ReplaceFileTest, FailureLeavesTheOlderFileAndNothingElse) {
@@ -89,7 +73,7 @@ TEST_F(ReplaceFileTest, AWriterThatFailsLeavesTheOlderFileAndItsErrorPassesUncha
         },
         message);
     EXPECT_THROW(ReplaceFile(path, [](TStream&) { throw std::runtime_error("not the engine's"); }), std::runtime_error);
-    EXPECT_EQ(Read(path), "older");
+    EXPECT_EQ(ReadBytes(path), "older");
     EXPECT_EQ(Entries(), std::vector<fs::path>{"Kalo_005.XLS"});
 }
 

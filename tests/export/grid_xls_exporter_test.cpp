@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,69 +10,19 @@
 #include "base/engine_error.h"
 #include "export/cell_grid.h"
 #include "export/grid_book.h"
+#include "base/file_replace.h"
 #include "export/grid_xls_exporter.h"
 #include "export/square_file_export.h"
 #include "base/memory_stream.h"
 #include "squares/square_store.h"
 #include "support/run_process.h"
 #include "xls/xls_workbook_file.h"
+#include "export_test_support.h"
 
 namespace kalo::gridexport {
 namespace {
 
-namespace fs = std::filesystem;
-using kalo::testing::RunProcess;
-
-// What Debian's xlrd reads from a file (see read_workbook.py).
-std::string ReadWithXlrd(const fs::path& path, bool sums = false) {
-    std::vector<std::string> arguments{kalo::testing::kSystemPython,
-                                       kalo::testing::SourceDir() + "/tests/export/read_workbook.py", path.string()};
-    if (sums) arguments.push_back("--sums");
-    const auto run = RunProcess(arguments);
-    EXPECT_EQ(run.ExitCode, 0) << run.Err;
-    return run.Out;
-}
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void FillSquare(TCellGrid& grid, int order) {
-    grid.SetColCount(order);
-    grid.SetRowCount(order);
-    auto store = std::make_unique<squares::TSquareStore>();
-    squares::GenerateSquare(*store, order, grid);
-}
-
-// A workbook read back through our own engine, to look at the formats as records hold them.
-class TReadBack {
-public:
-    explicit TReadBack(const fs::path& path) {
-        FFile.Connect();
-        FFile.OpenFile(path);
-        FFile.SetActiveSheet(1);
-    }
-    ~TReadBack() { FFile.Disconnect(); }
-    xls::TCellFormat Format(int row, int col) { return FFile.GetFormatList(FFile.GetCellFormat(row, col)); }
-    xls::TXlsWorkbookFile& File() { return FFile; }
-
-private:
-    xls::TXlsWorkbookFile FFile{nullptr};
-};
-
-class GridXlsExporterTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        FFolder = fs::temp_directory_path() /
-                  ("kalo_export_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(FFolder);
-        fs::create_directories(FFolder);
-    }
-    void TearDown() override { fs::remove_all(FFolder); }
-
-    fs::path FFolder;
-};
+using GridXlsExporterTest = TestFolderTest;
 
 TEST_F(GridXlsExporterTest, OrderThreeAsTheWindowWritesIt) {
     TCellGrid grid;
@@ -123,7 +72,7 @@ TEST_F(GridXlsExporterTest, OrderTwoHundredFiftyFillsColumnsAToIP) {
     TCellGrid grid;
     FillSquare(grid, 250);
     const auto path = ExportSquareFile(grid, 250, FFolder);
-    EXPECT_EQ(ReadWithXlrd(path, true),
+    EXPECT_EQ(ReadWithXlrd(path, {"--sums"}),
               R"({"sheets": ["Sheet1"], "rows": 250, "cols": 250, "types": ["number"], "distinct": 62500, )"
               R"("range": [1.0, 62500.0], "rowSums": [7812625.0], "colSums": [7812625.0], )"
               R"("looks": [["Tahoma", 165, 18, false, false, 2, 1, 0, 0, 0]], "widths": [1755], "heights": [420]})"
@@ -371,6 +320,69 @@ TEST_F(GridXlsExporterTest, ABookOfGridsBecomesOneSheetEach) {
     book.File().SetActiveSheet(2);
     EXPECT_EQ(book.File().GetActiveSheetName(), u"Quatro");
     EXPECT_EQ(book.File().GetCellValue(4, 4).ToText(), "16");
+}
+
+TEST_F(GridXlsExporterTest, ABookCanFillEachGridJustBeforeItsSheet) {
+    TGridBook gridBook;
+    for (const char16_t* name : {u"Cinco", u"Três", u"Quatro"}) gridBook.AddSheet(name);
+    const int orders[] = {5, 3, 4};
+    TGridXlsExporter exporter;
+    ConfigureSquareExporter(exporter);
+    exporter.SetGridBook(&gridBook);
+    std::vector<std::string> calls;
+    const auto filledGrids = [&gridBook] {
+        int filled = 0;
+        for (int i = 0; i < gridBook.SheetCount(); ++i) filled += gridBook.Grid(i).GetCellText(0, 0).empty() ? 0 : 1;
+        return filled;
+    };
+    exporter.OnSheetStart = [&](TGridXlsExporter&, TCellGrid& grid, int sheetNum, int sheetTot) {
+        EXPECT_EQ(&grid, &gridBook.Grid(sheetNum - 1));
+        EXPECT_EQ(filledGrids(), 0);
+        FillSquare(grid, orders[sheetNum - 1]);
+        calls.push_back("start " + std::to_string(sheetNum) + "/" + std::to_string(sheetTot));
+    };
+    exporter.OnSheetDone = [&](TGridXlsExporter&, TCellGrid& grid, int sheetNum, int) {
+        EXPECT_EQ(filledGrids(), 1);
+        grid = TCellGrid();
+        calls.push_back("done " + std::to_string(sheetNum));
+    };
+    kalo::TMemoryStream stream;
+    exporter.ExportXls(stream, u"", 1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"start 1/3", "done 1", "start 2/3", "done 2", "start 3/3", "done 3"}));
+
+    const auto path = FFolder / "late.xls";
+    ReplaceFile(path, stream.Data());
+    TReadBack book(path);
+    ASSERT_EQ(book.File().SheetCount(), 3);
+    for (int sheet = 1; sheet <= 3; ++sheet) {
+        book.File().SetActiveSheet(sheet);
+        const int order = orders[sheet - 1];
+        EXPECT_EQ(book.File().GetActiveSheetName(), gridBook.GetSheetName(sheet - 1));
+        // the last cell of the square: 2 for order 3, 16 for 4, 9 for 5
+        EXPECT_EQ(book.File().GetCellValue(order, order).ToText(), order == 3 ? "2" : order == 4 ? "16" : "9");
+        EXPECT_TRUE(book.File().GetCellValue(order + 1, 1).IsEmpty());
+    }
+}
+
+TEST_F(GridXlsExporterTest, TheSaveFormatWritesTheSheetAsText) {
+    TCellGrid grid;
+    FillSquare(grid, 3);
+    grid.SetCellText(1, 1, u"a;b");
+    TGridXlsExporter exporter;
+    ConfigureSquareExporter(exporter);
+    exporter.SetGrid(&grid);
+    EXPECT_EQ(exporter.GetSaveFormat(), xls::TSaveFormat::sfXls);
+    const std::pair<xls::TSaveFormat, std::string> cases[] = {
+        {xls::TSaveFormat::sfCsvComma, "8,1,6\r\n3,a;b,7\r\n4,9,2\r\n"},
+        {xls::TSaveFormat::sfCsvSemicolon, "8;1;6\r\n3;\"a;b\";7\r\n4;9;2\r\n"},
+        {xls::TSaveFormat::sfTabDelimited, "8\t1\t6\r\n3\ta;b\t7\r\n4\t9\t2\r\n"},
+    };
+    for (const auto& [format, text] : cases) {
+        exporter.SetSaveFormat(format);
+        kalo::TMemoryStream stream;
+        exporter.ExportXls(stream, u"", 1);
+        EXPECT_EQ(std::string(stream.Data().begin(), stream.Data().end()), text);
+    }
 }
 
 TEST_F(GridXlsExporterTest, MergedAreasHiddenColumnsAndStartPositions) {

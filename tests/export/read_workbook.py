@@ -1,7 +1,8 @@
 """Reads a workbook with xlrd and prints what the export tests compare, as JSON.
 
-usage: /usr/bin/python3 read_workbook.py FILE.xls [--sums]
-Prints: the sheet names; for the first sheet its size, every cell as [type, value] (with --sums
+usage: /usr/bin/python3 read_workbook.py FILE.xls [--sums] [--sheet N]
+Prints: the sheet names and, from the WINDOW2 flags, the sheets selected and the one shown on
+opening; for the first sheet (or sheet N, from 0) its size, every cell as [type, value] (with --sums
 instead: the cell types, the distinct values' count, range and the distinct row and column sums),
 the distinct cell looks (font name, height, colour index, bold, italic, horizontal and vertical
 alignment, fill pattern, wrap, rotation), and the distinct column widths and row heights of its
@@ -15,7 +16,8 @@ import xlrd
 
 def main():
     book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
-    sheet = book.sheet_by_index(0)
+    index = int(sys.argv[sys.argv.index("--sheet") + 1]) if "--sheet" in sys.argv else 0
+    sheet = book.sheet_by_index(index)
     looks = set()
     cells = []
     for r in range(sheet.nrows):
@@ -30,6 +32,9 @@ def main():
                        xf.alignment.text_wrapped, xf.alignment.rotation))
         cells.append(row)
     report = {"sheets": book.sheet_names(), "rows": sheet.nrows, "cols": sheet.ncols}
+    if "--sheet" in sys.argv:
+        report["selected"] = [i for i in range(book.nsheets) if book.sheet_by_index(i).sheet_selected]
+        report["shown"] = [i for i in range(book.nsheets) if book.sheet_by_index(i).sheet_visible]
     if "--sums" in sys.argv:
         values = [value for row in cells for kind, value in row]
         report["types"] = sorted(set(kind for row in cells for kind, value in row))

@@ -139,4 +139,24 @@ inline TBuiltFile BuildCompoundFile(const std::vector<TTestStream>& streams, std
     return file;
 }
 
+// A container holding the stream `name` (entry 2) and "Small" (entry 3, 100 bytes), where the stream is
+// preceded in the directory by entry 1 of the same name and of another type (type), outside the tree as
+// a deleted entry is. With pointsAtData, entry 1 keeps the start and size of 5000 bytes of older data
+// that are still in the file, as a deleted stream leaves them; without, it points nowhere.
+inline TBuiltFile BuildWithEarlierEntry(const std::u16string& name, const std::vector<std::uint8_t>& data,
+                                        std::uint8_t type, bool pointsAtData) {
+    std::vector<std::uint8_t> older(5000);
+    for (std::size_t i = 0; i < older.size(); ++i) older[i] = static_cast<std::uint8_t>(0xA0 ^ (i % 13));
+    TBuiltFile file = BuildCompoundFile({{name, older}, {name, data}, {u"Small", std::vector<std::uint8_t>(100, 0x5A)}});
+    const std::size_t entry = file.DirEntryPos(1);
+    file.Bytes[entry + 66] = type;
+    file.Put32(entry + 72, 0xFFFFFFFF);
+    if (!pointsAtData) {
+        file.Put32(entry + 116, type == 1 ? 0 : 0xFFFFFFFE);
+        file.Put32(entry + 120, 0);
+    }
+    file.Put32(file.DirEntryPos(0) + 76, 2);  // the root's child: the tree starts at the stream
+    return file;
+}
+
 }  // namespace kalo::ole2::testing

@@ -91,6 +91,26 @@ const TCase kCases[] = {
     {"copied stream shares a sector with the mini stream", [](TBuiltFile& f) { f.Put32(f.DirEntryPos(3) + 116, 3); }, kRecordsInvalid},
     {"copied stream starts in the directory", [](TBuiltFile& f) { f.Put32(f.DirEntryPos(3) + 116, 1); }, kRecordsInvalid},
     {"copied stream larger than the file", [](TBuiltFile& f) { f.Put32(f.DirEntryPos(3) + 120, 0xFFFFFFFF); }, kRecordsInvalid},
+    // Only an entry of stream type is a stream, whatever its fields say.
+    {"the stream's entry is a storage", [](TBuiltFile& f) { f.Bytes[f.DirEntryPos(1) + 66] = STGTY_STORAGE; }, kFileInvalid},
+    {"the stream's entry is unused", [](TBuiltFile& f) { f.Bytes[f.DirEntryPos(1) + 66] = STGTY_INVALID; }, kFileInvalid},
+};
+
+// An entry of the stream's name but another type before the stream itself: reading and rewriting
+// both take the stream, so the edit lands where the next load reads and the saved file loads again.
+struct TEarlierEntry {
+    const char* What;
+    std::uint8_t Type;
+    bool PointsAtData;
+};
+
+const TEarlierEntry kEarlierEntries[] = {
+    {"unused entry left with an older stream's data", STGTY_INVALID, true},
+    {"unused entry pointing nowhere", STGTY_INVALID, false},
+    {"empty storage", STGTY_STORAGE, false},
+    {"storage whose fields point at data", STGTY_STORAGE, true},
+    {"lock bytes entry", STGTY_LOCKBYTES, true},
+    {"property entry", STGTY_PROPERTY, true},
 };
 
 TEST(Ole2Malformed, TheFixtureItselfIsSound) {
@@ -107,6 +127,21 @@ TEST(Ole2Malformed, EveryDamageIsReportedAndNothingIsWritten) {
         SCOPED_TRACE(c.What);
         testing::ExpectEngineError([&] { ReadAndRewrite(file.Bytes, out); }, c.Message);
         EXPECT_EQ(out.Size(), 0);
+    }
+}
+
+TEST(Ole2Malformed, AnEarlierEntryOfTheNameButNotAStreamIsPassedOverByReadingAndRewriting) {
+    const auto workbook = testing::Pattern(5000, 1);
+    const auto edited = testing::Pattern(6000, 2);
+    for (const TEarlierEntry& c : kEarlierEntries) {
+        SCOPED_TRACE(c.What);
+        const TBuiltFile file = testing::BuildWithEarlierEntry(u"Workbook", workbook, c.Type, c.PointsAtData);
+        EXPECT_EQ(testing::ReadStream(file.Bytes, u"Workbook"), workbook);
+        const auto saved = testing::Rewrite(file.Bytes, edited);
+        EXPECT_EQ(testing::ReadStream(saved, u"Workbook"), edited);
+        EXPECT_EQ(testing::ReadStream(saved, u"Small"), std::vector<std::uint8_t>(100, 0x5A));
+        // Saved again, the file still keeps the edit: the same entry is replaced every time.
+        EXPECT_EQ(testing::ReadStream(testing::Rewrite(saved, workbook), u"Workbook"), workbook);
     }
 }
 

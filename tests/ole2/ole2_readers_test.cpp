@@ -86,6 +86,32 @@ TEST_F(Ole2Readers, OlefileReadsEveryStreamOfOurOutputsAtItsStrictestLevel) {
     EXPECT_EQ(run.Out, expected);
 }
 
+// A "Workbook" stream after an earlier entry of its name and another type (a deleted stream's entry
+// left with its old fields, a storage): the container we save from it reads everywhere.
+TEST_F(Ole2Readers, ASavedContainerWithAnEarlierEntryOfTheStreamsNameReadsEverywhere) {
+    const auto resource = resources::FindResource("EMPTYWORKBOOK");
+    const auto workbook = ReadStream(std::vector<std::uint8_t>(resource.begin(), resource.end()), u"Workbook");
+    struct TCase {
+        const char* What;
+        std::uint8_t Type;
+        bool PointsAtData;
+    };
+    for (const TCase& c : {TCase{"unused", STGTY_INVALID, true}, TCase{"storage", STGTY_STORAGE, false}}) {
+        SCOPED_TRACE(c.What);
+        const auto out = Rewrite(testing::BuildWithEarlierEntry(u"Workbook", workbook, c.Type, c.PointsAtData).Bytes,
+                                 workbook);
+        const std::string path = Save(std::string(c.What) + ".xls", out);
+        auto stored = workbook;
+        stored.resize(std::max<std::size_t>(stored.size(), 4096), 0);
+        auto run = RunProcess({kSystemPython, SourceDir() + "/tests/ole2/olefile_read.py", path});
+        EXPECT_EQ(run.ExitCode, 0) << run.Err;
+        EXPECT_EQ(run.Out, Line("Small", std::vector<std::uint8_t>(100, 0x5A)) + Line("Workbook", stored));
+        run = RunProcess({kSystemPython, SourceDir() + "/tests/ole2/xlrd_open.py", path});
+        EXPECT_EQ(run.ExitCode, 0) << run.Err;
+        EXPECT_EQ(run.Out, "Sheet1\t0\t0\n");
+    }
+}
+
 TEST_F(Ole2Readers, XlrdOpensTheTemplateRewrittenWithItsOwnWorkbookStream) {
     const auto resource = resources::FindResource("EMPTYWORKBOOK");
     const std::vector<std::uint8_t> templ(resource.begin(), resource.end());

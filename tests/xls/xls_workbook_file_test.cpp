@@ -12,6 +12,7 @@
 #include "base/engine_error.h"
 #include "base/locale_settings.h"
 #include "base/memory_stream.h"
+#include "ole2/compound_builder.h"
 #include "ole2/ole2_file.h"
 #include "resources/resources.h"
 #include "support/expect_engine_error.h"
@@ -254,6 +255,35 @@ TEST_F(XlsWorkbookFile, AFailedLoadKeepsTheLoadedContainer) {
     EXPECT_EQ(File.GetActiveSheet(), 1);
     const auto empty = resources::FindResource("EMPTYWORKBOOK");
     EXPECT_EQ(StreamBytes(SaveToMemory(), u"\u0005SummaryInformation"), StreamBytes(empty, u"\u0005SummaryInformation"));
+}
+
+// A container whose "Workbook" stream follows an earlier entry of that name that is not a stream (a
+// deleted stream's entry still pointing at its old data, a storage): it loads, takes an edit, saves,
+// and the saved file loads again with the edit, however often it is saved.
+TEST_F(XlsWorkbookFile, AnEarlierEntryOfTheWorkbooksNameLosesNoEditOnSave) {
+    const auto workbook = StreamBytes(resources::FindResource("EMPTYWORKBOOK"), u"Workbook");
+    for (const std::uint8_t type : {ole2::STGTY_INVALID, ole2::STGTY_STORAGE}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        std::vector<std::uint8_t> bytes = ole2::testing::BuildWithEarlierEntry(u"Workbook", workbook, type, true).Bytes;
+        for (int round = 1; round <= 2; ++round) {
+            TXlsWorkbookFile file;
+            file.Connect();
+            kalo::TMemoryStream in(bytes);
+            file.LoadFromStream(in);
+            if (round == 2) {
+                EXPECT_EQ(file.GetCellValue(3, 2).AsDouble(), 42);
+            }
+            file.SetCellString(3, 2, u"42");
+            kalo::TMemoryStream out;
+            file.Save(true, "", {}, {}, &out);
+            bytes = out.TakeData();
+        }
+        TXlsWorkbookFile again;
+        again.Connect();
+        kalo::TMemoryStream in(bytes);
+        again.LoadFromStream(in);
+        EXPECT_EQ(again.GetCellValue(3, 2).AsDouble(), 42);
+    }
 }
 
 TEST_F(XlsWorkbookFile, OpenFileReadsWhatSaveWrote) {

@@ -28,19 +28,19 @@ std::u16string TSheetNameList::TEntry::FullName() const {
     return name;
 }
 
-bool TSheetNameList::Less(const TEntry& a, const TEntry& b) {
+bool TSheetNameList::TLess::operator()(const TEntry& a, const TEntry& b) const {
     const int c = CompareNames(a.Root, b.Root);
     return c != 0 ? c < 0 : a.Number < b.Number;
 }
 
 void TSheetNameList::Insert(TEntry aEntry) {
-    const auto at = std::upper_bound(FEntries.begin(), FEntries.end(), aEntry, Less);
-    FEntries.insert(at, std::move(aEntry));
+    std::u16string fullName = aEntry.FullName();
+    const auto at = FEntries.insert(std::move(aEntry)).first;
+    FByFullName.emplace(std::move(fullName), at);
 }
 
 bool TSheetNameList::Contains(std::u16string_view aFullName) const {
-    return std::any_of(FEntries.begin(), FEntries.end(),
-                       [&](const TEntry& e) { return CompareNames(e.FullName(), aFullName) == 0; });
+    return FByFullName.find(std::u16string(aFullName)) != FByFullName.end();
 }
 
 void TSheetNameList::Add(std::u16string_view aName) {
@@ -49,17 +49,19 @@ void TSheetNameList::Add(std::u16string_view aName) {
 }
 
 std::u16string TSheetNameList::AddUniqueName(std::u16string_view aName) {
-    const auto first = std::lower_bound(FEntries.begin(), FEntries.end(), TEntry{std::u16string(aName), 0}, Less);
-    if (first == FEntries.end() || CompareNames(first->Root, aName) != 0) {
-        if (!Contains(aName)) {
-            Insert(TEntry{std::u16string(aName), 0});
-            return std::u16string(aName);
-        }
+    const auto first = FEntries.lower_bound(TEntry{std::u16string(aName), 0});
+    const bool rootTaken = first != FEntries.end() && CompareNames(first->Root, aName) == 0;
+    if (!rootTaken && !Contains(aName)) {
+        Insert(TEntry{std::u16string(aName), 0});
+        return std::u16string(aName);
     }
     // Counting up ends: every step skips one name already in the index.
-    std::uint32_t number = (first != FEntries.end() && CompareNames(first->Root, aName) == 0) ? first->Number + 1 : 1;
-    TEntry candidate{std::u16string(aName), number};
+    const std::uint32_t start = rootTaken ? first->Number + 1 : 1;
+    TEntry candidate{std::u16string(aName), start};
+    TCountHint& hint = FCountHints[candidate.Root];
+    if (hint.First == start && hint.Next > start) candidate.Number = hint.Next;
     while (Contains(candidate.FullName())) ++candidate.Number;
+    hint = TCountHint{start, candidate.Number + 1};
     std::u16string name = candidate.FullName();
     Insert(std::move(candidate));
     return name;
@@ -73,10 +75,18 @@ void TSheetNameList::Rename(std::u16string_view aOldName, std::u16string_view aN
 }
 
 void TSheetNameList::Delete(std::u16string_view aName) {
-    const auto at = std::find_if(FEntries.begin(), FEntries.end(),
-                                 [&](const TEntry& e) { return CompareNames(e.FullName(), aName) == 0; });
+    const auto at = FByFullName.find(std::u16string(aName));
     // A name the index does not hold is left alone: the entry it would stand for is gone anyway.
-    if (at != FEntries.end()) FEntries.erase(at);
+    if (at == FByFullName.end()) return;
+    FEntries.erase(at->second);
+    FByFullName.erase(at);
+    FCountHints.clear();  // the name may free a number a hint counts as taken
+}
+
+void TSheetNameList::Clear() {
+    FEntries.clear();
+    FByFullName.clear();
+    FCountHints.clear();
 }
 
 std::u16string ValidSheetName(std::u16string_view aName) {

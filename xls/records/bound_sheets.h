@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "xls/records/base_record_list.h"
@@ -14,8 +16,11 @@
 
 namespace kalo::xls {
 
-// Sorted entries (root, number), each standing for the full name root + number in decimal, or the root
-// alone when the number is 0. Names compare shorter first, then by UTF-16 code unit, case-sensitively.
+// Entries (root, number), each standing for the full name root + number in decimal, or the root alone
+// when the number is 0. Names compare shorter first, then by UTF-16 code unit, case-sensitively.
+// A workbook may hold hundreds of sheets named alike (Sheet, Sheet2, Sheet3...): every operation
+// finds what it needs by lookup, and counting up for a root resumes where the last count ended, so
+// naming n sheets costs about n steps, not n squared.
 class TSheetNameList {
 public:
     // Registers a name read from a file; fails with "Sheet name already exists: %s".
@@ -27,7 +32,7 @@ public:
     void Rename(std::u16string_view aOldName, std::u16string_view aNewName);
     void Delete(std::u16string_view aName);
     bool Contains(std::u16string_view aFullName) const;
-    void Clear() { FEntries.clear(); }
+    void Clear();
     std::size_t Count() const { return FEntries.size(); }
 
 private:
@@ -36,9 +41,22 @@ private:
         std::uint32_t Number = 0;
         std::u16string FullName() const;
     };
-    static bool Less(const TEntry& a, const TEntry& b);
+    struct TLess {
+        bool operator()(const TEntry& a, const TEntry& b) const;
+    };
+    using TEntrySet = std::set<TEntry, TLess>;
+    // Where counting up for a root ended: every number from First to Next - 1 is taken. Names only
+    // accumulate between deletions, so a hint holds until a name leaves the index.
+    struct TCountHint {
+        std::uint32_t First = 0;
+        std::uint32_t Next = 0;
+    };
+
     void Insert(TEntry aEntry);
-    std::vector<TEntry> FEntries;
+
+    TEntrySet FEntries;                                             // by root, then number
+    std::unordered_map<std::u16string, TEntrySet::iterator> FByFullName;  // the same entries
+    std::unordered_map<std::u16string, TCountHint> FCountHints;    // by root
 };
 
 // A sheet name made valid: its first 31 characters, with / \ ? [ ] * replaced by _ and : by .

@@ -389,7 +389,22 @@ bool TCellList::GetCellValue(int aRow, int aCol, TRTFRunList* aRuns, TCellValue&
     return true;
 }
 
-void TCellList::AddCellAt(std::size_t aRow, const TCell& aCell) { RowList(aRow).Add(aCell); }
+// A file may hold two cells for one position; other readers show the later one, and the store keeps
+// one cell per position (an edit there would leave the other behind), so the later replaces the earlier.
+void TCellList::AddCellAt(std::size_t aRow, const TCell& aCell) {
+    TCellRecordList& cells = RowList(aRow);
+    if (cells.Empty() || cells.Back().Col() < aCell.Col()) {
+        cells.Add(aCell);
+        return;
+    }
+    std::size_t index = 0;
+    if (cells.Find(aCell.Col(), index)) {
+        ReleaseCell(cells[index]);
+        cells.Replace(index, aCell);
+    } else {
+        cells.Insert(index, aCell);
+    }
+}
 
 void TCellList::AddCell(std::unique_ptr<TBaseRecord> aRecord) {
     const std::uint16_t id = aRecord->GetId();
@@ -445,10 +460,9 @@ void TCellList::AddCell(std::unique_ptr<TBaseRecord> aRecord) {
     default:
         break;
     }
-    auto* cellRecord = dynamic_cast<TCellRecord*>(aRecord.get());
-    if (!cellRecord) throw EEngineError(msg::RecordInvalid(id));
-    aRecord.release();
-    AddCellAt(row, RowList(row).AdoptRecord(std::unique_ptr<TCellRecord>(cellRecord)));
+    if (!dynamic_cast<TCellRecord*>(aRecord.get())) throw EEngineError(msg::RecordInvalid(id));
+    std::unique_ptr<TCellRecord> cellRecord(static_cast<TCellRecord*>(aRecord.release()));
+    AddCellAt(row, RowList(row).AdoptRecord(std::move(cellRecord)));
 }
 
 void TCellList::Clear() {
@@ -544,7 +558,7 @@ namespace {
 // records are written through their own writers in between. Without a stream it only counts.
 class TBlockWriter {
 public:
-    static constexpr std::size_t kBufferSize = 64 * 1024;  // well above the largest joined record
+    static constexpr std::size_t kBufferSize = std::size_t{64} * 1024;  // well above the largest joined record
 
     explicit TBlockWriter(TStream* aStream) : FStream(aStream) {
         if (FStream) FBuffer = std::make_unique_for_overwrite<std::uint8_t[]>(kBufferSize);

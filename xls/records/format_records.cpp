@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <string_view>
 
 #include "base/engine_error.h"
 #include "base/engine_messages.h"
@@ -32,12 +33,19 @@ constexpr std::uint16_t kLocaleDateTimeId = 22;
 // Year, month and day in the order of the locale's short date format; empty when it shows none of them.
 std::u16string LocaleDate() {
     const TLocaleSettings& locale = GetLocaleSettings();
-    const std::u16string d(1, locale.DateSeparator);
+    const auto join = [&locale](std::u16string_view a, std::u16string_view b, std::u16string_view c) {
+        std::u16string text(a);
+        text += locale.DateSeparator;
+        text += b;
+        text += locale.DateSeparator;
+        text += c;
+        return text;
+    };
     for (char16_t c : locale.ShortDateFormat) {
         switch (c) {
-            case u'y': case u'Y': return u"YYYY" + d + u"mm" + d + u"dd";
-            case u'm': case u'M': return u"mm" + d + u"dd" + d + u"YYYY";
-            case u'd': case u'D': return u"dd" + d + u"mm" + d + u"YYYY";
+            case u'y': case u'Y': return join(u"YYYY", u"mm", u"dd");
+            case u'm': case u'M': return join(u"mm", u"dd", u"YYYY");
+            case u'd': case u'D': return join(u"dd", u"mm", u"YYYY");
             default: break;
         }
     }

@@ -118,6 +118,8 @@ protected:
 };
 
 // Record kinds the globals recognise by class; carried unchanged.
+// A class name cannot stand in parentheses.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define KALO_CARRIED_RECORD(Name, Id)                                               \
     class Name : public TBaseRecord {                                               \
     public:                                                                         \
@@ -130,6 +132,7 @@ protected:
             return std::unique_ptr<TBaseRecord>(new Name(*this));                   \
         }                                                                           \
     };
+// NOLINTEND(bugprone-macro-parentheses)
 
 KALO_CARRIED_RECORD(TExternSheetRecord, kIdExternSheet)
 KALO_CARRIED_RECORD(TNameRecord, kIdName)

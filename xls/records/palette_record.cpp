@@ -23,7 +23,9 @@ constexpr std::array<std::uint32_t, kPaletteColorCount> kDefaultRGB = {
 
 std::vector<std::uint8_t> CheckedPalette(std::uint16_t aId, std::vector<std::uint8_t> aData) {
     aData = CheckRecordSize(aId, std::move(aData), 2);
-    return CheckRecordSize(aId, std::move(aData), 2 + 4 * static_cast<std::size_t>(get_u16(aData.data(), 0)));
+    // The count is read before the call: an argument that moves aData may be evaluated first.
+    const std::size_t size = 2 + 4 * static_cast<std::size_t>(get_u16(aData.data(), 0));
+    return CheckRecordSize(aId, std::move(aData), size);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "base/engine_messages.h"
 #include "base/little_endian.h"
 #include "base/stream.h"
+#include "xls/records/base_record_list.h"
 #include "xls/records/base_section.h"
 #include "xls/records/carried_records.h"
 #include "xls/records/cell_records.h"
@@ -250,6 +251,25 @@ std::unique_ptr<TBaseRecord> ReadRecord(TStream& aDataStream, TRecordHeader& aRe
             break;
     }
     return record;
+}
+
+void ReadEmbeddedChart(TStream& aDataStream, TRecordHeader& aRecordHeader, std::unique_ptr<TBaseRecord> aFirst,
+                       TBaseRecordList& aInto) {
+    const auto* bof = dynamic_cast<const TBOFRecord*>(aFirst.get());
+    if (!bof || bof->GetSubstreamType() != kSubstreamChart) throw EEngineError(msg::RecordsInvalid());
+    aInto.Add(std::move(aFirst));
+    std::size_t depth = 1;
+    while (depth > 0) {
+        // The header the reader makes up at the end of the stream: the closing EOF is not there, nor
+        // the EOF of the substream around it.
+        if (aRecordHeader.Id == kIdEOF && aRecordHeader.Size == 0 && aDataStream.NextEof(3)) throw EEngineError(msg::RecordsInvalid());
+        const TRecordHeader header = aRecordHeader;
+        auto record = std::make_unique<TBaseRecord>(header.Id, ReadData(aDataStream, header.Size));
+        ReadNextHeader(aDataStream, aRecordHeader);
+        if (header.Id == kIdBOF) ++depth;
+        if (header.Id == kIdEOF) --depth;
+        aInto.Add(std::move(record));
+    }
 }
 
 }  // namespace kalo::xls

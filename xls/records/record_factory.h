@@ -10,10 +10,21 @@
 
 namespace kalo::xls {
 
+class TBaseRecordList;
+
 // On entry aRecordHeader holds the header of the record to read, already taken from the stream; on
 // return it holds the header of the record after it (and after its continuations and companions), or
 // the pseudo end record (EOF, size 0) when no more than 3 bytes are left in the stream.
 std::unique_ptr<TBaseRecord> ReadRecord(TStream& aDataStream, TRecordHeader& aRecordHeader);
+
+// Reads the rest of an embedded chart's own substream, nested in the sheet being loaded, whose BOF,
+// aFirst, was just read: appends aFirst and every record after it up to and including the EOF that
+// closes it to aInto, each as the plain bytes it was read as (CONTINUE records standing on their own,
+// nothing dropped or interpreted), so that the chart is written back unchanged. BOF and EOF records
+// inside nest. Fails with "Error reading Excel records. File invalid" when aFirst is not the BOF of a
+// chart or the stream ends before the closing EOF.
+void ReadEmbeddedChart(TStream& aDataStream, TRecordHeader& aRecordHeader, std::unique_ptr<TBaseRecord> aFirst,
+                       TBaseRecordList& aInto);
 
 // Reads one 4-byte record header.
 TRecordHeader ReadRecordHeader(TStream& aDataStream);

@@ -50,6 +50,7 @@ inline constexpr std::uint16_t kIdObj = 0x005D;                  // OBJ: a drawi
 inline constexpr std::uint16_t kIdSaveRecalc = 0x005F;           // SAVERECALC: recalculate before saving
 inline constexpr std::uint16_t kIdTemplate = 0x0060;             // TEMPLATE: the workbook is a template
 inline constexpr std::uint16_t kIdColInfo = 0x007D;              // COLINFO: width and format of columns
+inline constexpr std::uint16_t kIdImData = 0x007F;               // IMDATA: the picture of the OBJ before it (carried)
 inline constexpr std::uint16_t kIdGuts = 0x0080;                 // GUTS: outline gutter sizes and levels
 inline constexpr std::uint16_t kIdWsBool = 0x0081;               // WSBOOL: sheet option flags
 inline constexpr std::uint16_t kIdGridSet = 0x0082;              // GRIDSET: grid printing was changed

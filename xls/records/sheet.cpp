@@ -114,8 +114,18 @@ void TSheet::Capture(TBaseRecord* aRecord) {
 }
 
 void TSheet::CaptureAll(const TBaseRecordList& aList) {
-    for (std::size_t i = 0; i < aList.Count(); ++i)
-        if (TBaseRecord* record = aList[i]) Capture(record);
+    // The records of a nested substream (an embedded chart) are the chart's options, not the sheet's.
+    std::size_t nested = 0;
+    for (std::size_t i = 0; i < aList.Count(); ++i) {
+        TBaseRecord* record = aList[i];
+        if (!record) continue;
+        if (record->GetId() == kIdBOF)
+            ++nested;
+        else if (record->GetId() == kIdEOF && nested > 0)
+            --nested;
+        else if (nested == 0)
+            Capture(record);
+    }
 }
 
 TBaseRecordList* TSheet::OwnerOf(const TBaseRecord*) { return nullptr; }
@@ -325,10 +335,13 @@ void TWorkSheet::LoadFromStream(TStream& aDataStream, TRecordHeader& aRecordHead
     TCarriedRangeEntry* openGroup = nullptr;
     bool defaultWidthSet = false;
     int defColWidthChars = 8;
+    std::uint16_t previousId = 0;
 
     for (;;) {
         const std::uint16_t id = aRecordHeader.Id;
         std::unique_ptr<TBaseRecord> record = ReadRecord(aDataStream, aRecordHeader);
+        const bool afterDrawing = previousId == kIdMsoDrawing || previousId == kIdObj || previousId == kIdTxo;
+        previousId = id;
 
         if (id == kIdWindow2) current = &FMiscRecords2;
         Capture(record.get());
@@ -352,10 +365,19 @@ void TWorkSheet::LoadFromStream(TStream& aDataStream, TRecordHeader& aRecordHead
                 FDefRowHeight = height->GetHeight();
         }
 
-        if (id == kIdBOF) throw EEngineError(msg::RecordsInvalid());
+        if (id == kIdBOF) {
+            // An embedded chart's own substream follows its drawing object and stays with it.
+            ReadEmbeddedChart(aDataStream, aRecordHeader, std::move(record), afterDrawing ? FDrawing : *current);
+            continue;
+        }
         if (openGroup && id != openGroup->MemberId()) openGroup = nullptr;
 
         if (dynamic_cast<TIgnoreRecord*>(record.get())) continue;
+        // A picture of the older kind follows its OBJ and must stay with it to be found.
+        if (id == kIdImData && afterDrawing) {
+            FDrawing.Add(std::move(record));
+            continue;
+        }
         switch (id) {
         case kIdMsoDrawing:
         case kIdObj:
@@ -387,10 +409,8 @@ void TWorkSheet::LoadFromStream(TStream& aDataStream, TRecordHeader& aRecordHead
             FCells.AddMultipleCells(*record);
             continue;
         case kIdRow: {
-            auto* row = dynamic_cast<TRowRecord*>(record.get());
-            if (!row) throw EEngineError(msg::RecordInvalid(id));
-            record.release();
-            FCells.AddRow(std::unique_ptr<TRowRecord>(row));
+            if (!dynamic_cast<TRowRecord*>(record.get())) throw EEngineError(msg::RecordInvalid(id));
+            FCells.AddRow(std::unique_ptr<TRowRecord>(static_cast<TRowRecord*>(record.release())));
             continue;
         }
         case kIdCondFmt:
@@ -433,10 +453,8 @@ void TWorkSheet::LoadFromStream(TStream& aDataStream, TRecordHeader& aRecordHead
             SetCodeName(std::move(record));
             continue;
         case kIdEOF: {
-            auto* eof = dynamic_cast<TEOFRecord*>(record.get());
-            if (!eof) throw EEngineError(msg::RecordInvalid(id));
-            record.release();
-            FEOF.reset(eof);
+            if (!dynamic_cast<TEOFRecord*>(record.get())) throw EEngineError(msg::RecordInvalid(id));
+            FEOF.reset(static_cast<TEOFRecord*>(record.release()));
             break;
         }
         default:
@@ -570,22 +588,30 @@ void TRecordListSheet::LoadFromStream(TStream& aDataStream, TRecordHeader& aReco
     for (;;) {
         const std::uint16_t id = aRecordHeader.Id;
         std::unique_ptr<TBaseRecord> record = ReadRecord(aDataStream, aRecordHeader);
-        if (id == kIdBOF) throw EEngineError(msg::RecordsInvalid());
-        if (dynamic_cast<TIgnoreRecord*>(record.get())) continue;
-        if (id == kIdDimensions && DropsDimensions()) {
-            if (auto* dimensions = dynamic_cast<TDimensionsRecord*>(record.get()))
-                OriginalDimensions = dimensions->GetDimensions();
+        if (id == kIdBOF) {
+            // An embedded chart (a macro or dialog sheet may hold one) is carried in its place.
+            ReadEmbeddedChart(aDataStream, aRecordHeader, std::move(record), FSheetRecords);
             continue;
         }
+        if (auto* ignored = dynamic_cast<TIgnoreRecord*>(record.get())) {
+            if (!KeepsDroppedRecords()) continue;
+            // A chart's FONTX is one the factory drops elsewhere; here it carries the chart's fonts.
+            auto kept = std::make_unique<TBaseRecord>(id, ignored->GetData());
+            if (const TContinueRecord* next = ignored->GetContinue())
+                kept->AddContinue(std::unique_ptr<TContinueRecord>(
+                    static_cast<TContinueRecord*>(TBaseRecord::CopyTo(next).release())));
+            record = std::move(kept);
+        }
+        if (id == kIdDimensions)
+            if (auto* dimensions = dynamic_cast<TDimensionsRecord*>(record.get()))
+                OriginalDimensions = dimensions->GetDimensions();
         if (id == kIdCodeName) {
             SetCodeName(std::move(record));
             continue;
         }
         if (id == kIdEOF) {
-            auto* eof = dynamic_cast<TEOFRecord*>(record.get());
-            if (!eof) throw EEngineError(msg::RecordInvalid(id));
-            record.release();
-            FEOF.reset(eof);
+            if (!dynamic_cast<TEOFRecord*>(record.get())) throw EEngineError(msg::RecordInvalid(id));
+            FEOF.reset(static_cast<TEOFRecord*>(record.release()));
             break;
         }
         Capture(record.get());

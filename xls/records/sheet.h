@@ -221,8 +221,9 @@ public:
     const TBaseRecordList& SheetRecords() const { return FSheetRecords; }
 
 protected:
-    // Whether the loader drops the DIMENSIONS record (after keeping its values).
-    virtual bool DropsDimensions() const = 0;
+    // Whether the records the factory drops are kept: a chart needs every record it has (its FONTX
+    // among them); other kinds lose INDEX and DBCELL, whose stream positions a save does not keep.
+    virtual bool KeepsDroppedRecords() const = 0;
     template <class TSelf, class TVisit>
     static void VisitParts(TSelf& aSheet, TVisit& aVisit);
     TBaseRecordList* OwnerOf(const TBaseRecord* aRecord) override;
@@ -237,7 +238,7 @@ public:
     std::unique_ptr<TSheet> DoCopyTo() const override;
 
 protected:
-    bool DropsDimensions() const override { return false; }
+    bool KeepsDroppedRecords() const override { return true; }
 };
 
 class TUnsupportedSheet : public TRecordListSheet {
@@ -246,7 +247,7 @@ public:
     std::unique_ptr<TSheet> DoCopyTo() const override;
 
 protected:
-    bool DropsDimensions() const override { return true; }
+    bool KeepsDroppedRecords() const override { return false; }
 };
 
 }  // namespace kalo::xls

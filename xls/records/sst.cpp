@@ -336,7 +336,7 @@ std::int64_t TSST::WriteSST(TStream* aStream) {
         std::size_t runBytes = 0;
         std::size_t farEastBytes = 0;
         if (flags & kStrRich) {
-            runBytes = 4u * get_u16(p, kOfsCount + headBytes);
+            runBytes = std::size_t{4} * get_u16(p, kOfsCount + headBytes);
             headBytes += 2;
         }
         if (flags & kStrFarEast) {

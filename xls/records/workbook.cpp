@@ -66,9 +66,8 @@ void TWorkbook::LoadFromStream(TStream& aDataStream) {
     TRecordHeader header = ReadRecordHeader(aDataStream);
     while (!aDataStream.NextEof(3) && header.Id != 0) {
         std::unique_ptr<TBaseRecord> record = ReadRecord(aDataStream, header);
-        if (auto* bof = dynamic_cast<TBOFRecord*>(record.get())) {
-            record.release();
-            std::unique_ptr<TBOFRecord> first(bof);
+        if (dynamic_cast<TBOFRecord*>(record.get())) {
+            std::unique_ptr<TBOFRecord> first(static_cast<TBOFRecord*>(record.release()));
             std::unique_ptr<TSheet> sheet;
             switch (first->GetSubstreamType()) {
             case kSubstreamGlobals:
@@ -98,6 +97,9 @@ void TWorkbook::LoadFromStream(TStream& aDataStream) {
         const std::size_t bound = FGlobals->SheetCount();
         if (bound > 0 && FSheets.Count() >= bound) break;
     }
+    // What loads must save: a save matches the sheets to their BOUNDSHEET entries one for one and
+    // needs the globals and a sheet to show, so a book that cannot have them is refused here.
+    if (!globalsRead || FSheets.Count() == 0 || FSheets.Count() != FGlobals->SheetCount()) throw EEngineError(msg::RecordsInvalid());
     sst.Sort();
 }
 
@@ -215,6 +217,7 @@ void TWorkbook::InsertSheets(int aCopyFrom, int aInsertBefore, int aSheetCount) 
 
     // The sheets are built before anything changes, so that a failure leaves the workbook as it was.
     std::vector<std::unique_ptr<TSheet>> made;
+    made.reserve(static_cast<std::size_t>(aSheetCount));
     for (int i = 0; i < aSheetCount; ++i)
         made.push_back(source ? source->CopyTo() : TWorkSheet::CreateFromBlank(*FBlankSheet));
     FGlobals->InsertSheets(aCopyFrom, aInsertBefore, aSheetCount, u"Sheet", flags);

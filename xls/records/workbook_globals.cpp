@@ -13,10 +13,8 @@ namespace {
 
 template <class T>
 std::unique_ptr<T> Downcast(std::unique_ptr<TBaseRecord>& aRecord) {
-    auto* typed = dynamic_cast<T*>(aRecord.get());
-    if (!typed) throw EEngineError(msg::RecordsInvalid());
-    aRecord.release();
-    return std::unique_ptr<T>(typed);
+    if (!dynamic_cast<T*>(aRecord.get())) throw EEngineError(msg::RecordsInvalid());
+    return std::unique_ptr<T>(static_cast<T*>(aRecord.release()));
 }
 
 }  // namespace
@@ -259,7 +257,7 @@ void TWorkbookGlobals::InsertSheets(std::int32_t, std::int32_t aBeforeSheet, std
     FReferences->ShiftSheets(aBeforeSheet, aSheetCount);
     // The new entries stand in the order they are named: Sheet1, Sheet, Sheet2, not Sheet1, Sheet2, Sheet.
     for (std::int32_t i = 0; i < aSheetCount; ++i)
-        FBoundSheets->InsertSheet(static_cast<std::size_t>(aBeforeSheet + i), aOptionFlags, aName);
+        FBoundSheets->InsertSheet(static_cast<std::size_t>(aBeforeSheet) + static_cast<std::size_t>(i), aOptionFlags, aName);
 }
 
 void TWorkbookGlobals::DeleteSheets(std::int32_t aSheetIndex, std::int32_t aSheetCount) {

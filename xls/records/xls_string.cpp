@@ -56,7 +56,7 @@ TXlsString::TXlsString(int aStrLenLength, const TBaseRecord*& aRecord, std::size
     bool wide = (FOptionFlags & kStrWide) != 0;
     ReadStringAcross(aRecord, aOfs, count, wide, FText);
     if (wide) FOptionFlags |= kStrWide;
-    if (runs) FRichTextFormats = ReadBytesAcross(aRecord, aOfs, 4u * runs);
+    if (runs) FRichTextFormats = ReadBytesAcross(aRecord, aOfs, std::size_t{4} * runs);
     if (farEastSize) FFarEastData = ReadBytesAcross(aRecord, aOfs, farEastSize);
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -342,6 +343,81 @@ TEST(CellStore, LoadedMultipleRecordsSplitAndJoinAgain) {
     // The row was missing and is made to span its cells.
     EXPECT_EQ(store.Cells.RowList().Items(1).GetFirstColumn(), 0);
     EXPECT_EQ(store.Cells.RowList().Items(1).GetLastColumnPlusOne(), 8);
+}
+
+// The data of a NUMBER in row 0.
+TBytes NumberData(std::uint16_t aCol, double aValue) {
+    TBytes data = Words({0, aCol, 15});
+    data.resize(14);
+    put_f64(data.data(), 6, aValue);
+    return data;
+}
+
+// Two loaded cells for one position (a MULRK repeated in a file, a NUMBER written over a string): the
+// later is the cell, the earlier is gone with its string reference, and the row holds one cell per column.
+// Two cells there used to come back in another order after a save, and an edit replaced only one.
+TEST(CellStore, ALoadedCellAtATakenPositionReplacesTheEarlierOne) {
+    const TBytes mulRK = Words({0, 1, 15, 0, 0x4008, 16, 0, 0x4010, 2});  // 3 and 4 at columns 1 and 2
+    struct Case {
+        const char* What;
+        std::function<void(CellStore&)> Load;
+        std::vector<std::pair<int, double>> Numbers;  // column, value of row 0 after loading
+    };
+    const Case cases[] = {
+        {"the same MULRK twice",
+         [&](CellStore& s) {
+             TMulRKRecord first(mulRK), second(mulRK);
+             s.Cells.AddMultipleCells(first);
+             s.Cells.AddMultipleCells(second);
+         },
+         {{1, 3}, {2, 4}}},
+        {"a NUMBER over a MULRK cell, out of column order",
+         [&](CellStore& s) {
+             TMulRKRecord first(mulRK);
+             s.Cells.AddMultipleCells(first);
+             s.Cells.AddCell(std::make_unique<TNumberRecord>(NumberData(1, 0.25)));
+         },
+         {{1, 0.25}, {2, 4}}},
+        {"a cell before the others, at a free column",
+         [&](CellStore& s) {
+             TMulRKRecord first(mulRK);
+             s.Cells.AddMultipleCells(first);
+             s.Cells.AddCell(std::make_unique<TNumberRecord>(NumberData(0, 0.5)));
+         },
+         {{0, 0.5}, {1, 3}, {2, 4}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        CellStore store;
+        c.Load(store);
+        TCellList& list = store.Cells.CellList();
+        ASSERT_EQ(list[0].Count(), c.Numbers.size());
+        for (std::size_t i = 0; i < c.Numbers.size(); ++i) {
+            EXPECT_EQ(list[0][i].Col(), c.Numbers[i].first);
+            TCellValue value;
+            ASSERT_TRUE(list.GetCellValue(0, c.Numbers[i].first, nullptr, value));
+            EXPECT_EQ(value.Value.AsDouble(), c.Numbers[i].second);
+        }
+        // Written once per position.
+        std::size_t written = 0;
+        for (const TRawRecord& r : store.Block()) {
+            if (r.Id == kIdMulRK) written += (r.Data.size() - 6) / 6;
+            if (r.Id == kIdRK || r.Id == kIdNumber) ++written;
+        }
+        EXPECT_EQ(written, c.Numbers.size());
+    }
+
+    // A string cell written over gives back its reference to the shared string.
+    CellStore store;
+    store.Set(5, 0, TVariant(u"text"));
+    const TSSTEntry entry = store.SST.GetEntryAt(0);
+    store.Cells.AddCell(std::make_unique<TBaseRecord>(kIdLabelSST, Cat({Words({0, 0, 15}), TBytes{0, 0, 0, 0}})));
+    EXPECT_EQ(store.SST.GetRefs(entry), 2u);
+    store.Cells.AddCell(std::make_unique<TBoolErrRecord>(TBytes{0, 0, 0, 0, 15, 0, 1, 0}));
+    EXPECT_EQ(store.SST.GetRefs(entry), 1u);
+    TCellValue value;
+    ASSERT_TRUE(store.Cells.CellList().GetCellValue(0, 0, nullptr, value));
+    EXPECT_TRUE(value.Value == TVariant(true));
 }
 
 TEST(CellStore, MalformedLoadedCellsAreRefused) {

@@ -273,6 +273,20 @@ TEST(Palette, StandardColoursAndTheirLimits) {
                       msg::TooManyEntries(56, 55));
 }
 
+// A palette read from a file: its colour count sizes the record. Reading the count and handing the
+// bytes on in one call read a moved-from buffer under clang and crashed on every such record.
+TEST(Palette, ReadFromItsBytesKeepsCountAndColours) {
+    const TBytes data{2, 0, 0x11, 0x22, 0x33, 0, 0x44, 0x55, 0x66, 0};
+    const TPaletteRecord palette(data);
+    EXPECT_EQ(palette.GetCount(), 2u);
+    EXPECT_EQ(palette.GetColor(0), 0x332211u);
+    EXPECT_EQ(palette.GetColor(1), 0x665544u);
+    EXPECT_EQ(palette.TotalSize(), 4 + 10);
+    // A count that runs past the data, and data too short to hold a count.
+    ExpectEngineError([] { TPaletteRecord(TBytes{3, 0, 1, 2, 3, 4, 5, 6, 7, 8}); }, msg::RecordInvalid(0x92));
+    ExpectEngineError([] { TPaletteRecord(TBytes{1}); }, msg::RecordInvalid(0x92));
+}
+
 TEST(XlsStrings, WidthLengthAndLimits) {
     const TXlsString narrow(1, u"Sheet1");
     EXPECT_EQ(narrow.Serialize(), (TBytes{6, 0, 'S', 'h', 'e', 'e', 't', '1'}));

@@ -70,6 +70,20 @@ inline TBytes Bof(std::uint16_t aType, std::uint16_t aVersion = 0x0600) {
 
 inline TBytes Eof() { return Rec(0x000A); }
 
+// The drawing object of an embedded chart: MSODRAWING, then an OBJ of kind chart.
+inline TBytes ChartDrawingObject() {
+    return Cat({Rec(0x00EC, TBytes(24, 0x0F)), Rec(0x005D, Words({0x15, 18, 5, 1, 0x6011, 0, 0, 0, 0}))});
+}
+
+// The chart's own substream, as it follows its drawing object: a HEADER, a FONTX, a record continued,
+// cached series values (a NUMBER) and an inner substream of its own, none of them the sheet's.
+inline TBytes EmbeddedChart() {
+    return Cat({Bof(0x0020), Rec(0x0014, TBytes{5, 0, 0, 'C', 'h', 'a', 'r', 't'}), Rec(0x1033),
+                Rec(0x1060, Words({5})), Rec(0x1051, TBytes(12, 7)), Rec(0x003C, TBytes{1, 2, 3}),
+                Rec(0x0203, Words({0, 0, 15, 0, 0, 0, 0x4000})), Bof(0x0020), Rec(0x1034), Eof(), Rec(0x1034),
+                Eof()});
+}
+
 // --- reading bytes back ---------------------------------------------------------------------------
 
 struct TRawRecord {

@@ -72,7 +72,8 @@ TEST(RecordStream, EmptyAndUnknownRecordsAreCarriedUnchanged) {
     TStreamOver stream(input);
     auto records = ReadAll(stream.Stream());
     ASSERT_EQ(records.size(), 4u);
-    EXPECT_EQ(typeid(*records[0]), typeid(TBaseRecord));
+    const TBaseRecord& first = *records[0];
+    EXPECT_EQ(typeid(first), typeid(TBaseRecord));
     EXPECT_EQ(records[1]->GetDataSize(), 0u);
     EXPECT_EQ(records[1]->TotalSize(), 4);
     EXPECT_BYTES_EQ(SaveAll(records), input);
@@ -187,7 +188,8 @@ TEST(RecordFactory, EveryIdGetsItsClassAndEveryClassWritesWhatItAnnounces) {
         data[4] = 0x01;  // a WINDOW1 that needs no mending
         data[6] = 0x01;
         std::unique_ptr<TBaseRecord> record = CreateRecord(e.Id, data);
-        EXPECT_EQ(std::type_index(typeid(*record)), e.Class) << std::hex << e.Id;
+        const TBaseRecord& made = *record;
+        EXPECT_EQ(std::type_index(typeid(made)), e.Class) << std::hex << e.Id;
         const TBytes written = WrittenBytes([&](TStream& f) { record->Save(f); });
         const bool writesNothing = e.Class == typeid(TIgnoreRecord) || e.Class == typeid(TStringRecord);
         EXPECT_BYTES_EQ(written, writesNothing ? TBytes{} : Rec(e.Id, data));

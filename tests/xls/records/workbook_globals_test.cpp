@@ -142,6 +142,31 @@ TEST_F(TemplateGlobals, InsertedSheetsGetUniqueNames) {
                       msg::SheetNumberInvalid(9, 0, 4));
 }
 
+TEST_F(TemplateGlobals, HundredsOfInsertedSheetsCountOnAndFindFreedNumbers) {
+    const auto sheet = [](int number) {
+        const std::string digits = std::to_string(number);
+        return u"Sheet" + std::u16string(digits.begin(), digits.end());
+    };
+    Globals.InsertSheets(-1, 1, 300, u"Sheet", 0);
+    ASSERT_EQ(Globals.SheetCount(), 301u);
+    EXPECT_EQ(Globals.GetSheetName(0), u"Sheet1");
+    EXPECT_EQ(Globals.GetSheetName(1), u"Sheet");
+    for (int i = 2; i <= 300; ++i) ASSERT_EQ(Globals.GetSheetName(static_cast<std::size_t>(i)), sheet(i)) << i;
+
+    // a number let go is found again before the count goes on past the last one
+    Globals.SetSheetName(100, u"Cem");
+    Globals.InsertSheets(-1, 301, 2, u"Sheet", 0);
+    EXPECT_EQ(Globals.GetSheetName(301), sheet(100));
+    EXPECT_EQ(Globals.GetSheetName(302), sheet(301));
+    // a name given by hand that the count would reach is skipped
+    Globals.SetSheetName(5, sheet(302));
+    Globals.InsertSheets(-1, 303, 2, u"Sheet", 0);
+    EXPECT_EQ(Globals.GetSheetName(303), sheet(5));
+    EXPECT_EQ(Globals.GetSheetName(304), sheet(303));
+    ExpectEngineError([&] { Globals.SetSheetName(0, sheet(303)); }, msg::SheetNameExists("Sheet303"));
+    EXPECT_EQ(static_cast<std::int64_t>(SaveGlobals(Globals).size()), Globals.TotalSize());
+}
+
 TEST_F(TemplateGlobals, RenamingMakesTheNameValid) {
     Globals.InsertSheets(-1, 1, 1, u"Sheet", 0);
     Globals.SetSheetName(0, u"a/b:c");

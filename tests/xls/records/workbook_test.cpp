@@ -216,9 +216,10 @@ TEST(Workbook, AMacroSheetBetweenWorksheetsIsCarried) {
     ASSERT_EQ(bofs.size(), 4u);
     const std::vector<std::uint32_t> positions = BoundSheetPositions(saved);
     EXPECT_EQ(positions, (std::vector<std::uint32_t>(bofs.begin() + 1, bofs.end())));
-    // The macro sheet comes back without INDEX, DIMENSIONS and DBCELL, the rest as read.
-    const TBytes expectedMacro = Cat({Bof(kMacroSheet), Rec(0x000D, Words({1})), Rec(0x01AF, Words({7})),
-                                         Rec(0x0006, Words({0, 0, 15, 0, 0, 0, 0, 0, 0, 0, 0})), Eof()});
+    // The macro sheet comes back without INDEX and DBCELL (stream positions), the rest as read.
+    const TBytes expectedMacro = Cat({Bof(kMacroSheet), Rec(0x000D, Words({1})), Rec(0x0200, TBytes(14, 0)),
+                                         Rec(0x01AF, Words({7})), Rec(0x0006, Words({0, 0, 15, 0, 0, 0, 0, 0, 0, 0, 0})),
+                                         Eof()});
     EXPECT_EQ(TBytes(saved.begin() + static_cast<std::ptrdiff_t>(bofs[2]), saved.begin() + static_cast<std::ptrdiff_t>(bofs[3])),
               expectedMacro);
 }
@@ -277,12 +278,82 @@ TEST(Workbook, StrayEofsBetweenSubstreamsAreSkipped) {
     EXPECT_EQ(BofPositions(Save(book)).size(), 3u);
 }
 
-TEST(Workbook, AMissingSheetSubstreamIsFoundOnSave) {
+TEST(Workbook, SheetsAndSheetEntriesThatDisagreeAreRefusedOnLoad) {
+    // Each would load and then fail to save: what loads must save.
     const TemplateParts parts;
-    TWorkbook book;
-    Load(book, Cat({parts.GlobalsFor({"A", "B"}), parts.Sheet}));
-    EXPECT_EQ(book.Sheets().Count(), 1u);
-    ExpectEngineError([&] { Save(book); }, msg::RecordsInvalid());
+    struct Case {
+        const char* Name;
+        TBytes Stream;
+    };
+    const Case cases[] = {
+        {"FewerSheetsThanEntries", Cat({parts.GlobalsFor({"A", "B"}), parts.Sheet})},
+        {"SheetsWithoutEntries", Cat({parts.GlobalsFor({}), parts.Sheet})},
+        {"NoSheetAtAll", parts.GlobalsFor({})},
+        {"NoGlobals", parts.Sheet},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TWorkbook book;
+        ExpectEngineError([&] { Load(book, c.Stream); }, msg::RecordsInvalid());
+    }
+}
+
+// The BOF positions of the workbook's own substreams, those nested in a sheet left out.
+std::vector<std::size_t> SubstreamPositions(const TBytes& aStream) {
+    std::vector<std::size_t> positions;
+    std::size_t depth = 0;
+    std::size_t pos = 0;
+    for (const TRawRecord& r : SplitRecords(aStream)) {
+        if (r.Id == 0x0809 && depth++ == 0) positions.push_back(pos);
+        if (r.Id == 0x000A && depth > 0) --depth;
+        pos += 4 + r.Data.size();
+    }
+    return positions;
+}
+
+TEST(Workbook, SheetsOfEveryKindAreCarriedWithTheirChartsInPlace) {
+    const TemplateParts parts;
+    const TBytes chart = EmbeddedChart();
+    const TBytes drawing = ChartDrawingObject();
+    const TBytes window2 = Rec(0x023E, TBytes{0xB6, 0x06, 0, 0, 0, 0, 0x40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    const TBytes emptyDimensions = Rec(0x0200, TBytes{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0});
+    const TBytes index = Rec(0x020B, TBytes(16, 0));
+    struct Case {
+        const char* Name;
+        std::uint8_t EntryType;  // of its BOUNDSHEET: 0 worksheet or dialog, 1 macro, 2 chart, 6 module
+        TBytes Substream;
+        TBytes Saved;
+    };
+    const TBytes chartSheet = Cat({Bof(kSubstreamChart), Rec(0x0014, TBytes{0, 0, 0}), Rec(0x1060, Words({5})),
+                                      Rec(0x1033), Rec(0x0203, Words({0, 0, 15, 0, 0, 0, 0x4000})), Rec(0x1034),
+                                      window2, Eof()});
+    const TBytes module = Cat({Bof(0x0006), Rec(0x0042, Words({1200})), Rec(0x0200, TBytes(14, 0)),
+                                  Rec(0x01AF, Words({0})), Eof()});
+    const TBytes dialogFlags = Rec(0x0081, Words({0x0010}));
+    const Case cases[] = {
+        {"ChartSheet", 2, chartSheet, chartSheet},
+        {"MacroSheetWithAChart", 1, Cat({Bof(kMacroSheet), index, Rec(0x0200, TBytes(14, 0)), drawing, chart, Eof()}),
+         Cat({Bof(kMacroSheet), Rec(0x0200, TBytes(14, 0)), drawing, chart, Eof()})},
+        {"DialogSheetWithAChart", 0, Cat({Bof(kSubstreamWorksheet), index, dialogFlags, drawing, chart, window2, Eof()}),
+         Cat({Bof(kSubstreamWorksheet), dialogFlags, emptyDimensions, drawing, chart, window2, Eof()})},
+        {"Module", 6, module, module},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TWorkbook book;
+        Load(book, Cat({parts.GlobalsFor({"One", "Kind", "Two"}, c.EntryType), parts.Sheet, c.Substream, parts.Sheet}));
+        ASSERT_EQ(book.Sheets().Count(), 3u);
+        const TBytes saved = Save(book);
+        const std::vector<std::size_t> bofs = SubstreamPositions(saved);
+        ASSERT_EQ(bofs.size(), 4u);
+        EXPECT_EQ(BoundSheetPositions(saved), (std::vector<std::uint32_t>(bofs.begin() + 1, bofs.end())));
+        EXPECT_EQ(TBytes(saved.begin() + static_cast<std::ptrdiff_t>(bofs[2]), saved.begin() + static_cast<std::ptrdiff_t>(bofs[3])),
+                  c.Saved);
+        // The saved stream loads again and saves the same.
+        TWorkbook again;
+        Load(again, saved);
+        EXPECT_EQ(Save(again), saved);
+    }
 }
 
 TEST(Workbook, MalformedStreamsAreRefused) {

@@ -275,7 +275,8 @@ TEST_F(WorksheetTest, RecordsInTheWrongPlaceAreRefused) {
         TBytes Records;
     };
     const Case cases[] = {
-        {"BofInsideTheSheet", Bof(kSubstreamWorksheet)},
+        // Only a chart's substream nests in a sheet.
+        {"WorksheetBofInsideTheSheet", Cat({Bof(kSubstreamWorksheet), Eof()})},
         {"SharedFormulaWithoutFormula", Rec(0x04BC, TBytes(10, 0))},
         {"StringWithoutFormula", Cat({Rec(0x0201, Words({0, 0, 15})), Rec(0x0207, TBytes{0, 0, 0})})},
     };
@@ -289,6 +290,53 @@ TEST_F(WorksheetTest, RecordsInTheWrongPlaceAreRefused) {
             EXPECT_EQ(std::string(e.what()), msg::RecordsInvalid()) << c.Name;
         }
     }
+}
+
+TEST_F(WorksheetTest, AnEmbeddedChartIsCarriedWholeAfterItsDrawingObject) {
+    const TBytes drawing = ChartDrawingObject();
+    const TBytes chart = EmbeddedChart();
+    TWorkSheet sheet(nullptr, SST);
+    Load(sheet, Cat({Bof(kSubstreamWorksheet), Rec(0x0014, TBytes{4, 0, 0, 'P', 'a', 'g', 'e'}),
+                        Rec(0x0203, Words({2, 1, 15, 0, 0, 0, 0x3FF0})), drawing, chart, Window2(), Eof()}));
+
+    // The chart's HEADER and cached NUMBER stay the chart's.
+    EXPECT_EQ(sheet.GetPageHeader(), u"Page");
+    TCellValue value;
+    EXPECT_FALSE(sheet.Cells().CellList().GetCellValue(0, 0, nullptr, value));
+    EXPECT_TRUE(sheet.Cells().CellList().GetCellValue(2, 1, nullptr, value));
+
+    TBytes bytes;
+    const std::vector<TRawRecord> records = Saved(sheet, &bytes);
+    const std::string all(bytes.begin(), bytes.end());
+    const TBytes together = Cat({drawing, chart});
+    EXPECT_NE(all.find(std::string(together.begin(), together.end())), std::string::npos);
+    // A copy keeps the chart and the sheet's own header.
+    std::unique_ptr<TSheet> copied = sheet.CopyTo();
+    auto& copy = dynamic_cast<TWorkSheet&>(*copied);
+    EXPECT_EQ(copy.GetPageHeader(), u"Page");
+    copy.SetSelected(sheet.GetSelected());
+    TBytes copyBytes;
+    Saved(copy, &copyBytes);
+    EXPECT_EQ(copyBytes, bytes);
+
+    // A chart whose EOF never comes.
+    TWorkSheet cut(nullptr, SST);
+    ExpectEngineError([&] { Load(cut, Cat({Bof(kSubstreamWorksheet), drawing, Bof(kSubstreamChart), Rec(0x1033)})); },
+                      msg::RecordsInvalid());
+}
+
+TEST_F(WorksheetTest, APictureOfTheOlderKindStaysWithItsObject) {
+    // OBJ of kind picture, then IMDATA with the bitmap, continued; written before WINDOW2, as xlwt does.
+    const TBytes object = Rec(0x005D, Cat({Words({1, 0, 0, 0, 8, 1}), TBytes(48, 0)}));
+    const TBytes picture = Cat({Rec(0x007F, Cat({Words({9, 1, 40}), TBytes{0, 0}, TBytes(34, 0x5A)})),
+                                   Rec(0x003C, TBytes(20, 0xA5))});
+    TWorkSheet sheet(nullptr, SST);
+    Load(sheet, Cat({Bof(kSubstreamWorksheet), Rec(0x000D, Words({1})), object, picture, Window2(), Eof()}));
+    TBytes bytes;
+    Saved(sheet, &bytes);
+    const TBytes together = Cat({object, picture});
+    const std::string all(bytes.begin(), bytes.end());
+    EXPECT_NE(all.find(std::string(together.begin(), together.end())), std::string::npos);
 }
 
 TEST_F(WorksheetTest, ChangedOutlineLevelsAreCountedIntoGutsOnSave) {

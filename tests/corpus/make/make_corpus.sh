@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Writes the corpus of workbooks made by other programs (tests/corpus/*.xls) from the sources in this
+# folder: LibreOffice from flat ODF, Gnumeric from its XML, Apache POI HSSF from a Java program, and
+# xlwt from a Python script. Installs the writers first (scripts/setup.sh corpus).
+#   tests/corpus/make/make_corpus.sh [OUTPUT_FOLDER]   (default: tests/corpus)
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../../.." && pwd)
+out=$(mkdir -p "${1:-$root/tests/corpus}" && cd "${1:-$root/tests/corpus}" && pwd)
+"$root/scripts/setup.sh" corpus
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# LibreOffice, with a profile of its own so that a running instance or another run does not interfere.
+for source in features dates_1904; do
+  soffice -env:UserInstallation="file://$work/profile" --headless --convert-to xls --outdir "$work" \
+    "$here/libreoffice/$source.fods" >/dev/null
+done
+mv "$work/features.xls" "$out/libreoffice_features.xls"
+mv "$work/dates_1904.xls" "$out/libreoffice_1904.xls"
+
+ssconvert -T Gnumeric_Excel:excel_biff8 "$here/gnumeric/features.gnumeric" "$out/gnumeric_features.xls" 2>/dev/null
+
+poi=/usr/share/java
+classpath="$poi/poi.jar:$poi/commons-collections4.jar:$poi/commons-math3.jar:$poi/commons-codec.jar"
+javac -encoding UTF-8 -nowarn -d "$work/classes" -cp "$classpath" "$here/poi/MakePoiWorkbooks.java"
+java -cp "$work/classes:$classpath" MakePoiWorkbooks "$out"
+
+/usr/bin/python3 "$here/xlwt/make_xlwt.py" "$out"
+
+ls -l "$out"/*.xls
