@@ -37,6 +37,8 @@ void TSheetExport::WriteSheetSettings() {
         else printOptions = static_cast<std::uint8_t>(printOptions & ~kPrintPortrait);
         FWorkbook.SetPrintOptions(printOptions);
     }
+    // One option places both summaries: there is no column setting of its own, so the columns' summary
+    // goes right of the detail exactly when the rows' goes below it.
     FWorkbook.SetOutlineSummaryRowsBelowDetail(options.ExportSummaryRowsBelowDetail);
     FWorkbook.SetOutlineSummaryColsRightOfDetail(options.ExportSummaryRowsBelowDetail);
     FWorkbook.SetShowGridLines(options.ExportShowGridLines);

@@ -24,6 +24,15 @@ constexpr std::size_t kEntriesPerDirSector = kSectorSize / kDirEntrySize;
 
 std::uint64_t CeilDiv(std::uint64_t a, std::uint64_t b) { return (a + b - 1) / b; }
 
+// One sector of a rewritten container, in its place: a sector copied from the source as it is, or a
+// directory sector of the source as patched for the copy.
+struct TPlannedSector {
+    bool IsDirectory = false;
+    std::size_t Index = 0;  // the source sector, or the patched directory sector's index in chain order
+    static TPlannedSector Copy(std::uint32_t aSector) { return {false, aSector}; }
+    static TPlannedSector Directory(std::size_t aIndex) { return {true, aIndex}; }
+};
+
 // Marks sectors as met during one walk, so that a chain that loops, or two structures that share a
 // sector, are caught instead of followed.
 class TSectorSet {
@@ -46,21 +55,21 @@ private:
 TOle2File::TOle2File(TStream& stream, bool avoidExceptions) : FStream(&stream) {
     const std::int64_t start = stream.Position();
     const std::int64_t size = stream.Size();
-    Header.StartOfs = start;
+    FHeader.StartOfs = start;
     bool isCompoundFile = size - start >= static_cast<std::int64_t>(kHeaderDataSize);
     if (isCompoundFile) {
-        isCompoundFile = stream.Read(Header.Data.data(), kHeaderDataSize) == kHeaderDataSize &&
-                         std::equal(kSignature.begin(), kSignature.end(), Header.Data.begin());
+        isCompoundFile = stream.Read(FHeader.Data.data(), kHeaderDataSize) == kHeaderDataSize &&
+                         std::equal(kSignature.begin(), kSignature.end(), FHeader.Data.begin());
     }
     if (!isCompoundFile) {
         if (!avoidExceptions) throw EEngineError(msg::FileInvalid());
-        FNotXls97 = true;
+        FNotCompoundFile = true;
         stream.Seek(start);
         return;
     }
     // Only the version 3 geometry is read; anything else would put sectors elsewhere than computed.
-    if (Header.GetSectorShiftField() != kSectorShift || Header.GetMiniSectorShift() != kMiniSectorShift ||
-        Header.GetMiniSectorCutoffField() != kMiniSectorCutoff) {
+    if (FHeader.GetSectorShiftField() != kSectorShift || FHeader.GetMiniSectorShift() != kMiniSectorShift ||
+        FHeader.GetMiniSectorCutoffField() != kMiniSectorCutoff) {
         throw EEngineError(msg::RecordsInvalid());
     }
     const std::int64_t dataBytes = size - start - static_cast<std::int64_t>(kHeaderSize);
@@ -70,11 +79,11 @@ TOle2File::TOle2File(TStream& stream, bool avoidExceptions) : FStream(&stream) {
     LoadFAT();
     LoadMiniFAT();
     LoadDirectoryChain();
-    ROOT = FindRoot();
+    FRoot = FindRoot();
 }
 
 TOle2File::~TOle2File() {
-    if (PreparedForWrite && !FClosed) {
+    if (FPreparedForWrite && !FClosed) {
         try {
             Close();
         } catch (...) {
@@ -89,7 +98,7 @@ void TOle2File::CheckSectorInFile(std::uint32_t sect) const {
 
 void TOle2File::ReadSector(std::uint32_t sect, std::uint8_t* buffer) const {
     CheckSectorInFile(sect);
-    FStream->Seek(Header.SectToStPos(sect));
+    FStream->Seek(FHeader.SectToStPos(sect));
     const std::size_t got = FStream->Read(buffer, kSectorSize);
     // A file cut short inside its last sector reads as if padded with zeros.
     std::memset(buffer + got, 0, kSectorSize - got);
@@ -107,25 +116,25 @@ const std::uint8_t* TOle2File::LoadSector(std::uint32_t sect) {
 void TOle2File::AppendFatSector(std::uint32_t sect) {
     std::uint8_t buffer[kSectorSize];
     ReadSector(sect, buffer);
-    for (std::size_t i = 0; i < kEntriesPerSector; ++i) FAT.Entries.push_back(get_u32(buffer, 4 * i));
+    for (std::size_t i = 0; i < kEntriesPerSector; ++i) FFat.Entries.push_back(get_u32(buffer, 4 * i));
 }
 
 void TOle2File::LoadFAT() {
     // FAT entries past the last sector of the file can never be followed (such a sector is refused),
     // so they are not kept: a header full of free slots costs no memory.
     const std::uint64_t limit = CeilDiv(FFileSectors, kEntriesPerSector) * kEntriesPerSector;
-    FAT.Entries.reserve(static_cast<std::size_t>(
-        std::min<std::uint64_t>(std::uint64_t{Header.GetCsectFat()} * kEntriesPerSector + kHeaderDifatEntries + 16,
+    FFat.Entries.reserve(static_cast<std::size_t>(
+        std::min<std::uint64_t>(std::uint64_t{FHeader.GetCsectFat()} * kEntriesPerSector + kHeaderDifatEntries + 16,
                                 limit + 16)));
 
     const auto walkSlots = [&](const std::uint8_t* slots, std::size_t count) {
         for (std::size_t i = 0; i < count; ++i) {
             const std::uint32_t value = get_u32(slots, 4 * i);
-            if (value == ENDOFCHAIN || FAT.Entries.size() >= limit) return;
+            if (value == ENDOFCHAIN || FFat.Entries.size() >= limit) return;
             if (value == FREESECT) {
                 // A free slot still stands for one FAT sector's worth of entries, so that the slots
                 // after it describe the sectors their position says.
-                FAT.Entries.insert(FAT.Entries.end(), kEntriesPerSector, FREESECT);
+                FFat.Entries.insert(FFat.Entries.end(), kEntriesPerSector, FREESECT);
             } else {
                 AppendFatSector(value);
             }
@@ -133,14 +142,14 @@ void TOle2File::LoadFAT() {
     };
 
     std::uint8_t headerDifat[kHeaderSize - kHeaderDataSize] = {};
-    FStream->Seek(Header.StartOfs + static_cast<std::int64_t>(kHeaderDataSize));
+    FStream->Seek(FHeader.StartOfs + static_cast<std::int64_t>(kHeaderDataSize));
     FStream->Read(headerDifat, sizeof headerDifat);
     walkSlots(headerDifat, kHeaderDifatEntries);
 
-    const std::uint32_t difCount = Header.GetCsectDif();
+    const std::uint32_t difCount = FHeader.GetCsectDif();
     if (difCount > FFileSectors) throw EEngineError(msg::RecordsInvalid());
     TSectorSet seen(FFileSectors);
-    std::uint32_t sect = Header.GetSectDifStart();
+    std::uint32_t sect = FHeader.GetSectDifStart();
     std::uint8_t buffer[kSectorSize];
     for (std::uint32_t i = 0; i < difCount; ++i) {
         if (sect == ENDOFCHAIN) throw EEngineError(msg::RecordsInvalid());
@@ -152,30 +161,30 @@ void TOle2File::LoadFAT() {
 }
 
 void TOle2File::LoadMiniFAT() {
-    const std::uint32_t count = Header.GetCsectMiniFat();
+    const std::uint32_t count = FHeader.GetCsectMiniFat();
     if (count > FFileSectors) throw EEngineError(msg::RecordsInvalid());
-    MiniFAT.Entries.reserve(std::size_t{count} * kEntriesPerSector + 16);
+    FMiniFat.Entries.reserve(std::size_t{count} * kEntriesPerSector + 16);
     TSectorSet seen(FFileSectors);
-    std::uint32_t sect = Header.GetSectMiniFatStart();
+    std::uint32_t sect = FHeader.GetSectMiniFatStart();
     std::uint8_t buffer[kSectorSize];
     for (std::uint32_t i = 0; i < count; ++i) {
         if (sect == ENDOFCHAIN) throw EEngineError(msg::RecordsInvalid());
         seen.Add(sect);
         ReadSector(sect, buffer);
-        for (std::size_t k = 0; k < kEntriesPerSector; ++k) MiniFAT.Entries.push_back(get_u32(buffer, 4 * k));
+        for (std::size_t k = 0; k < kEntriesPerSector; ++k) FMiniFat.Entries.push_back(get_u32(buffer, 4 * k));
         FMiniFatSectors.push_back(sect);
-        sect = FAT.GetNextSector(sect);
+        sect = FFat.GetNextSector(sect);
     }
 }
 
 void TOle2File::LoadDirectoryChain() {
     TSectorSet seen(FFileSectors);
-    std::uint32_t sect = Header.GetSectDirStart();
+    std::uint32_t sect = FHeader.GetSectDirStart();
     do {
         CheckSectorInFile(sect);
         seen.Add(sect);
         FDirSectors.push_back(sect);
-        sect = FAT.GetNextSector(sect);
+        sect = FFat.GetNextSector(sect);
     } while (sect != ENDOFCHAIN);
 }
 
@@ -219,88 +228,88 @@ std::optional<TOle2File::TEntryPlace> TOle2File::FindStreamEntry(std::u16string_
 void TOle2File::ValidateChain(std::uint32_t start, std::uint64_t count, bool mini) {
     if (count == 0) return;
     if (mini) {
-        const std::uint64_t miniSectors = CeilDiv(static_cast<std::uint64_t>(ROOT->ulSize), kMiniSectorSize);
+        const std::uint64_t miniSectors = CeilDiv(static_cast<std::uint64_t>(FRoot->ulSize), kMiniSectorSize);
         if (count > miniSectors) throw EEngineError(msg::RecordsInvalid());
         if (!FRootChainChecked) {
-            ValidateChain(ROOT->GetSectStart(), CeilDiv(static_cast<std::uint64_t>(ROOT->ulSize), kSectorSize), false);
+            ValidateChain(FRoot->GetSectStart(), CeilDiv(static_cast<std::uint64_t>(FRoot->ulSize), kSectorSize), false);
             FRootChainChecked = true;
         }
         TSectorSet seen(miniSectors);
         std::uint32_t sect = start;
         for (std::uint64_t i = 0;; ++i) {
-            if (sect >= MiniFAT.Entries.size()) throw EEngineError(msg::ArgumentOutOfRange());
+            if (sect >= FMiniFat.Entries.size()) throw EEngineError(msg::ArgumentOutOfRange());
             seen.Add(sect);
             if (i + 1 == count) return;
-            sect = MiniFAT.Entries[sect];
+            sect = FMiniFat.Entries[sect];
         }
     }
     if (count > FFileSectors) throw EEngineError(msg::RecordsInvalid());
     TSectorSet seen(FFileSectors);
     std::uint32_t sect = start;
     for (std::uint64_t i = 0;; ++i) {
-        if (sect >= FAT.Entries.size()) throw EEngineError(msg::ArgumentOutOfRange());
+        if (sect >= FFat.Entries.size()) throw EEngineError(msg::ArgumentOutOfRange());
         seen.Add(sect);
         if (i + 1 == count) return;
-        sect = FAT.Entries[sect];
+        sect = FFat.Entries[sect];
     }
 }
 
 void TOle2File::CheckNotWriting(std::u16string_view streamName) const {
-    if (PreparedForWrite || FClosed) ThrowInvalidOperation(streamName);
+    if (FPreparedForWrite || FClosed) ThrowInvalidOperation(streamName);
 }
 
 void TOle2File::SelectStream(std::u16string_view streamName) {
     CheckNotWriting(streamName);
-    DIR.reset();
+    FDir.reset();
     const auto place = FindStreamEntry(streamName);
     if (!place) throw EEngineError(msg::FileInvalid());
     auto entry = std::make_unique<TOle2Directory>(LoadSector(FDirSectors[place->DirSector]) + place->Offset);
     const auto size = static_cast<std::uint64_t>(entry->ulSize);
-    if (size < Header.ulMiniSectorCutoff) {
+    if (size < FHeader.ulMiniSectorCutoff) {
         ValidateChain(entry->GetSectStart(), CeilDiv(size, kMiniSectorSize), true);
     } else {
         ValidateChain(entry->GetSectStart(), CeilDiv(size, kSectorSize), false);
     }
-    DIR = std::move(entry);
-    StreamPos = 0;
+    FDir = std::move(entry);
+    FStreamPos = 0;
 }
 
 void TOle2File::ReadMem(void* buffer, std::size_t count) {
     if (FClosed) ThrowInvalidOperation(u"");
-    if (!DIR) return;
-    if (PreparedForWrite) ThrowInvalidOperation(u"");
-    const auto size = static_cast<std::uint64_t>(DIR->ulSize);
-    const auto pos = static_cast<std::uint64_t>(StreamPos);
+    if (!FDir) return;
+    if (FPreparedForWrite) ThrowInvalidOperation(u"");
+    const auto size = static_cast<std::uint64_t>(FDir->ulSize);
+    const auto pos = static_cast<std::uint64_t>(FStreamPos);
     if (count > size - pos) {
         throw EEngineError(msg::EndOfStream(static_cast<std::int64_t>(pos + count - size)));
     }
     auto* out = static_cast<std::uint8_t*>(buffer);
     std::size_t copied = 0;
-    if (size >= Header.ulMiniSectorCutoff) {
+    if (size >= FHeader.ulMiniSectorCutoff) {
         while (copied < count) {
             // The memo makes each call after the first a single step along the chain.
-            const std::uint32_t sect = FAT.FindSector(DIR->GetSectStart(), static_cast<std::uint64_t>(StreamPos) >> kSectorShift);
+            const std::uint32_t sect = FFat.FindSector(FDir->GetSectStart(), static_cast<std::uint64_t>(FStreamPos) >> kSectorShift);
             const std::uint8_t* data = LoadSector(sect);
-            const std::size_t ofs = static_cast<std::size_t>(StreamPos) & (kSectorSize - 1);
+            const std::size_t ofs = static_cast<std::size_t>(FStreamPos) & (kSectorSize - 1);
             const std::size_t n = std::min<std::size_t>(count - copied, kSectorSize - ofs);
             std::memcpy(out + copied, data + ofs, n);
             copied += n;
-            StreamPos += static_cast<std::int64_t>(n);
+            FStreamPos += static_cast<std::int64_t>(n);
         }
         return;
     }
     constexpr std::uint32_t shift = kSectorShift - kMiniSectorShift;
-    std::uint32_t mini = MiniFAT.FindSector(DIR->GetSectStart(), static_cast<std::uint64_t>(StreamPos) >> kMiniSectorShift);
+    std::uint32_t mini = FMiniFat.FindSector(FDir->GetSectStart(), static_cast<std::uint64_t>(FStreamPos) >> kMiniSectorShift);
     while (copied < count) {
-        const std::uint32_t sect = FAT.FindSector(ROOT->GetSectStart(), mini >> shift);
+        const std::uint32_t sect = FFat.FindSector(FRoot->GetSectStart(), mini >> shift);
         const std::uint8_t* data = LoadSector(sect);
         const std::size_t base = static_cast<std::size_t>(mini & ((1u << shift) - 1)) << kMiniSectorShift;
-        const std::size_t ofs = static_cast<std::size_t>(StreamPos) & (kMiniSectorSize - 1);
+        const std::size_t ofs = static_cast<std::size_t>(FStreamPos) & (kMiniSectorSize - 1);
         const std::size_t n = std::min<std::size_t>(count - copied, kMiniSectorSize - ofs);
         std::memcpy(out + copied, data + base + ofs, n);
         copied += n;
-        StreamPos += static_cast<std::int64_t>(n);
-        if (copied < count) mini = MiniFAT.GetNextSector(mini);
+        FStreamPos += static_cast<std::int64_t>(n);
+        if (copied < count) mini = FMiniFat.GetNextSector(mini);
     }
 }
 
@@ -311,11 +320,11 @@ bool TOle2File::NextEof(std::int64_t count) const {
 
 bool TOle2File::Eof() const { return NextEof(0); }
 
-std::int64_t TOle2File::Length() const { return DIR ? DIR->ulSize : 0; }
+std::int64_t TOle2File::Length() const { return FDir ? FDir->ulSize : 0; }
 
 std::int64_t TOle2File::Position() const {
-    if (PreparedForWrite) return DIR->ulSize;
-    return StreamPos;
+    if (FPreparedForWrite) return FDir->ulSize;
+    return FStreamPos;
 }
 
 std::size_t TOle2File::TEntryStream::Read(void* buffer, std::size_t count) {
@@ -330,7 +339,7 @@ std::size_t TOle2File::TEntryStream::Read(void* buffer, std::size_t count) {
 void TOle2File::TEntryStream::Seek(std::int64_t position) {
     FFile.CheckNotWriting(u"");
     if (position < 0) throw EEngineError(msg::StreamSeekError());
-    FFile.StreamPos = position;
+    FFile.FStreamPos = position;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -338,15 +347,14 @@ void TOle2File::TEntryStream::Seek(std::int64_t position) {
 
 void TOle2File::PrepareForWrite(TStream& out, std::u16string_view streamName) {
     CheckNotWriting(u"");
-    DIRStartPos = -1;
-    DIR.reset();
+    FDirEntryPos = -1;
+    FDir.reset();
     const std::int64_t outStart = out.Position();
     const auto target = FindStreamEntry(streamName);
 
     // First the whole copy is planned and every chain checked, so that a malformed source fails here
-    // before a byte reaches the output. Each planned sector is a source sector number, or the index
-    // of a (patched) directory sector as -(index + 1).
-    std::vector<std::int64_t> plan;
+    // before a byte reaches the output.
+    std::vector<TPlannedSector> plan;
     std::vector<std::uint32_t> newFat;
     std::vector<std::vector<std::uint8_t>> dirSectors;
     TSectorSet used(FFileSectors);
@@ -366,10 +374,10 @@ void TOle2File::PrepareForWrite(TStream& out, std::u16string_view streamName) {
             const std::uint32_t size = TOle2Directory::GetSize(buf, ofs);
             const bool isTarget = target && target->DirSector == d && target->Offset == ofs;
             const bool copied = type == STGTY_ROOT ||
-                                (type == STGTY_STREAM && (size >= Header.ulMiniSectorCutoff || isTarget));
+                                (type == STGTY_STREAM && (size >= FHeader.ulMiniSectorCutoff || isTarget));
             if (!copied) continue;
             if (isTarget) {
-                DIR = std::make_unique<TOle2Directory>(buf + ofs);
+                FDir = std::make_unique<TOle2Directory>(buf + ofs);
                 TOle2Directory::SetSectStart(buf, ofs, ENDOFCHAIN);
                 TOle2Directory::SetSize(buf, ofs, 0);
                 targetHere = static_cast<std::int64_t>(ofs);
@@ -382,11 +390,11 @@ void TOle2File::PrepareForWrite(TStream& out, std::u16string_view streamName) {
             std::uint64_t copiedBytes = 0;
             // A chain longer than the size needs stops at the size; one that ends early stops there.
             while (sect != ENDOFCHAIN && copiedBytes < size) {
-                if (sect >= FAT.Entries.size()) throw EEngineError(msg::ArgumentOutOfRange());
+                if (sect >= FFat.Entries.size()) throw EEngineError(msg::ArgumentOutOfRange());
                 used.Add(sect);
-                plan.push_back(sect);
+                plan.push_back(TPlannedSector::Copy(sect));
                 copiedBytes += kSectorSize;
-                const std::uint32_t next = FAT.Entries[sect];
+                const std::uint32_t next = FFat.Entries[sect];
                 newFat.push_back(next == ENDOFCHAIN || copiedBytes >= size ? ENDOFCHAIN
                                                                            : static_cast<std::uint32_t>(plan.size()));
                 sect = next;
@@ -396,10 +404,10 @@ void TOle2File::PrepareForWrite(TStream& out, std::u16string_view streamName) {
         }
         const auto here = static_cast<std::uint32_t>(plan.size());
         if (targetHere >= 0) {
-            DIRStartPos = outStart + static_cast<std::int64_t>(kHeaderSize) +
+            FDirEntryPos = outStart + static_cast<std::int64_t>(kHeaderSize) +
                           static_cast<std::int64_t>(here) * kSectorSize + targetHere;
         }
-        plan.push_back(-static_cast<std::int64_t>(dirSectors.size()) - 1);
+        plan.push_back(TPlannedSector::Directory(dirSectors.size()));
         dirSectors.push_back(std::move(sector));
         newFat.push_back(ENDOFCHAIN);
         if (prevDir < 0) {
@@ -409,7 +417,7 @@ void TOle2File::PrepareForWrite(TStream& out, std::u16string_view streamName) {
         }
         prevDir = here;
     }
-    if (!DIR) ThrowInvalidOperation(u"");
+    if (!FDir) ThrowInvalidOperation(u"");
 
     std::uint32_t newMiniFatStart = ENDOFCHAIN;
     for (std::size_t i = 0; i < FMiniFatSectors.size(); ++i) {
@@ -419,47 +427,47 @@ void TOle2File::PrepareForWrite(TStream& out, std::u16string_view streamName) {
         } else {
             newFat.back() = here;
         }
-        plan.push_back(FMiniFatSectors[i]);
+        plan.push_back(TPlannedSector::Copy(FMiniFatSectors[i]));
         newFat.push_back(ENDOFCHAIN);
     }
 
     out.Seek(outStart + static_cast<std::int64_t>(kHeaderSize));
     std::vector<std::uint8_t> sector(kSectorSize);
     for (std::size_t i = 0; i < plan.size(); ++i) {
-        if (plan[i] >= 0) {
-            ReadSector(static_cast<std::uint32_t>(plan[i]), sector.data());
-            out.Write(sector.data(), kSectorSize);
+        if (plan[i].IsDirectory) {
+            out.Write(dirSectors[plan[i].Index].data(), kSectorSize);
         } else {
-            out.Write(dirSectors[static_cast<std::size_t>(-plan[i] - 1)].data(), kSectorSize);
+            ReadSector(static_cast<std::uint32_t>(plan[i].Index), sector.data());
+            out.Write(sector.data(), kSectorSize);
         }
         if (out.Position() != outStart + static_cast<std::int64_t>(kHeaderSize + (i + 1) * kSectorSize)) {
             throw EEngineError(msg::NewStreamIOError());
         }
     }
 
-    FAT.Entries = std::move(newFat);
-    FAT.ClearMemo();
-    MiniFAT.Entries.clear();
+    FFat.Entries = std::move(newFat);
+    FFat.ClearMemo();
+    FMiniFat.Entries.clear();
     FStream = &out;
-    Header.StartOfs = outStart;
-    Header.SetSectDirStart(newDirStart);
-    if (!FMiniFatSectors.empty()) Header.SetSectMiniFatStart(newMiniFatStart);
-    ROOT.reset();
+    FHeader.StartOfs = outStart;
+    FHeader.SetSectDirStart(newDirStart);
+    if (!FMiniFatSectors.empty()) FHeader.SetSectMiniFatStart(newMiniFatStart);
+    FRoot.reset();
     FSectorId = -1;
-    PreparedForWrite = true;
+    FPreparedForWrite = true;
     FFirstNewSector = static_cast<std::uint32_t>(plan.size());
-    DIR->SetSectStart(FFirstNewSector);
-    DIR->ulSize = 0;
+    FDir->SetSectStart(FFirstNewSector);
+    FDir->ulSize = 0;
 }
 
 void TOle2File::WriteMem(const void* buffer, std::size_t count) {
     if (FClosed) ThrowInvalidOperation(u"");
-    if (!PreparedForWrite) {
-        if (DIR) ThrowInvalidOperation(u"");
+    if (!FPreparedForWrite) {
+        if (FDir) ThrowInvalidOperation(u"");
         return;
     }
     FStream->Write(buffer, count);
-    DIR->ulSize += static_cast<std::int64_t>(count);
+    FDir->ulSize += static_cast<std::int64_t>(count);
 }
 
 void TOle2File::Write16(std::uint16_t value) {
@@ -477,18 +485,18 @@ void TOle2File::Write32(std::uint32_t value) {
 void TOle2File::Close() {
     if (FClosed) return;
     FClosed = true;
-    if (PreparedForWrite) FinishWrite();
+    if (FPreparedForWrite) FinishWrite();
 }
 
 void TOle2File::FinishWrite() {
-    const std::vector<std::uint8_t> zeros(Header.ulMiniSectorCutoff, 0);
+    const std::vector<std::uint8_t> zeros(FHeader.ulMiniSectorCutoff, 0);
     // The rewritten stream is never left to the mini stream: it is stored at least cutoff bytes long.
-    if (static_cast<std::uint64_t>(DIR->ulSize) < Header.ulMiniSectorCutoff) {
-        const std::size_t fill = Header.ulMiniSectorCutoff - static_cast<std::size_t>(DIR->ulSize);
+    if (static_cast<std::uint64_t>(FDir->ulSize) < FHeader.ulMiniSectorCutoff) {
+        const std::size_t fill = FHeader.ulMiniSectorCutoff - static_cast<std::size_t>(FDir->ulSize);
         FStream->Write(zeros.data(), fill);
-        DIR->ulSize += static_cast<std::int64_t>(fill);
+        FDir->ulSize += static_cast<std::int64_t>(fill);
     }
-    const auto size = static_cast<std::uint64_t>(DIR->ulSize);
+    const auto size = static_cast<std::uint64_t>(FDir->ulSize);
     const std::size_t tail = static_cast<std::size_t>(size % kSectorSize);
     if (tail != 0) FStream->Write(zeros.data(), kSectorSize - tail);
 
@@ -508,7 +516,7 @@ void TOle2File::FinishWrite() {
     const std::uint64_t W = F0 + 1 + n + D;  // first FAT sector
     if (W + F > MAXREGSECT) throw EEngineError(msg::NewStreamIOError());
     const auto sectorPos = [&](std::uint64_t sect) {
-        return Header.StartOfs + static_cast<std::int64_t>(kHeaderSize + sect * kSectorSize);
+        return FHeader.StartOfs + static_cast<std::int64_t>(kHeaderSize + sect * kSectorSize);
     };
 
     // Sector F0 + n is not part of any chain; its zeros are written so that every stream, not only
@@ -527,7 +535,7 @@ void TOle2File::FinishWrite() {
     }
     FStream->Write(block.data(), block.size());
 
-    std::vector<std::uint32_t> fat = FAT.Entries;
+    std::vector<std::uint32_t> fat = FFat.Entries;
     fat.reserve(static_cast<std::size_t>(F * E));
     for (std::uint64_t i = 0; i + 1 < n; ++i) fat.push_back(static_cast<std::uint32_t>(F0 + i + 1));
     fat.push_back(ENDOFCHAIN);
@@ -540,21 +548,21 @@ void TOle2File::FinishWrite() {
     FStream->Write(block.data(), block.size());
     const std::int64_t end = FStream->Position();
 
-    Header.SetCsectFat(static_cast<std::uint32_t>(F));
-    Header.SetCsectDif(static_cast<std::uint32_t>(D));
-    Header.SetSectDifStart(D > 0 ? static_cast<std::uint32_t>(F0 + 1 + n) : ENDOFCHAIN);
+    FHeader.SetCsectFat(static_cast<std::uint32_t>(F));
+    FHeader.SetCsectDif(static_cast<std::uint32_t>(D));
+    FHeader.SetSectDifStart(D > 0 ? static_cast<std::uint32_t>(F0 + 1 + n) : ENDOFCHAIN);
 
-    FStream->Seek(DIRStartPos);
-    const auto entry = DIR->Bytes();
+    FStream->Seek(FDirEntryPos);
+    const auto entry = FDir->Bytes();
     FStream->Write(entry.data(), entry.size());
 
     std::uint8_t header[kHeaderSize];
-    std::copy(Header.Data.begin(), Header.Data.end(), header);
+    std::copy(FHeader.Data.begin(), FHeader.Data.end(), header);
     std::memset(header + kHeaderDataSize, 0xFF, kHeaderSize - kHeaderDataSize);
     for (std::uint64_t i = 0; i < std::min<std::uint64_t>(kHeaderDifatEntries, F); ++i) {
         put_u32(header, static_cast<std::size_t>(kHeaderDataSize + 4 * i), static_cast<std::uint32_t>(W + i));
     }
-    FStream->Seek(Header.StartOfs);
+    FStream->Seek(FHeader.StartOfs);
     FStream->Write(header, kHeaderSize);
     FStream->Seek(end);
 }

@@ -45,7 +45,7 @@ public:
     // "The file \"\" is invalid" for a stream that is not one.
     explicit TOle2File(TStream& stream) : TOle2File(stream, false) {}
     // With avoidExceptions a stream that is not a compound file (too short, wrong signature) is not an
-    // error: NotXls97() is then true, the stream is back at its position and nothing else may be used.
+    // error: NotCompoundFile() is then true, the stream is back at its position and nothing else may be used.
     TOle2File(TStream& stream, bool avoidExceptions);
     // Completes the file when in write mode and not yet closed; errors are swallowed here, so call
     // Close() to see them.
@@ -53,7 +53,7 @@ public:
     TOle2File(const TOle2File&) = delete;
     TOle2File& operator=(const TOle2File&) = delete;
 
-    bool NotXls97() const { return FNotXls97; }
+    bool NotCompoundFile() const { return FNotCompoundFile; }
 
     // Reading. The stream entry that FindStreamEntry names is selected and rewound; none raises
     // "The file \"\" is invalid". Its chain is checked here, before any byte of it is read.
@@ -122,25 +122,25 @@ private:
     void FinishWrite();
 
     TStream* FStream;
-    TOle2Header Header;
-    TOle2FAT FAT;
-    TOle2MiniFAT MiniFAT;
+    TOle2Header FHeader;
+    TOle2FAT FFat;
+    TOle2MiniFAT FMiniFat;
     std::vector<std::uint32_t> FMiniFatSectors;   // mini FAT sectors in chain order
     std::vector<std::uint32_t> FDirSectors;       // directory sectors in chain order
     std::uint64_t FFileSectors = 0;               // sectors that begin inside the source stream
-    std::unique_ptr<TOle2Directory> ROOT;
-    std::unique_ptr<TOle2Directory> DIR;
+    std::unique_ptr<TOle2Directory> FRoot;
+    std::unique_ptr<TOle2Directory> FDir;
     bool FRootChainChecked = false;
-    std::int64_t StreamPos = 0;
+    std::int64_t FStreamPos = 0;
 
     // The one-sector cache of reading.
     std::vector<std::uint8_t> FSectorData;
     std::int64_t FSectorId = -1;
 
-    bool FNotXls97 = false;
-    bool PreparedForWrite = false;
+    bool FNotCompoundFile = false;
+    bool FPreparedForWrite = false;
     bool FClosed = false;
-    std::int64_t DIRStartPos = -1;
+    std::int64_t FDirEntryPos = -1;
     std::uint32_t FFirstNewSector = 0;  // F0
     TEntryStream FEntryStream{*this};
 };

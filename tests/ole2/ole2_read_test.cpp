@@ -203,7 +203,7 @@ TEST(Ole2Read, AvoidingExceptionsMarksAStreamThatIsNoCompoundFile) {
     TMemoryStream stream(std::vector<std::uint8_t>(600, 0x41));
     stream.Seek(10);
     TOle2File file(stream, true);
-    EXPECT_TRUE(file.NotXls97());
+    EXPECT_TRUE(file.NotCompoundFile());
     EXPECT_EQ(stream.Position(), 10);
     ExpectEngineError([&] { file.SelectStream(u"Workbook"); }, msg::FileInvalid());
     ExpectEngineError([&] { TOle2File{stream}; }, msg::FileInvalid());
