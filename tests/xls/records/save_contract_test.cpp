@@ -16,31 +16,23 @@
 
 namespace kalo::xls::lying {
 
-// Writes one byte more than it announces.
-class TLyingRecord : public TBaseRecord {
+// A record of class TRecord that writes one byte more than it announces.
+template <class TRecord>
+class TLying : public TRecord {
 public:
-    using TBaseRecord::TBaseRecord;
+    using TRecord::TRecord;
 
 protected:
     void SaveData(TStream& aStream) override {
-        TBaseRecord::SaveData(aStream);
+        TRecord::SaveData(aStream);
         const std::uint8_t extra = 0;
         aStream.Write(&extra, 1);
     }
 };
 
+using TLyingRecord = TLying<TBaseRecord>;
 // The same as a cell the cell store keeps as its record.
-class TLyingCell : public TCellRecord {
-public:
-    using TCellRecord::TCellRecord;
-
-protected:
-    void SaveData(TStream& aStream) override {
-        TCellRecord::SaveData(aStream);
-        const std::uint8_t extra = 0;
-        aStream.Write(&extra, 1);
-    }
-};
+using TLyingCell = TLying<TCellRecord>;
 
 }  // namespace kalo::xls::lying
 
@@ -57,14 +49,14 @@ TEST(SaveContract, ARecordWritingOtherThanItAnnouncesFailsEverySave) {
     };
     const auto lying = [] { return std::make_unique<lying::TLyingRecord>(0x0862, TBytes{1, 2}); };
     const std::vector<TPlace> places = {
-        {"globals", "kalo::xls::lying::TLyingRecord",
+        {"globals", "kalo::xls::lying::TLying<kalo::xls::TBaseRecord>",
          [&](TWorkbook& b) { b.Globals().GetMiscRecords().Add(lying()); }},
-        {"sheet head", "kalo::xls::lying::TLyingRecord",
+        {"sheet head", "kalo::xls::lying::TLying<kalo::xls::TBaseRecord>",
          [&](TWorkbook& b) { b.WorkSheets(0).HeadRecords().Add(lying()); }},
-        {"sheet tail", "kalo::xls::lying::TLyingRecord",
+        {"sheet tail", "kalo::xls::lying::TLying<kalo::xls::TBaseRecord>",
          [&](TWorkbook& b) { b.WorkSheets(0).TailRecords().Add(lying()); }},
-        {"code name", "kalo::xls::lying::TLyingRecord", [&](TWorkbook& b) { b.WorkSheets(0).SetCodeName(lying()); }},
-        {"cell block", "kalo::xls::lying::TLyingCell",
+        {"code name", "kalo::xls::lying::TLying<kalo::xls::TBaseRecord>", [&](TWorkbook& b) { b.WorkSheets(0).SetCodeName(lying()); }},
+        {"cell block", "kalo::xls::lying::TLying<kalo::xls::TCellRecord>",
          [](TWorkbook& b) {
              b.WorkSheets(0).Cells().AddCell(std::make_unique<lying::TLyingCell>(kIdLabel, TBytes{1, 0, 1, 0, 15, 0, 0}));
          }},
