@@ -18,17 +18,19 @@ namespace kalo::testing {
 template <class TAction>
 void ExpectEngineError(TAction&& action, std::string_view message,
                        const std::source_location where = std::source_location::current()) {
+    const char* file = where.file_name();
+    const auto line = static_cast<int>(where.line());
     try {
         action();
-        ADD_FAILURE_AT(where.file_name(), where.line()) << "no error; expected EEngineError \"" << message << "\"";
+        ADD_FAILURE_AT(file, line) << "no error; expected EEngineError \"" << message << "\"";
     } catch (const EEngineError& error) {
         if (std::string_view(error.what()) != message)
-            ADD_FAILURE_AT(where.file_name(), where.line()) << "EEngineError \"" << error.what() << "\"; expected \"" << message << "\"";
+            ADD_FAILURE_AT(file, line) << "EEngineError \"" << error.what() << "\"; expected \"" << message << "\"";
     } catch (const std::exception& error) {
-        ADD_FAILURE_AT(where.file_name(), where.line()) << typeid(error).name() << " \"" << error.what() << "\"; expected EEngineError \""
-                                      << message << "\"";
+        ADD_FAILURE_AT(file, line) << typeid(error).name() << " \"" << error.what() << "\"; expected EEngineError \""
+                                   << message << "\"";
     } catch (...) {
-        ADD_FAILURE_AT(where.file_name(), where.line()) << "an exception of unknown type; expected EEngineError \"" << message << "\"";
+        ADD_FAILURE_AT(file, line) << "an exception of unknown type; expected EEngineError \"" << message << "\"";
     }
 }
 

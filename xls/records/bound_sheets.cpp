@@ -111,7 +111,8 @@ void TBoundSheetList::Add(std::unique_ptr<TBoundSheetRecord> aRecord) {
 std::u16string TBoundSheetList::InsertSheet(std::size_t aBeforeSheet, std::uint16_t aOptionFlags,
                                             std::u16string_view aSheetName) {
     if (aBeforeSheet > Count())
-        throw EEngineError(msg::SheetNumberInvalid(static_cast<long long>(aBeforeSheet), 0, static_cast<long long>(Count())));
+        throw EEngineError(
+            msg::SheetNumberInvalid(static_cast<long long>(aBeforeSheet), 0, static_cast<long long>(Count())));
     std::u16string name = FSheetNames.AddUniqueName(aSheetName);
     try {
         FBoundSheets.Insert(aBeforeSheet, TBoundSheetRecord::CreateNew(aOptionFlags, name));

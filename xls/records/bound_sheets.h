@@ -85,9 +85,10 @@ public:
     // "Sheet number \"%d\" invalid. Must be between %d and %d".
     std::int64_t TotalRangeSize(std::int32_t aSheetIndex) const;
     void SaveRangeToStream(TStream& aDataStream, std::int32_t aSheetIndex);
+    // Fails with "Sheet number \"%d\" invalid. Must be between %d and %d" unless aSheetIndex names an entry.
+    void CheckSheetIndex(long long aSheetIndex) const;
 
 private:
-    void CheckSheetIndex(long long aSheetIndex) const;
 
     TSheetNameList FSheetNames;
     TBaseRecordList FBoundSheets;

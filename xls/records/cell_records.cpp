@@ -73,7 +73,9 @@ std::vector<std::uint8_t> TCellRecord::MakeData(std::uint16_t aRow, std::uint16_
     return data;
 }
 
-std::unique_ptr<TBaseRecord> TCellRecord::DoCopyTo() const { return std::unique_ptr<TBaseRecord>(new TCellRecord(*this)); }
+std::unique_ptr<TBaseRecord> TCellRecord::DoCopyTo() const {
+    return std::unique_ptr<TBaseRecord>(new TCellRecord(*this));
+}
 
 // --- BLANK, NUMBER, RK -----------------------------------------------------------------------------
 

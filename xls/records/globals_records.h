@@ -149,7 +149,9 @@ public:
 
 protected:
     TExternNameRecord(const TExternNameRecord&) = default;
-    std::unique_ptr<TBaseRecord> DoCopyTo() const override { return std::unique_ptr<TBaseRecord>(new TExternNameRecord(*this)); }
+    std::unique_ptr<TBaseRecord> DoCopyTo() const override {
+        return std::unique_ptr<TBaseRecord>(new TExternNameRecord(*this));
+    }
 };
 
 }  // namespace kalo::xls

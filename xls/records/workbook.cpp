@@ -99,7 +99,8 @@ void TWorkbook::LoadFromStream(TStream& aDataStream) {
     }
     // What loads must save: a save matches the sheets to their BOUNDSHEET entries one for one and
     // needs the globals and a sheet to show, so a book that cannot have them is refused here.
-    if (!globalsRead || FSheets.Count() == 0 || FSheets.Count() != FGlobals->SheetCount()) throw EEngineError(msg::RecordsInvalid());
+    if (!globalsRead || FSheets.Count() == 0 || FSheets.Count() != FGlobals->SheetCount())
+        throw EEngineError(msg::RecordsInvalid());
     sst.Sort();
 }
 
@@ -209,7 +210,8 @@ void TWorkbook::SaveRangeToStream(TStream& aDataStream, std::int32_t aSheetIndex
 void TWorkbook::InsertSheets(int aCopyFrom, int aInsertBefore, int aSheetCount) {
     const auto count = static_cast<long long>(FSheets.Count());
     if (aCopyFrom >= count) throw EEngineError(msg::SheetNumberInvalid(aCopyFrom, -1, count - 1));
-    if (aInsertBefore < 0 || aInsertBefore > count) throw EEngineError(msg::SheetNumberInvalid(aInsertBefore, 0, count));
+    if (aInsertBefore < 0 || aInsertBefore > count)
+        throw EEngineError(msg::SheetNumberInvalid(aInsertBefore, 0, count));
     if (aSheetCount <= 0) return;
     const TSheet* source = aCopyFrom >= 0 ? FSheets[static_cast<std::size_t>(aCopyFrom)] : nullptr;
     if (!source && !FBlankSheet) throw EEngineError(msg::TemplateMissing());

@@ -92,8 +92,8 @@ void TWorkbookGlobals::LoadFromStream(TStream& aDataStream, TRecordHeader& aReco
 void TWorkbookGlobals::PlaceListAfter(TBaseRecordList& aList, const TBaseRecordList& aBefore) {
     std::size_t at = FMiscRecords->Count();
     for (std::size_t i = 0; i < FMiscRecords->Count(); ++i)
-        if (auto* place = dynamic_cast<const TSubListRecord*>((*FMiscRecords)[i]); place && &place->GetSubList() == &aBefore)
-            at = i + 1;
+        if (auto* place = dynamic_cast<const TSubListRecord*>((*FMiscRecords)[i]))
+            if (&place->GetSubList() == &aBefore) at = i + 1;
     FMiscRecords->Insert(at, TSubListRecord::CreateAndAssign(aList));
     if (at <= FPaletteIndex) ++FPaletteIndex;
 }
@@ -215,8 +215,7 @@ void TWorkbookGlobals::SaveRangeToStream(TStream& aDataStream, std::int32_t aShe
 // --- sheet entries --------------------------------------------------------------------------------
 
 void TWorkbookGlobals::CheckSheet(std::size_t aIndex) const {
-    if (aIndex >= SheetCount())
-        throw EEngineError(msg::SheetNumberInvalid(static_cast<std::int64_t>(aIndex), 0, static_cast<std::int64_t>(SheetCount()) - 1));
+    FBoundSheets->CheckSheetIndex(static_cast<long long>(aIndex));
 }
 
 std::u16string TWorkbookGlobals::GetSheetName(std::size_t aIndex) const {
@@ -264,7 +263,8 @@ void TWorkbookGlobals::DeleteSheets(std::int32_t aSheetIndex, std::int32_t aShee
     if (FHasMacro) throw EEngineError(msg::CantDeleteSheetWithMacros());
     if (aSheetCount <= 0) return;
     if (aSheetIndex < 0 || static_cast<std::size_t>(aSheetIndex) + static_cast<std::size_t>(aSheetCount) > SheetCount())
-        throw EEngineError(msg::SheetNumberInvalid(aSheetIndex, 0, static_cast<std::int64_t>(SheetCount()) - aSheetCount));
+        throw EEngineError(
+            msg::SheetNumberInvalid(aSheetIndex, 0, static_cast<std::int64_t>(SheetCount()) - aSheetCount));
     FReferences->ShiftSheets(aSheetIndex, -aSheetCount);
     for (std::int32_t i = 0; i < aSheetCount; ++i) FBoundSheets->DeleteSheet(static_cast<std::size_t>(aSheetIndex));
 }

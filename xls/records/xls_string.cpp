@@ -17,7 +17,8 @@ void CheckLenLength(int aStrLenLength) {
 
 std::vector<std::uint8_t> ReadBytesAcross(const TBaseRecord*& aRecord, std::size_t& aOfs, std::size_t aSize) {
     // Checked before allocating: the size comes from the file.
-    if (BytesLeftAcross(aRecord, aOfs) < static_cast<std::int64_t>(aSize)) throw EEngineError(msg::ErrorReadingRecord());
+    if (BytesLeftAcross(aRecord, aOfs) < static_cast<std::int64_t>(aSize))
+        throw EEngineError(msg::ErrorReadingRecord());
     std::vector<std::uint8_t> bytes(aSize);
     ReadAcross(aRecord, aOfs, aSize, bytes.data());
     return bytes;
