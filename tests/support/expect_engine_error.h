@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <exception>
-#include <source_location>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -15,11 +14,11 @@
 
 namespace kalo::testing {
 
+// file and line default to the caller's (the builtins std::source_location rests on, which every
+// compiler here has even where the standard header does not).
 template <class TAction>
-void ExpectEngineError(TAction&& action, std::string_view message,
-                       const std::source_location where = std::source_location::current()) {
-    const char* file = where.file_name();
-    const auto line = static_cast<int>(where.line());
+void ExpectEngineError(TAction&& action, std::string_view message, const char* file = __builtin_FILE(),
+                       int line = __builtin_LINE()) {
     try {
         action();
         ADD_FAILURE_AT(file, line) << "no error; expected EEngineError \"" << message << "\"";

@@ -39,7 +39,7 @@ class TBaseRecordList;
 // The name of a class as written in the source, for the engine's internal errors.
 std::string ClassName(const std::type_info& aType);
 
-// Writes a record header: aId and aDataSize.
+// Puts a record header (aId, aDataSize) at aOut; returns where the data goes.
 std::uint8_t* PutRecordHeader(std::uint8_t* aOut, std::uint16_t aId, std::size_t aDataSize);
 
 // aData when it holds at least aMinSize bytes; fails with "Record with ID 0x%x is invalid" otherwise.
