@@ -71,8 +71,9 @@ TEST(SaveContract, ARecordWritingOtherThanItAnnouncesFailsEverySave) {
         {"range of a sheet", [&](TWorkbook& b, TStream& s) { b.SaveRangeToStream(s, 0, false, everything); }},
     };
     for (const TPlace& place : places) {
-        for (const auto& [saveName, save] : saves) {
-            SCOPED_TRACE(std::string(place.Name) + ", " + saveName);
+        for (const auto& entry : saves) {
+            const auto& save = entry.second;
+            SCOPED_TRACE(std::string(place.Name) + ", " + entry.first);
             TWorkbook book;
             TStreamOver stream(TemplateWorkbookStream());
             book.LoadFromStream(stream.Stream());
