@@ -101,7 +101,27 @@ void TWorkbook::LoadFromStream(TStream& aDataStream) {
     // needs the globals and a sheet to show, so a book that cannot have them is refused here.
     if (!globalsRead || FSheets.Count() == 0 || FSheets.Count() != FGlobals->SheetCount())
         throw EEngineError(msg::RecordsInvalid());
+    // A save also needs a visible sheet to open on, and no hidden sheet among the selected ones.
+    std::size_t firstVisible = 0;
+    switch (FindFirstVisibleSheet(firstVisible)) {
+    case TShowProblem::None: break;
+    case TShowProblem::NoVisibleSheet: throw EEngineError(msg::NoVisibleSheets());
+    case TShowProblem::HiddenSheetSelected: throw EEngineError(msg::RecordsInvalid());
+    }
     sst.Sort();
+}
+
+TWorkbook::TShowProblem TWorkbook::FindFirstVisibleSheet(std::size_t& aFirst) const {
+    bool found = false;
+    for (std::size_t i = FSheets.Count(); i-- > 0;) {
+        if (FGlobals->GetSheetVisible(i) == TSheetVisible::sv_Visible) {
+            aFirst = i;
+            found = true;
+        } else if (FSheets[i]->GetSelected()) {
+            return TShowProblem::HiddenSheetSelected;
+        }
+    }
+    return found ? TShowProblem::None : TShowProblem::NoVisibleSheet;
 }
 
 void TWorkbook::AssignCodeNames() {
@@ -170,14 +190,12 @@ std::vector<std::int64_t> TWorkbook::PrepareSave(bool aNeedsRecalc) {
         offset += sizes.back();
     }
 
-    std::int64_t firstVisible = -1;
-    for (std::size_t i = FSheets.Count(); i-- > 0;) {
-        if (FGlobals->GetSheetVisible(i) == TSheetVisible::sv_Visible)
-            firstVisible = static_cast<std::int64_t>(i);
-        else if (FSheets[i]->GetSelected())
-            throw EEngineError(msg::SelectVisibleSheet());
+    std::size_t firstVisible = 0;
+    switch (FindFirstVisibleSheet(firstVisible)) {
+    case TShowProblem::None: break;
+    case TShowProblem::NoVisibleSheet: throw EEngineError(msg::NoVisibleSheets());
+    case TShowProblem::HiddenSheetSelected: throw EEngineError(msg::SelectVisibleSheet());
     }
-    if (firstVisible < 0) throw EEngineError(msg::NoVisibleSheets());
     FGlobals->SetFirstSheetVisible(static_cast<std::int32_t>(firstVisible));
     return sizes;
 }

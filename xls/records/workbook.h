@@ -74,6 +74,10 @@ public:
     void DeleteSheets(int aSheetPos, int aSheetCount);
 
 private:
+    enum class TShowProblem { None, NoVisibleSheet, HiddenSheetSelected };
+    // The first visible sheet in aFirst, or why a book cannot be shown: no sheet visible, or a hidden
+    // sheet selected.
+    TShowProblem FindFirstVisibleSheet(std::size_t& aFirst) const;
     void AssignCodeNames();
     // The BOUNDSHEET positions from the exact sizes, then the first visible tab. Returns the sizes of
     // the globals and of each sheet.

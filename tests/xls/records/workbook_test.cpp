@@ -434,6 +434,51 @@ TEST(Workbook, VisibilityDecidesTheFirstVisibleTabAndWhetherTheBookCanBeSaved) {
     }
 }
 
+TEST(Workbook, ABookThatCouldNotBeSavedForItsVisibilityIsRefusedOnLoad) {
+    // Keeps the bits aKeep of one byte of every record with the id, then sets aSet.
+    auto patched = [](TBytes stream, std::uint16_t id, std::size_t offset, std::uint8_t keep, std::uint8_t set) {
+        for (const TRawRecord& r : SplitRecords(stream)) {
+            if (r.Id != id) continue;
+            std::uint8_t& byte = stream[r.Offset + 4 + offset];
+            byte = static_cast<std::uint8_t>((byte & keep) | set);
+        }
+        return stream;
+    };
+    const TemplateParts parts;
+    const TBytes hiddenEntries = patched(parts.GlobalsFor({"A", "B"}), 0x0085, 4, 0xFC, 1);
+    // The template's sheet is selected (WINDOW2 options 0x0600); this copy of it is not.
+    const TBytes unselected = patched(parts.Sheet, 0x023E, 1, 0xF9, 0);
+    ASSERT_NE(unselected, parts.Sheet);
+    struct Case {
+        const char* Name;
+        TBytes Stream;
+        std::string Message;
+    };
+    const Case cases[] = {
+        {"HiddenSheetSelected", Cat({patched(parts.GlobalsFor({"A"}), 0x0085, 4, 0xFC, 1), parts.Sheet}),
+         msg::RecordsInvalid()},
+        {"NoSheetVisible", Cat({hiddenEntries, unselected, unselected}), msg::NoVisibleSheets()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TWorkbook book;
+        ExpectEngineError([&] { Load(book, c.Stream); }, c.Message);
+    }
+    // A hidden sheet that is not selected loads, and saves with the visible one as first tab.
+    TBytes oneHidden = parts.GlobalsFor({"A", "B"});
+    const std::vector<TRawRecord> records = SplitRecords(oneHidden);
+    const auto first = std::find_if(records.begin(), records.end(), [](const TRawRecord& r) { return r.Id == 0x0085; });
+    ASSERT_NE(first, records.end());
+    oneHidden[first->Offset + 4 + 4] = 1;  // hidden
+    TWorkbook book;
+    Load(book, Cat({oneHidden, unselected, parts.Sheet}));
+    EXPECT_EQ(book.Globals().GetSheetVisible(0), TSheetVisible::sv_Hidden);
+    const std::vector<TRawRecord> saved = SplitRecords(Save(book));
+    const auto window1 = std::find_if(saved.begin(), saved.end(), [](const TRawRecord& r) { return r.Id == 0x003D; });
+    ASSERT_NE(window1, saved.end());
+    EXPECT_EQ(get_u16(window1->Data.data(), 12), 1);  // the first visible tab
+}
+
 TEST(Workbook, SheetsAreInsertedFromTheTemplateOrCopiedAndDeleted) {
     TWorkbook book;
     Load(book, TemplateWorkbookStream());
