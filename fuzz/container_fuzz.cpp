@@ -15,6 +15,7 @@ namespace {
 
 using kalo::fuzz::Fail;
 using kalo::fuzz::Require;
+using kalo::TMemoryStream;
 using namespace kalo::ole2;
 
 std::vector<std::uint8_t> ReadWorkbook(TOle2File& aFile) {
