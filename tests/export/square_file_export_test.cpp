@@ -39,7 +39,9 @@ TEST(GenerateIntoGrid, SizesTheGridAndLeavesNoCellOfALargerSquareBefore) {
     }
     for (int col = 0; col < 250; ++col)
         for (int row = 0; row < 250; ++row)
-            if (col >= 3 || row >= 3) ASSERT_TRUE(grid.GetCellText(col, row).empty()) << col << "," << row;
+            if (col >= 3 || row >= 3) {
+                ASSERT_TRUE(grid.GetCellText(col, row).empty()) << col << "," << row;
+            }
 }
 
 TEST(SquareFileName, TextFormatsTakeTheirExtension) {

@@ -183,6 +183,11 @@ int TRowRecordList::CalcGuts() const {
     return level;
 }
 
+TCellRecordList::TCellRecordList() = default;
+TCellRecordList::TCellRecordList(TCellRecordList&&) noexcept = default;
+TCellRecordList& TCellRecordList::operator=(TCellRecordList&&) noexcept = default;
+TCellRecordList::~TCellRecordList() = default;
+
 // --- TCellList ------------------------------------------------------------------------------------
 
 TCellList::TCellList(TSST& aSST, TRowRecordList& aRows, const TColumnFormats* aColumns)
@@ -191,8 +196,7 @@ TCellList::TCellList(TSST& aSST, TRowRecordList& aRows, const TColumnFormats* aC
 TCellList::~TCellList() { Clear(); }
 
 TCellRecordList& TCellList::RowList(std::size_t aRow) {
-    if (aRow >= FRows.size()) FRows.resize(aRow + 1);
-    return FRows[aRow];
+    return FRows.Write(aRow);
 }
 
 
@@ -209,8 +213,9 @@ void TCellList::ReleaseCell(const TCell& aCell) {
 }
 
 void TCellList::RemoveCell(std::size_t aRow, std::size_t aIndex) {
-    ReleaseCell(FRows[aRow][aIndex]);
-    FRows[aRow].Delete(aIndex);
+    TCellRecordList& cells = FRows.Write(aRow);
+    ReleaseCell(cells[aIndex]);
+    cells.Delete(aIndex);
 }
 
 TCell TCellList::NumberCell(TCellRecordList& aCells, const TVariant& aValue, std::uint8_t aCol, std::uint16_t aXF,
@@ -223,11 +228,11 @@ TCell TCellList::NumberCell(TCellRecordList& aCells, const TVariant& aValue, std
 }
 
 bool TCellList::NothingToTrimAfter(std::size_t aRow) const {
-    const std::size_t count = std::max(FRows.size(), FRowRecords->Count());
+    const std::size_t count = std::max(FRows.Size(), FRowRecords->Count());
     if (count <= aRow + 1) return true;
     const std::size_t last = count - 1;
     const TRowRecord* trailing = FRowRecords->Row(last);
-    return (trailing && trailing->IsModified()) || (last < FRows.size() && !FRows[last].Empty());
+    return (trailing && trailing->IsModified()) || (last < FRows.Size() && !FRows[last].Empty());
 }
 
 bool TCellList::MakeCell(TCellRecordList& aCells, const TCellValue& aValue, std::uint8_t aCol, std::uint16_t aXF,
@@ -316,13 +321,13 @@ void TCellList::SetCellValue(int aRow, int aCol, bool aOptions1904, const TRTFRu
 
     // Trailing rows left with nothing to say go away, so the sheet's dimensions shrink with them.
     // (Without a new cell this may take the row's own list: it is not used below then.)
-    for (std::size_t i = std::max(FRows.size(), FRowRecords->Count()); i-- > 0;) {
+    for (std::size_t i = std::max(FRows.Size(), FRowRecords->Count()); i-- > 0;) {
         if (hasNew && i <= row) break;
         const TRowRecord* trailing = FRowRecords->Row(i);
         if (trailing && trailing->IsModified()) break;
-        if (i < FRows.size() && !FRows[i].Empty()) break;
+        if (i < FRows.Size() && !FRows[i].Empty()) break;
         if (i + 1 == FRowRecords->Count()) FRowRecords->PopBack();
-        if (i + 1 == FRows.size()) FRows.pop_back();
+        if (i + 1 == FRows.Size()) FRows.PopBack();
     }
 
     if (!hasNew) return;
@@ -343,8 +348,8 @@ void TCellList::SetFormat(int aRow, int aCol, int aXF) {
     CheckColumn(aCol);
     std::size_t index;
     const auto row = static_cast<std::size_t>(aRow);
-    if (row < FRows.size() && FRows[row].Find(aCol, index)) {
-        FRows[row].SetXF(index, static_cast<std::uint16_t>(aXF));
+    if (row < FRows.Size() && !FRows[row].Empty() && FRows.Write(row).Find(aCol, index)) {
+        FRows.Write(row).SetXF(index, static_cast<std::uint16_t>(aXF));
         return;
     }
     SetCellValue(aRow, aCol, false, nullptr, TCellValue{TVariant::Null(), aXF, false});
@@ -358,7 +363,7 @@ bool TCellList::GetCellValue(int aRow, int aCol, TRTFRunList* aRuns, TCellValue&
     if (aRuns) aRuns->clear();
     std::size_t index;
     const auto row = static_cast<std::size_t>(aRow);
-    if (row >= FRows.size() || !FRows[row].Find(aCol, index)) return false;
+    if (row >= FRows.Size() || FRows[row].Empty() || !FRows.Write(row).Find(aCol, index)) return false;
     const TCellRecordList& cells = FRows[row];
     const TCell& cell = cells[index];
     aValue.XF = cell.XF();
@@ -466,19 +471,21 @@ void TCellList::AddCell(std::unique_ptr<TBaseRecord> aRecord) {
 }
 
 void TCellList::Clear() {
-    for (TCellRecordList& cells : FRows)
-        for (const TCell& cell : cells.Cells()) ReleaseCell(cell);
-    FRows.clear();
+    FRows.ForEachWritten([&](std::size_t, const TCellRecordList& aCells) {
+        for (const TCell& cell : aCells.Cells()) ReleaseCell(cell);
+    });
+    FRows.Clear();
 }
 
 void TCellList::CopyFrom(const TCellList& aOther) {
-    const std::size_t base = FRows.size();
-    FRows.resize(base + aOther.FRows.size());
-    for (std::size_t r = 0; r < aOther.FRows.size(); ++r) {
-        FRows[base + r].CopyFrom(aOther.FRows[r]);
-        for (const TCell& cell : aOther.FRows[r].Cells())
+    const std::size_t base = FRows.Size();
+    FRows.Resize(base + aOther.FRows.Size());
+    aOther.FRows.ForEachWritten([&](std::size_t aRow, const TCellRecordList& aCells) {
+        if (aCells.Empty()) return;
+        FRows.Write(base + aRow).CopyFrom(aCells);
+        for (const TCell& cell : aCells.Cells())
             if (cell.Kind() == TCellKind::LabelSST) FSST->AddRef(cell.SSTEntry());
-    }
+    });
 }
 
 // --- TCells ---------------------------------------------------------------------------------------

@@ -23,6 +23,7 @@
 #include "xls/records/base_record_list.h"
 #include "xls/records/cell_range.h"
 #include "xls/records/cell_value.h"
+#include "xls/records/paged_rows.h"
 #include "xls/records/row_record.h"
 #include "xls/records/sst.h"
 
@@ -86,9 +87,11 @@ private:
 // The cells of one row. Find sorts by column first when cells were added out of column order.
 class TCellRecordList {
 public:
-    TCellRecordList() = default;
-    TCellRecordList(TCellRecordList&&) noexcept = default;
-    TCellRecordList& operator=(TCellRecordList&&) noexcept = default;
+    // Out of line, where a kept record's class is complete.
+    TCellRecordList();
+    TCellRecordList(TCellRecordList&&) noexcept;
+    TCellRecordList& operator=(TCellRecordList&&) noexcept;
+    ~TCellRecordList();
 
     std::size_t Count() const { return FCells.size(); }
     bool Empty() const { return FCells.empty(); }
@@ -126,7 +129,7 @@ public:
     void CopyFrom(const TCellRecordList& aOther);
 
 private:
-    // What only some rows need, made on first use: a sheet has one list per row up to its last.
+    // What only some rows need, made on first use.
     struct TExtras {
         std::vector<double> Numbers;                         // the doubles of NUMBER cells
         std::vector<std::unique_ptr<TCellRecord>> Records;  // owners of the Record cells (null once deleted)
@@ -177,7 +180,7 @@ public:
     TCellList(const TCellList&) = delete;
     TCellList& operator=(const TCellList&) = delete;
 
-    std::size_t Count() const { return FRows.size(); }
+    std::size_t Count() const { return FRows.Size(); }
     const TCellRecordList& operator[](std::size_t aRow) const { return FRows[aRow]; }
     // The row's list, adding empty lists up to it.
     TCellRecordList& RowList(std::size_t aRow);
@@ -216,7 +219,7 @@ private:
     TSST* FSST;
     TRowRecordList* FRowRecords;
     const TColumnFormats* FColumns;
-    std::vector<TCellRecordList> FRows;
+    TPagedRows<TCellRecordList> FRows;
 };
 
 // The cell block of a worksheet: its ROW records and cells.

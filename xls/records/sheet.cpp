@@ -289,11 +289,10 @@ std::unique_ptr<TWorkSheet> TWorkSheet::LoadBlank(TStream& aWorkbookStream, TWor
         if (id == kIdEOF) break;
     }
     std::unique_ptr<TBaseRecord> first = ReadRecord(aWorkbookStream, header);
-    auto* bof = dynamic_cast<TBOFRecord*>(first.get());
-    if (!bof) throw EEngineError(msg::RecordsInvalid());
-    first.release();
+    if (!dynamic_cast<TBOFRecord*>(first.get())) throw EEngineError(msg::RecordsInvalid());
     auto sheet = std::make_unique<TWorkSheet>(aGlobals, aSST);
-    sheet->LoadFromStream(aWorkbookStream, header, std::unique_ptr<TBOFRecord>(bof), aSST);
+    sheet->LoadFromStream(aWorkbookStream, header, std::unique_ptr<TBOFRecord>(static_cast<TBOFRecord*>(first.release())),
+                          aSST);
     return sheet;
 }
 
