@@ -139,17 +139,14 @@ void TRowRecordList::AddRecord(std::unique_ptr<TRowRecord> aRecord) {
     if (HasRow(index)) throw EEngineError(msg::DuplicatedRowRecord());
     // A span that reaches past the last column would make the sheet's dimensions invalid.
     if (aRecord->GetLastColumnPlusOne() > kMaxCol + 1) aRecord->SetLastColumnPlusOne(kMaxCol + 1);
-    if (index >= Count()) Grow(index + 1);
-    SetItem(index, std::move(aRecord));
+    FRows.Write(index) = std::move(aRecord);
 }
 
 TRowRecord& TRowRecordList::AddRow(std::uint16_t aIndex) {
     if (TRowRecord* row = Row(aIndex)) return *row;
-    if (aIndex >= Count()) Grow(static_cast<std::size_t>(aIndex) + 1);
-    auto row = TRowRecord::CreateStandard(aIndex);
-    TRowRecord& result = *row;
-    SetItem(aIndex, std::move(row));
-    return result;
+    std::unique_ptr<TRowRecord>& row = FRows.Write(aIndex);
+    row = TRowRecord::CreateStandard(aIndex);
+    return *row;
 }
 
 int TRowRecordList::GetRowHeight(std::size_t aIndex, int aDefault) const {
@@ -178,9 +175,17 @@ void TRowRecordList::SetAutoRowHeight(std::size_t aIndex, bool aAuto) {
 
 int TRowRecordList::CalcGuts() const {
     int level = 0;
-    for (std::size_t i = 0; i < Count(); ++i)
-        if (const TRowRecord* row = Row(i)) level = std::max(level, row->GetOutlineLevel());
+    ForEach([&](std::size_t, const TRowRecord& aRow) { level = std::max(level, aRow.GetOutlineLevel()); });
     return level;
+}
+
+void TRowRecordList::CopyFrom(const TRowRecordList& aOther) {
+    const std::size_t base = Count();
+    FRows.Resize(base + aOther.Count());
+    aOther.ForEach([&](std::size_t aIndex, const TRowRecord& aRow) {
+        // A copy is of the class copied.
+        FRows.Write(base + aIndex).reset(static_cast<TRowRecord*>(TBaseRecord::CopyTo(&aRow).release()));
+    });
 }
 
 TCellRecordList::TCellRecordList() = default;
@@ -524,11 +529,7 @@ void TCells::Clear() {
 }
 
 void TCells::CopyFrom(const TCells& aOther) {
-    const std::size_t base = FRowList.Count();
-    FRowList.Grow(base + aOther.FRowList.Count());
-    for (std::size_t i = 0; i < aOther.FRowList.Count(); ++i)
-        if (const TRowRecord* row = aOther.FRowList.Row(i))
-            FRowList.SetItem(base + i, TBaseRecord::CopyTo(row));
+    FRowList.CopyFrom(aOther.FRowList);
     FCellList.CopyFrom(aOther.FCellList);
 }
 
@@ -537,12 +538,10 @@ TXlsCellRange TCells::BlockRange() const {
     const std::size_t count = FRowList.Count();
     std::size_t first = count;
     int widest = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const TRowRecord* row = FRowList.Row(i);
-        if (!row) continue;
-        if (first == count) first = i;
-        widest = std::max<int>(widest, row->GetLastColumnPlusOne());
-    }
+    FRowList.ForEach([&](std::size_t aIndex, const TRowRecord& aRow) {
+        if (first == count) first = aIndex;
+        widest = std::max<int>(widest, aRow.GetLastColumnPlusOne());
+    });
     range.FirstRow = static_cast<std::int32_t>(first);
     range.LastRow = static_cast<std::int32_t>(count) - 1;
     range.FirstCol = 0;

@@ -143,11 +143,10 @@ private:
 };
 
 // ROW records indexed by row number; null where a row has none.
-class TRowRecordList : public TBaseRowColRecordList {
+class TRowRecordList {
 public:
-    TRowRecord* Row(std::size_t aIndex) const {
-        return aIndex < Count() ? static_cast<TRowRecord*>(FList[aIndex].get()) : nullptr;
-    }
+    std::size_t Count() const { return FRows.Size(); }
+    TRowRecord* Row(std::size_t aIndex) const { return aIndex < Count() ? FRows[aIndex].get() : nullptr; }
     // Fails with "Missing ROW Record for row %d" when the row has none.
     TRowRecord& Items(std::size_t aIndex) const;
     bool HasRow(std::size_t aIndex) const { return Row(aIndex) != nullptr; }
@@ -155,8 +154,20 @@ public:
     void AddRecord(std::unique_ptr<TRowRecord> aRecord);
     // The row's record, a standard one added when it has none.
     TRowRecord& AddRow(std::uint16_t aIndex);
-    void DeleteRow(std::size_t aIndex) { SetItem(aIndex, nullptr); }
-    void PopBack() { Delete(Count() - 1); }
+    void DeleteRow(std::size_t aIndex) {
+        if (aIndex < Count()) FRows.Write(aIndex).reset();
+    }
+    void PopBack() { FRows.PopBack(); }
+    void Clear() { FRows.Clear(); }
+    // Appends copies of aOther's records after the rows there are.
+    void CopyFrom(const TRowRecordList& aOther);
+    // Calls aVisit(index, record) for every record in row order.
+    template <class F>
+    void ForEach(F&& aVisit) const {
+        FRows.ForEachWritten([&](std::size_t aIndex, const std::unique_ptr<TRowRecord>& aRow) {
+            if (aRow) aVisit(aIndex, *aRow);
+        });
+    }
 
     // Height in twips of a row with a record; aDefault for one without.
     int GetRowHeight(std::size_t aIndex, int aDefault) const;
@@ -168,6 +179,9 @@ public:
     void SetAutoRowHeight(std::size_t aIndex, bool aAuto);
     // The deepest outline level over the rows.
     int CalcGuts() const;
+
+private:
+    TPagedRows<std::unique_ptr<TRowRecord>> FRows;
 };
 
 // The cells of every row, and the operations that set and read values. The string table must
