@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Remakes the checked-in seed corpora: the hand-made files of make_seeds and a few exported squares.
+# Remakes the checked-in seed corpora: the hand-made files of make_seeds, a few exported squares and
+# the small workbooks of tests/corpus.
 # Builds build-fuzz through scripts/fuzz.sh's configuration first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,4 +11,11 @@ build-fuzz/fuzz/make_seeds fuzz/corpus
 for order in 3 4 6; do
   build-fuzz/cli/kalo "$order" --out fuzz/corpus/workbook >/dev/null
   cp "fuzz/corpus/workbook/Kalo_00$order.XLS" fuzz/corpus/container/
+done
+# The small workbooks other programs wrote (the large sheet would raise libFuzzer's input size limit).
+for file in tests/corpus/*.xls; do
+  if [ "$(stat -c %s "$file")" -le 65536 ]; then
+    cp "$file" fuzz/corpus/workbook/
+    cp "$file" fuzz/corpus/container/
+  fi
 done

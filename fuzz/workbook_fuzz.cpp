@@ -1,16 +1,13 @@
 // The workbook engine on any file: load it, read every cell of every worksheet with its format, save it
 // to memory, load the saved bytes again and find the same sheets, cells, values and formats. Half the
 // inputs (by size) also take one new cell before the save, so that edits on foreign files are tried
-// too. Refusing the input at load, or at save, is fine; a saved file that does not load again, or
-// loads with other contents, is data lost and a fault.
-//
-// KALO_FUZZ_SAVE_MUST_SUCCEED=1 makes a refused save a fault as well (what loads must save).
+// too. Refusing the input at load is fine; a loaded workbook that refuses to save (what loads must
+// save), or a saved file that does not load again or loads with other contents, is a fault.
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstdint>
-#include <cstdlib>
 #include <map>
 #include <vector>
 
@@ -90,14 +87,6 @@ void Compare(const TSeenBook& aBefore, const TSeenBook& aAfter) {
     Require(aBefore.Formats == aAfter.Formats, "a format of the saved file differs");
 }
 
-bool SaveMustSucceed() {
-    static const bool must = [] {
-        const char* value = std::getenv("KALO_FUZZ_SAVE_MUST_SUCCEED");
-        return value && value[0] == '1';
-    }();
-    return must;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* aData, std::size_t aSize) {
@@ -116,10 +105,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* aData, std::size_t aSi
     if (!loaded) return 0;
 
     kalo::TMemoryStream saved;
-    const bool wasSaved = kalo::fuzz::Accepts([&] { file.Save(true, "", {}, {}, &saved); });
-    if (!wasSaved) {
-        Require(!SaveMustSucceed(), "a loaded workbook refuses to save");
-        return 0;
+    try {
+        file.Save(true, "", {}, {}, &saved);
+    } catch (const kalo::EEngineError& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        Fail("a loaded workbook refuses to save");
     }
 
     TXlsWorkbookFile again;
