@@ -213,6 +213,44 @@ TEST(CellStore, RowsAreWrittenInBlocksOf32) {
     EXPECT_EQ(Dimensions(block[0]), (std::vector<std::uint32_t>{0, 40, 0, 1}));
 }
 
+TEST(CellStore, RowsFarApartKeepTheirCellsAndTheRowsBetweenStayEmpty) {
+    // Rows are stored in pages of 32: these fall in the first, a middle and the last page.
+    CellStore store;
+    store.Set(kMaxRow, kMaxCol, TVariant(u"last"));
+    store.Set(3, 1, TVariant(1.0 / 3));
+    store.Set(40, 0, TVariant(7));
+    TCellList& cells = store.Cells.CellList();
+    ASSERT_EQ(cells.Count(), 65536u);
+    EXPECT_TRUE(cells[1000].Empty());
+    EXPECT_FALSE(store.Cells.RowList().HasRow(1000));
+    TCellValue value;
+    EXPECT_FALSE(cells.GetCellValue(1000, 0, nullptr, value));
+    ASSERT_TRUE(cells.GetCellValue(kMaxRow, kMaxCol, nullptr, value));
+    EXPECT_EQ(value.Value.AsString(), u"last");
+
+    {
+        // A copy (as of a sheet in the same book) holds the same rows and its own string references.
+        TCells copy{store.SST, nullptr};
+        copy.CopyFrom(store.Cells);
+        EXPECT_EQ(copy.CellList().Count(), 65536u);
+        ASSERT_TRUE(copy.CellList().GetCellValue(40, 0, nullptr, value));
+        EXPECT_EQ(value.Value.AsDouble(), 7);
+        EXPECT_EQ(store.SST.GetRefs(store.SST.GetEntryAt(0)), 2u);
+    }
+    EXPECT_EQ(store.SST.GetRefs(store.SST.GetEntryAt(0)), 1u);
+
+    const std::vector<TRawRecord> block = store.Block();
+    EXPECT_EQ(Ids(block), (std::vector<std::uint16_t>{kIdDimensions, kIdRow, kIdNumber, kIdRow, kIdRK, kIdRow,
+                                                      kIdLabelSST}));
+    EXPECT_EQ(Dimensions(block[0]), (std::vector<std::uint32_t>{3, 65536, 0, 256}));
+
+    // Emptying the last row takes the trailing rows back to the last one with a cell.
+    store.Set(kMaxRow, kMaxCol, TVariant());
+    EXPECT_EQ(cells.Count(), 41u);
+    EXPECT_EQ(store.Cells.RowList().Count(), 41u);
+    EXPECT_EQ(store.SST.GetRefs(store.SST.GetEntryAt(0)), 0u);
+}
+
 TEST(CellStore, RemovingTheOnlyCellOfTheLastRowDropsItsRow) {
     CellStore store;
     store.Set(0, 0, TVariant(1));
