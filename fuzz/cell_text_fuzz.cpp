@@ -40,8 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* aData, std::size_t aSi
     const std::uint8_t flags = aData[0];
     std::u16string text;
     for (std::size_t i = 1; i + 1 < aSize; i += 2) text.push_back(static_cast<char16_t>(aData[i] | (aData[i + 1] << 8)));
-    // Rows near the top, and the last row now and then: a sheet keeps one list per row up to its last,
-    // so every input there costs a thousand times more.
+    // Rows near the top, and now and then the last row, the far edge of the sheet's row pages.
     const int row = (flags >> 5) == 7 ? 65536 : 1 + (flags >> 5);
     const std::u16string_view dateFormat = (flags & 8) ? u"dd/mm/yyyy" : u"";
     const std::u16string_view timeFormat = (flags & 8) ? u"hh:mm:ss" : u"";
