@@ -1,6 +1,7 @@
 #include "export/cell_grid.h"
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -61,32 +62,51 @@ const std::u16string& TCellGrid::GetCellText(int col, int row) const {
     return FCells[CellIndex(col, row)];
 }
 
-void TCellGrid::SetCellText(int col, int row, std::u16string_view text) {
+std::u16string& TCellGrid::WritableCell(int col, int row) {
     CheckIndex(col, "column");
     CheckIndex(row, "row");
-    if (col >= FStoreCols || row >= FStoreRows) {
-        if (text.empty()) return;
-        GrowStore(col, row);
+    if (col >= FStoreCols || row >= FStoreRows) GrowStore(col, row);
+    return FCells[CellIndex(col, row)];
+}
+
+void TCellGrid::SetCellText(int col, int row, std::u16string_view text) {
+    if (text.empty() && (col >= FStoreCols || row >= FStoreRows)) {
+        CheckIndex(col, "column");
+        CheckIndex(row, "row");
+        return;
     }
-    FCells[CellIndex(col, row)].assign(text);
+    WritableCell(col, row).assign(text);
 }
 
 void TCellGrid::SetCellText(int col, int row, std::string_view utf8Text) {
-    CheckIndex(col, "column");
-    CheckIndex(row, "row");
-    if (col >= FStoreCols || row >= FStoreRows) {
-        if (utf8Text.empty()) return;
-        GrowStore(col, row);
+    if (utf8Text.empty() && (col >= FStoreCols || row >= FStoreRows)) {
+        CheckIndex(col, "column");
+        CheckIndex(row, "row");
+        return;
     }
-    auto& cell = FCells[CellIndex(col, row)];
+    auto& cell = WritableCell(col, row);
     cell.clear();
     AppendUtf8AsUtf16(cell, utf8Text);
+}
+
+void TCellGrid::SetCellNumber(int col, int row, std::int32_t value) {
+    // Digits written from the right, as UTF-16 straight away.
+    char16_t digits[12];
+    char16_t* first = std::end(digits);
+    auto magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+    do {
+        *--first = static_cast<char16_t>(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0) *--first = u'-';
+    WritableCell(col, row) = std::u16string(first, std::end(digits));
 }
 
 std::string TCellGrid::GetCellTextUtf8(int col, int row) const { return Utf16ToUtf8(GetCellText(col, row)); }
 
 void TCellGrid::ClearCells() {
-    for (auto& cell : FCells) cell.clear();
+    for (auto& cell : FCells)
+        if (!cell.empty()) cell.clear();
 }
 
 void TCellGrid::GrowStore(int col, int row) {

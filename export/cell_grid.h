@@ -123,13 +123,15 @@ public:
     int GetTotalRowCount() const { return FRowCount + HiddenRowCount(); }
 
     // --- Cell texts ---
-    // Cells outside the counts may be written too (the square command clears a fixed 250 x 250
-    // area whatever the order); writing an empty text where nothing was ever stored costs nothing.
+    // Cells outside the counts may be written too; writing an empty text where nothing was ever
+    // stored costs nothing.
     const std::u16string& GetCellText(int col, int row) const;
     void SetCellText(int col, int row, std::u16string_view text);
     void SetCellText(int col, int row, std::string_view utf8Text) override;
     void SetCellText(int col, int row, const char* utf8Text) { SetCellText(col, row, std::string_view(utf8Text)); }
+    void SetCellNumber(int col, int row, std::int32_t value) override;
     std::string GetCellTextUtf8(int col, int row) const;
+    // Every cell's text emptied; the cells that hold none are not touched.
     void ClearCells();
 
     // --- Sizes in pixels ---
@@ -223,6 +225,8 @@ private:
         return static_cast<std::size_t>(row) * static_cast<std::size_t>(FStoreCols) + static_cast<std::size_t>(col);
     }
     void GrowStore(int col, int row);
+    // The cell's text to replace, the store grown to hold it.
+    std::u16string& WritableCell(int col, int row);
     static std::uint64_t Key(int col, int row) {
         return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(row)) << 32) | static_cast<std::uint32_t>(col);
     }
