@@ -195,6 +195,7 @@ const xls::TCellFormat& TCellFormatBuilder::Build(int dataCol, int dataRow, cons
         return FPlain;
     }
 
+    ++FGeneration;
     FResult = ReadFormat(seedIndex);
     const TCellVisuals visuals = FGrid.GetCellVisuals(dataCol, dataRow, fixed);
     ApplyFont(visuals.Font, FResult);
@@ -212,6 +213,7 @@ const xls::TCellFormat& TCellFormatBuilder::Build(int dataCol, int dataRow, cons
         FHasPlain = true;
         FPlainKey = {seedIndex, fixed, wrap};
         FPlain = FResult;
+        return FPlain;
     }
     return FResult;
 }
