@@ -1,5 +1,6 @@
 #include "export/cell_text_cleanup.h"
 
+#include <array>
 #include <string_view>
 
 #include "export/markup_text.h"
@@ -57,9 +58,15 @@ void NormaliseLineBreaks(std::u16string& text) {
 }  // namespace
 
 bool CellTextNeedsCleaning(std::u16string_view text, const TGridExportOptions& options) {
-    // every step starts from one of these characters: "{\rtf", CR, LF, "<br>" and "</"
+    // Every step starts from one of these characters: "{\rtf", CR, LF, "<br>" and "</". Most texts
+    // hold none, so one table look-up per character decides.
+    static constexpr auto kStarts = [] {
+        std::array<bool, 128> starts{};
+        starts[u'{'] = starts[u'\r'] = starts[u'\n'] = starts[u'<'] = true;
+        return starts;
+    }();
     for (const char16_t c : text)
-        if (c == u'{' || c == u'\r' || c == u'\n' || (c == u'<' && !options.ExportHTMLTags)) return true;
+        if (c < kStarts.size() && kStarts[c] && (c != u'<' || !options.ExportHTMLTags)) return true;
     return false;
 }
 

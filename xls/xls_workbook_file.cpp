@@ -312,7 +312,8 @@ void TXlsWorkbookFile::StoreConverted(int aRow, int aCol, std::u16string_view Te
     // Nearly every cell of an exported square is a plain integer with the caller's format.
     double integer = 0;
     if (Fm && ReadPlainInteger(Text, integer)) {
-        store(TVariant(integer), formatXF());
+        cells.SetNumber(aRow - 1, aCol - 1, integer, static_cast<std::uint16_t>(formatXF()));
+        FIsFileModified = true;
         return;
     }
 

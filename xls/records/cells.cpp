@@ -223,13 +223,44 @@ void TCellList::RemoveCell(std::size_t aRow, std::size_t aIndex) {
     cells.Delete(aIndex);
 }
 
+TCell TCellList::NumberCell(TCellRecordList& aCells, double aNumber, std::uint8_t aCol, std::uint16_t aXF) {
+    std::uint32_t rk;
+    if (EncodeRK(aNumber, rk)) return TCell::RK(aCol, aXF, rk);
+    return aCells.MakeNumber(aCol, aXF, aNumber);
+}
+
 TCell TCellList::NumberCell(TCellRecordList& aCells, const TVariant& aValue, std::uint8_t aCol, std::uint16_t aXF,
                             bool aOptions1904) {
     double number = aValue.AsDouble();
     if (aValue.Type() == TVarType::Date && aOptions1904) number -= 1462;
-    std::uint32_t rk;
-    if (EncodeRK(number, rk)) return TCell::RK(aCol, aXF, rk);
-    return aCells.MakeNumber(aCol, aXF, number);
+    return NumberCell(aCells, number, aCol, aXF);
+}
+
+bool TCellList::AppendsInPlace(std::size_t aRow, std::uint8_t aCol, const TCellRecordList& aCells) const {
+    return NothingToTrimAfter(aRow) && (aCells.Empty() || (aCells.GetSorted() && aCells.Back().Col() < aCol));
+}
+
+void TCellList::Append(std::size_t aRow, TRowRecord& aRowRecord, TCellRecordList& aCells, const TCell& aCell) {
+    // Rows of a sheet tend to be alike: a new row starts with room for as many cells as the last.
+    if (aCells.Empty() && aRow > 0) aCells.Reserve(FRows[aRow - 1].Count());
+    aCells.Add(aCell);
+    const std::uint8_t col = aCell.Col();
+    if (aRowRecord.GetLastColumnPlusOne() < col + 1) aRowRecord.SetLastColumnPlusOne(static_cast<std::uint16_t>(col + 1));
+    if (aRowRecord.GetFirstColumn() > col) aRowRecord.SetFirstColumn(col);
+}
+
+void TCellList::SetNumber(int aRow, int aCol, double aValue, std::uint16_t aXF) {
+    CheckRow(aRow);
+    CheckColumn(aCol);
+    const auto row = static_cast<std::size_t>(aRow);
+    const auto col = static_cast<std::uint8_t>(aCol);
+    TRowRecord& rowRecord = FRowRecords->AddRow(static_cast<std::uint16_t>(aRow));
+    TCellRecordList& cells = RowList(row);
+    if (!AppendsInPlace(row, col, cells)) {
+        SetCellValue(aRow, aCol, false, nullptr, TCellValue{TVariant(aValue), aXF, false});
+        return;
+    }
+    Append(row, rowRecord, cells, NumberCell(cells, aValue, col, aXF));
 }
 
 bool TCellList::NothingToTrimAfter(std::size_t aRow) const {
@@ -282,12 +313,8 @@ void TCellList::SetCellValue(int aRow, int aCol, bool aOptions1904, const TRTFRu
 
     // The export's case, taken in few steps: a number with its own format after the last cell of its
     // row, with no trailing row that the general path below would trim.
-    if (aValue.XF >= 0 && value.IsNumeric() && NothingToTrimAfter(row) &&
-        (cells.Empty() || (cells.GetSorted() && cells.Back().Col() < col))) {
-        if (cells.Empty() && row > 0) cells.Reserve(FRows[row - 1].Count());
-        cells.Add(NumberCell(cells, value, col, static_cast<std::uint16_t>(aValue.XF), aOptions1904));
-        if (rowRecord->GetLastColumnPlusOne() < col + 1) rowRecord->SetLastColumnPlusOne(static_cast<std::uint16_t>(col + 1));
-        if (rowRecord->GetFirstColumn() > col) rowRecord->SetFirstColumn(col);
+    if (aValue.XF >= 0 && value.IsNumeric() && AppendsInPlace(row, col, cells)) {
+        Append(row, *rowRecord, cells, NumberCell(cells, value, col, static_cast<std::uint16_t>(aValue.XF), aOptions1904));
         return;
     }
 

@@ -202,6 +202,9 @@ public:
     // Sets, replaces or removes the cell at 0-based (aRow, aCol). aRuns: rich-text runs of a text
     // value (may be null). Fails with "Invalid Row (%d)" / "Invalid Column (%d)" out of the sheet.
     void SetCellValue(int aRow, int aCol, bool aOptions1904, const TRTFRunList* aRuns, const TCellValue& aValue);
+    // SetCellValue of a number with an XF of its own, in few steps when it goes after the last cell of
+    // the last row, as a sheet filled row by row from the left puts every cell.
+    void SetNumber(int aRow, int aCol, double aValue, std::uint16_t aXF);
     // Gives an existing cell the XF; otherwise stores an empty value with it (a BLANK when the XF
     // differs from the position's default format).
     void SetFormat(int aRow, int aCol, int aXF);
@@ -225,6 +228,11 @@ private:
     void RemoveCell(std::size_t aRow, std::size_t aIndex);
     static TCell NumberCell(TCellRecordList& aCells, const TVariant& aValue, std::uint8_t aCol, std::uint16_t aXF,
                             bool aOptions1904);
+    static TCell NumberCell(TCellRecordList& aCells, double aNumber, std::uint8_t aCol, std::uint16_t aXF);
+    // Whether a number in (aRow, aCol) is simply appended: it goes after the row's last cell, and no
+    // trailing row would be trimmed by the general path.
+    bool AppendsInPlace(std::size_t aRow, std::uint8_t aCol, const TCellRecordList& aCells) const;
+    void Append(std::size_t aRow, TRowRecord& aRowRecord, TCellRecordList& aCells, const TCell& aCell);
     // Whether setting a cell in aRow leaves every row after it in place.
     bool NothingToTrimAfter(std::size_t aRow) const;
     bool MakeCell(TCellRecordList& aCells, const TCellValue& aValue, std::uint8_t aCol, std::uint16_t aXF,
