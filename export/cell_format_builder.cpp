@@ -173,7 +173,7 @@ const xls::TCellFormat& TCellFormatBuilder::Build(int dataCol, int dataRow, cons
     const int seedIndex = SeedIndex(xlsRow, xlsCol);
     const bool fixed = FGrid.IsFixedCell(dataCol, dataRow);
 
-    const std::u16string& gridText = FGrid.GetCellText(dataCol, dataRow);
+    const std::u16string_view gridText = FGrid.GetCellText(dataCol, dataRow);
     bool wrap;
     if (CellTextNeedsCleaning(gridText, FOptions)) {
         FText = gridText;
