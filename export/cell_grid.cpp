@@ -55,11 +55,6 @@ void TCellGrid::SetFixedRows(int count) {
     FFixedRows = count;
 }
 
-std::u16string_view TCellGrid::GetCellText(int col, int row) const {
-    if (col < 0 || row < 0 || col >= FStoreCols || row >= FStoreRows) return {};
-    return FCells[CellIndex(col, row)].View();
-}
-
 TGridCellText& TCellGrid::WritableCell(int col, int row) {
     // One unsigned comparison each also sends a negative index to the checks.
     if (static_cast<unsigned>(col) >= static_cast<unsigned>(FStoreCols) ||

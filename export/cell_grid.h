@@ -127,7 +127,12 @@ public:
     // Cells outside the counts may be written too; writing an empty text where nothing was ever
     // stored costs nothing.
     // The text stays valid until the cell is written again.
-    std::u16string_view GetCellText(int col, int row) const;
+    std::u16string_view GetCellText(int col, int row) const {
+        if (static_cast<unsigned>(col) >= static_cast<unsigned>(FStoreCols) ||
+            static_cast<unsigned>(row) >= static_cast<unsigned>(FStoreRows))
+            return {};
+        return FCells[CellIndex(col, row)].View();
+    }
     void SetCellText(int col, int row, std::u16string_view text);
     void SetCellText(int col, int row, std::string_view utf8Text) override;
     void SetCellText(int col, int row, const char* utf8Text) { SetCellText(col, row, std::string_view(utf8Text)); }

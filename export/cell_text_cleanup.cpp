@@ -1,6 +1,6 @@
 #include "export/cell_text_cleanup.h"
 
-#include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "export/markup_text.h"
@@ -59,14 +59,11 @@ void NormaliseLineBreaks(std::u16string& text) {
 
 bool CellTextNeedsCleaning(std::u16string_view text, const TGridExportOptions& options) {
     // Every step starts from one of these characters: "{\rtf", CR, LF, "<br>" and "</". Most texts
-    // hold none, so one table look-up per character decides.
-    static constexpr auto kStarts = [] {
-        std::array<bool, 128> starts{};
-        starts[u'{'] = starts[u'\r'] = starts[u'\n'] = starts[u'<'] = true;
-        return starts;
-    }();
+    // hold none, so a bit test per character decides.
+    constexpr std::uint64_t kBelow64 = (1ull << u'\r') | (1ull << u'\n') | (1ull << u'<');
     for (const char16_t c : text)
-        if (c < kStarts.size() && kStarts[c] && (c != u'<' || !options.ExportHTMLTags)) return true;
+        if (c < 64 ? ((kBelow64 >> c) & 1) != 0 : c == u'{')
+            if (c != u'<' || !options.ExportHTMLTags) return true;
     return false;
 }
 

@@ -142,8 +142,7 @@ void TRowRecordList::AddRecord(std::unique_ptr<TRowRecord> aRecord) {
     FRows.Write(index) = std::move(aRecord);
 }
 
-TRowRecord& TRowRecordList::AddRow(std::uint16_t aIndex) {
-    if (TRowRecord* row = Row(aIndex)) return *row;
+TRowRecord& TRowRecordList::AddStandardRow(std::uint16_t aIndex) {
     std::unique_ptr<TRowRecord>& row = FRows.Write(aIndex);
     row = TRowRecord::CreateStandard(aIndex);
     return *row;

@@ -153,7 +153,10 @@ public:
     // Puts a loaded ROW record at its row's index ("Duplicated ROW record" when the row has one).
     void AddRecord(std::unique_ptr<TRowRecord> aRecord);
     // The row's record, a standard one added when it has none.
-    TRowRecord& AddRow(std::uint16_t aIndex);
+    TRowRecord& AddRow(std::uint16_t aIndex) {
+        if (TRowRecord* row = Row(aIndex)) return *row;
+        return AddStandardRow(aIndex);
+    }
     void DeleteRow(std::size_t aIndex) {
         if (aIndex < Count()) FRows.Write(aIndex).reset();
     }
@@ -181,6 +184,8 @@ public:
     int CalcGuts() const;
 
 private:
+    TRowRecord& AddStandardRow(std::uint16_t aIndex);
+
     TPagedRows<std::unique_ptr<TRowRecord>> FRows;
 };
 
