@@ -427,18 +427,28 @@ bool TCellList::GetCellValue(int aRow, int aCol, TRTFRunList* aRuns, TCellValue&
 
 // A file may hold two cells for one position; other readers show the later one, and the store keeps
 // one cell per position (an edit there would leave the other behind), so the later replaces the earlier.
-void TCellList::AddCellAt(std::size_t aRow, const TCell& aCell) {
+void TCellList::AddCellAt(std::size_t aRow, const TCell& aCell) { AddCellTo(LoadingRowList(aRow), aCell); }
+
+TCellRecordList& TCellList::LoadingRowList(std::size_t aRow) {
     TCellRecordList& cells = RowList(aRow);
-    if (cells.Empty() || cells.Back().Col() < aCell.Col()) {
-        cells.Add(aCell);
+    // A damaged span asks for no more than a row can hold.
+    if (cells.Empty())
+        if (const TRowRecord* row = FRowRecords->Row(aRow); row && row->GetLastColumnPlusOne() > row->GetFirstColumn())
+            cells.Reserve(std::min<std::size_t>(row->GetLastColumnPlusOne() - row->GetFirstColumn(), kMaxCol + 1));
+    return cells;
+}
+
+void TCellList::AddCellTo(TCellRecordList& aRowCells, const TCell& aCell) {
+    if (aRowCells.Empty() || aRowCells.Back().Col() < aCell.Col()) {
+        aRowCells.Add(aCell);
         return;
     }
     std::size_t index = 0;
-    if (cells.Find(aCell.Col(), index)) {
-        ReleaseCell(cells[index]);
-        cells.Replace(index, aCell);
+    if (aRowCells.Find(aCell.Col(), index)) {
+        ReleaseCell(aRowCells[index]);
+        aRowCells.Replace(index, aCell);
     } else {
-        cells.Insert(index, aCell);
+        aRowCells.Insert(index, aCell);
     }
 }
 
@@ -524,9 +534,26 @@ void TCellList::CopyFrom(const TCellList& aOther) {
 TCells::TCells(TSST& aSST, const TColumnFormats* aColumns) : FCellList(aSST, FRowList, aColumns) {}
 
 void TCells::AddMultipleCells(TBaseRecord& aRecord) {
-    auto* multiple = dynamic_cast<TMultipleValueRecord*>(&aRecord);
-    if (!multiple) throw EEngineError(msg::RecordInvalid(aRecord.GetId()));
-    while (!multiple->Eof()) FCellList.AddCell(multiple->ExtractOneRecord());
+    // Straight into the store: a sheet of numbers is mostly MULRK records of many cells each.
+    // Every cell of the record is in one row: its list is looked up once.
+    TCellRecordList* rowCells = nullptr;
+    const auto add = [&](std::uint16_t aRow, const TCell& aCell) {
+        if (!rowCells) rowCells = &FCellList.LoadingRowList(aRow);
+        FCellList.AddCellTo(*rowCells, aCell);
+    };
+    if (auto* rk = dynamic_cast<TMulRKRecord*>(&aRecord)) {
+        rk->ExtractAll([&](std::uint16_t aRow, std::uint16_t aCol, std::uint16_t aXF, std::uint32_t aRK) {
+            add(aRow, TCell::RK(static_cast<std::uint8_t>(aCol), aXF, aRK));
+        });
+        return;
+    }
+    if (auto* blank = dynamic_cast<TMulBlankRecord*>(&aRecord)) {
+        blank->ExtractAll([&](std::uint16_t aRow, std::uint16_t aCol, std::uint16_t aXF) {
+            add(aRow, TCell::Blank(static_cast<std::uint8_t>(aCol), aXF));
+        });
+        return;
+    }
+    throw EEngineError(msg::RecordInvalid(aRecord.GetId()));
 }
 
 void TCells::FixRows() {

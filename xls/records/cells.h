@@ -221,6 +221,11 @@ public:
     // Loading: a single cell (a kept record, or converted to the compact form); a LABELSST refers to
     // an entry of the loaded string table ("Error reading Excel records. File invalid" past it).
     void AddCell(std::unique_ptr<TBaseRecord> aRecord);
+    // Loading: the row's list, made with room for the columns its ROW record spans (ROW records come
+    // before their cells).
+    TCellRecordList& LoadingRowList(std::size_t aRow);
+    // Loading: a plain cell (not a string's) into its row's list (LoadingRowList of its row), as read.
+    void AddCellTo(TCellRecordList& aRowCells, const TCell& aCell);
     void Clear();
     // Appends copies of aOther's rows (strings gain references; kept records are copied).
     void CopyFrom(const TCellList& aOther);
