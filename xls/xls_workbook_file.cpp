@@ -299,8 +299,8 @@ void TXlsWorkbookFile::StoreConverted(int aRow, int aCol, std::u16string_view Te
     CheckRow(aRow - 1);
     CheckColumn(aCol - 1);
     TCellList& cells = sheet->Cells().CellList();
-    const bool is1904 = Workbook().Globals().GetIs1904();
     const auto store = [&](TVariant aValue, int aXF) {
+        const bool is1904 = Workbook().Globals().GetIs1904();
         cells.SetCellValue(aRow - 1, aCol - 1, is1904, nullptr, TCellValue{std::move(aValue), aXF, false});
         FIsFileModified = true;
     };
