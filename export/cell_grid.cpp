@@ -96,14 +96,15 @@ void TCellGrid::SetCellNumber(int col, int row, std::int32_t value) {
     char16_t* first = std::end(digits);
     auto magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
     while (magnitude >= 100) {
-        const std::uint32_t pair = (magnitude % 100) * 2;
+        const std::size_t pair = std::size_t{magnitude % 100} * 2;
         magnitude /= 100;
         *--first = static_cast<char16_t>(kPairs[pair + 1]);
         *--first = static_cast<char16_t>(kPairs[pair]);
     }
     if (magnitude >= 10) {
-        *--first = static_cast<char16_t>(kPairs[magnitude * 2 + 1]);
-        *--first = static_cast<char16_t>(kPairs[magnitude * 2]);
+        const std::size_t pair = std::size_t{magnitude} * 2;
+        *--first = static_cast<char16_t>(kPairs[pair + 1]);
+        *--first = static_cast<char16_t>(kPairs[pair]);
     } else {
         *--first = static_cast<char16_t>(u'0' + magnitude);
     }
