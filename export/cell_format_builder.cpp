@@ -173,7 +173,7 @@ const xls::TCellFormat& TCellFormatBuilder::Build(int dataCol, int dataRow, cons
     const int seedIndex = SeedIndex(xlsRow, xlsCol);
     const bool fixed = FGrid.IsFixedCell(dataCol, dataRow);
 
-    const std::u16string& gridText = FGrid.GetCellText(dataCol, dataRow);
+    const std::u16string_view gridText = FGrid.GetCellText(dataCol, dataRow);
     bool wrap;
     if (CellTextNeedsCleaning(gridText, FOptions)) {
         FText = gridText;
@@ -195,6 +195,7 @@ const xls::TCellFormat& TCellFormatBuilder::Build(int dataCol, int dataRow, cons
         return FPlain;
     }
 
+    ++FGeneration;
     FResult = ReadFormat(seedIndex);
     const TCellVisuals visuals = FGrid.GetCellVisuals(dataCol, dataRow, fixed);
     ApplyFont(visuals.Font, FResult);
@@ -212,6 +213,7 @@ const xls::TCellFormat& TCellFormatBuilder::Build(int dataCol, int dataRow, cons
         FHasPlain = true;
         FPlainKey = {seedIndex, fixed, wrap};
         FPlain = FResult;
+        return FPlain;
     }
     return FResult;
 }

@@ -7,6 +7,7 @@
 // the last format it built for a cell without a property object of its own, and gives that again
 // while nothing it depends on differs.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -55,6 +56,10 @@ public:
     // Call at the start of each sheet row: the row's own format is read once per row.
     void StartRow(int xlsRow);
 
+    // Counts the formats built afresh: while it stands still, Build gives the same, unchanged format
+    // again, so whatever the caller found out about that format (its XF) still holds.
+    std::uint64_t Generation() const { return FGeneration; }
+
 private:
     int SeedIndex(int xlsRow, int xlsCol);
     const xls::TCellFormat& ReadFormat(int index);
@@ -86,6 +91,7 @@ private:
     TPlainKey FPlainKey;
     xls::TCellFormat FPlain;
     xls::TCellFormat FResult;
+    std::uint64_t FGeneration = 0;
 };
 
 }  // namespace kalo::gridexport

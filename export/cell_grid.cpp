@@ -1,6 +1,7 @@
 #include "export/cell_grid.h"
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -9,8 +10,6 @@
 namespace kalo::gridexport {
 
 namespace {
-
-const std::u16string kEmptyText;
 
 void CheckIndex(int index, const char* what) {
     if (index < 0) throw std::out_of_range(std::string("grid ") + what + " index " + std::to_string(index));
@@ -56,37 +55,68 @@ void TCellGrid::SetFixedRows(int count) {
     FFixedRows = count;
 }
 
-const std::u16string& TCellGrid::GetCellText(int col, int row) const {
-    if (col < 0 || row < 0 || col >= FStoreCols || row >= FStoreRows) return kEmptyText;
+TGridCellText& TCellGrid::WritableCell(int col, int row) {
+    // One unsigned comparison each also sends a negative index to the checks.
+    if (static_cast<unsigned>(col) >= static_cast<unsigned>(FStoreCols) ||
+        static_cast<unsigned>(row) >= static_cast<unsigned>(FStoreRows)) {
+        CheckIndex(col, "column");
+        CheckIndex(row, "row");
+        GrowStore(col, row);
+    }
     return FCells[CellIndex(col, row)];
 }
 
 void TCellGrid::SetCellText(int col, int row, std::u16string_view text) {
-    CheckIndex(col, "column");
-    CheckIndex(row, "row");
-    if (col >= FStoreCols || row >= FStoreRows) {
-        if (text.empty()) return;
-        GrowStore(col, row);
+    if (text.empty() && (col >= FStoreCols || row >= FStoreRows)) {
+        CheckIndex(col, "column");
+        CheckIndex(row, "row");
+        return;
     }
-    FCells[CellIndex(col, row)].assign(text);
+    WritableCell(col, row).Assign(text);
 }
 
 void TCellGrid::SetCellText(int col, int row, std::string_view utf8Text) {
-    CheckIndex(col, "column");
-    CheckIndex(row, "row");
-    if (col >= FStoreCols || row >= FStoreRows) {
-        if (utf8Text.empty()) return;
-        GrowStore(col, row);
+    if (utf8Text.empty() && (col >= FStoreCols || row >= FStoreRows)) {
+        CheckIndex(col, "column");
+        CheckIndex(row, "row");
+        return;
     }
-    auto& cell = FCells[CellIndex(col, row)];
-    cell.clear();
-    AppendUtf8AsUtf16(cell, utf8Text);
+    std::u16string text;
+    AppendUtf8AsUtf16(text, utf8Text);
+    WritableCell(col, row).Assign(text);
+}
+
+void TCellGrid::SetCellNumber(int col, int row, std::int32_t value) {
+    // Digits written from the right, two at a time, as UTF-16 straight away.
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    char16_t digits[12];
+    char16_t* first = std::end(digits);
+    auto magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+    while (magnitude >= 100) {
+        const std::size_t pair = std::size_t{magnitude % 100} * 2;
+        magnitude /= 100;
+        *--first = static_cast<char16_t>(kPairs[pair + 1]);
+        *--first = static_cast<char16_t>(kPairs[pair]);
+    }
+    if (magnitude >= 10) {
+        const std::size_t pair = std::size_t{magnitude} * 2;
+        *--first = static_cast<char16_t>(kPairs[pair + 1]);
+        *--first = static_cast<char16_t>(kPairs[pair]);
+    } else {
+        *--first = static_cast<char16_t>(u'0' + magnitude);
+    }
+    if (value < 0) *--first = u'-';
+    WritableCell(col, row).Assign(std::u16string_view(first, static_cast<std::size_t>(std::end(digits) - first)));
 }
 
 std::string TCellGrid::GetCellTextUtf8(int col, int row) const { return Utf16ToUtf8(GetCellText(col, row)); }
 
 void TCellGrid::ClearCells() {
-    for (auto& cell : FCells) cell.clear();
+    for (auto& cell : FCells)
+        if (!cell.Empty()) cell.Clear();
 }
 
 void TCellGrid::GrowStore(int col, int row) {
@@ -99,7 +129,7 @@ void TCellGrid::GrowStore(int col, int row) {
     if (newCols == FStoreCols) {
         FCells.resize(static_cast<std::size_t>(newCols) * static_cast<std::size_t>(newRows));
     } else {
-        std::vector<std::u16string> cells(static_cast<std::size_t>(newCols) * static_cast<std::size_t>(newRows));
+        std::vector<TGridCellText> cells(static_cast<std::size_t>(newCols) * static_cast<std::size_t>(newRows));
         for (int r = 0; r < FStoreRows; ++r)
             for (int c = 0; c < FStoreCols; ++c)
                 cells[static_cast<std::size_t>(r) * static_cast<std::size_t>(newCols) + static_cast<std::size_t>(c)] =

@@ -19,6 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "export/grid_cell_text.h"
 #include "export/grid_color.h"
 #include "squares/cell_text_grid.h"
 
@@ -123,13 +124,21 @@ public:
     int GetTotalRowCount() const { return FRowCount + HiddenRowCount(); }
 
     // --- Cell texts ---
-    // Cells outside the counts may be written too (the square command clears a fixed 250 x 250
-    // area whatever the order); writing an empty text where nothing was ever stored costs nothing.
-    const std::u16string& GetCellText(int col, int row) const;
+    // Cells outside the counts may be written too; writing an empty text where nothing was ever
+    // stored costs nothing.
+    // The text stays valid until the cell is written again.
+    std::u16string_view GetCellText(int col, int row) const {
+        if (static_cast<unsigned>(col) >= static_cast<unsigned>(FStoreCols) ||
+            static_cast<unsigned>(row) >= static_cast<unsigned>(FStoreRows))
+            return {};
+        return FCells[CellIndex(col, row)].View();
+    }
     void SetCellText(int col, int row, std::u16string_view text);
     void SetCellText(int col, int row, std::string_view utf8Text) override;
     void SetCellText(int col, int row, const char* utf8Text) { SetCellText(col, row, std::string_view(utf8Text)); }
+    void SetCellNumber(int col, int row, std::int32_t value) override;
     std::string GetCellTextUtf8(int col, int row) const;
+    // Every cell's text emptied; the cells that hold none are not touched.
     void ClearCells();
 
     // --- Sizes in pixels ---
@@ -223,13 +232,15 @@ private:
         return static_cast<std::size_t>(row) * static_cast<std::size_t>(FStoreCols) + static_cast<std::size_t>(col);
     }
     void GrowStore(int col, int row);
+    // The cell's text to replace, the store grown to hold it.
+    TGridCellText& WritableCell(int col, int row);
     static std::uint64_t Key(int col, int row) {
         return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(row)) << 32) | static_cast<std::uint32_t>(col);
     }
     static void DropHiddenBeyond(std::vector<int>& hidden, int shownCount);
 
     // Row-major cell texts over a store area that only grows; reads outside it are empty.
-    std::vector<std::u16string> FCells;
+    std::vector<TGridCellText> FCells;
     int FStoreCols = 0;
     int FStoreRows = 0;
 

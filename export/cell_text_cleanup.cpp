@@ -1,5 +1,6 @@
 #include "export/cell_text_cleanup.h"
 
+#include <cstdint>
 #include <string_view>
 
 #include "export/markup_text.h"
@@ -57,9 +58,12 @@ void NormaliseLineBreaks(std::u16string& text) {
 }  // namespace
 
 bool CellTextNeedsCleaning(std::u16string_view text, const TGridExportOptions& options) {
-    // every step starts from one of these characters: "{\rtf", CR, LF, "<br>" and "</"
+    // Every step starts from one of these characters: "{\rtf", CR, LF, "<br>" and "</". Most texts
+    // hold none, so a bit test per character decides.
+    constexpr std::uint64_t kBelow64 = (1ull << u'\r') | (1ull << u'\n') | (1ull << u'<');
     for (const char16_t c : text)
-        if (c == u'{' || c == u'\r' || c == u'\n' || (c == u'<' && !options.ExportHTMLTags)) return true;
+        if (c < 64 ? ((kBelow64 >> c) & 1) != 0 : c == u'{')
+            if (c != u'<' || !options.ExportHTMLTags) return true;
     return false;
 }
 

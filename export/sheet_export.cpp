@@ -1,5 +1,6 @@
 #include "export/sheet_export.h"
 
+#include <cstdint>
 #include <string>
 
 #include "export/cell_format_builder.h"
@@ -82,6 +83,10 @@ void TSheetExport::WriteCells() {
     std::u16string dateFormat;
     std::u16string timeFormat;
     xls::TCellFormat changed;
+    // The XF of the format last given to the workbook, while the builder gives that format unchanged.
+    const xls::TCellFormat* xfFormat = nullptr;
+    std::uint64_t xfGeneration = 0;
+    int xf = -1;
     const int rowTot = rowEnd - 1 - exporter.FGridStartRow;
 
     for (int rowIndex = exporter.FGridStartRow; rowIndex < rowEnd; ++rowIndex) {
@@ -127,9 +132,14 @@ void TSheetExport::WriteCells() {
                     date = dateFormat;
                     time = timeFormat;
                 }
-                if (options.ExportCellProperties)
-                    FWorkbook.SetCellString(xlsRow, xlsCol, text, *format, date, time);
-                else
+                if (options.ExportCellProperties) {
+                    if (format != xfFormat || builder.Generation() != xfGeneration || exporter.OnCellFormat) {
+                        xfFormat = format;
+                        xfGeneration = builder.Generation();
+                        xf = -1;
+                    }
+                    FWorkbook.SetCellString(xlsRow, xlsCol, text, *format, xf, date, time);
+                } else
                     FWorkbook.SetCellString(xlsRow, xlsCol, text, builder.SeedFormat(xlsRow, xlsCol), date, time);
             }
             // The whole merged area shows the base cell's format.

@@ -11,8 +11,7 @@ namespace kalo::gridexport {
 void GenerateIntoGrid(squares::TSquareStore& store, TCellGrid& grid, int order) {
     grid.SetColCount(order);
     grid.SetRowCount(order);
-    for (int column = 0; column < squares::kMaxOrder; ++column)
-        for (int row = 0; row < squares::kMaxOrder; ++row) grid.SetCellText(column, row, std::u16string_view());
+    grid.ClearCells();
     squares::GenerateSquare(store, order, grid);
 }
 

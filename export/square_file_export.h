@@ -18,8 +18,8 @@ namespace kalo::gridexport {
 class TCellGrid;
 class TGridXlsExporter;
 
-// What the window's "Gerar" does to its grid: `order` columns and rows, the whole area of the largest
-// square cleared so no value of an earlier, larger one survives, then the construction copies the
+// What the window's "Gerar" does to its grid: `order` columns and rows, every text the grid holds
+// cleared so no value of an earlier, larger square survives, then the construction copies the
 // square in. The order must lie in 3..250.
 void GenerateIntoGrid(squares::TSquareStore& store, TCellGrid& grid, int order);
 

@@ -2,6 +2,8 @@
 // The one thing a square construction needs of a grid: setting a cell's text, addressed by
 // column and then row (both from 0). The window's grid and the exporter's grid model implement it.
 
+#include <charconv>
+#include <cstdint>
 #include <string_view>
 
 namespace kalo::squares {
@@ -10,6 +12,13 @@ class ICellTextGrid {
 public:
     virtual ~ICellTextGrid() = default;
     virtual void SetCellText(int column, int row, std::string_view text) = 0;
+    // The value as plain decimal text; a grid that keeps texts in another encoding writes the digits
+    // itself rather than converting them from UTF-8.
+    virtual void SetCellNumber(int column, int row, std::int32_t value) {
+        char text[12];
+        const auto result = std::to_chars(text, text + sizeof text, value);
+        SetCellText(column, row, std::string_view(text, static_cast<std::size_t>(result.ptr - text)));
+    }
 };
 
 }  // namespace kalo::squares

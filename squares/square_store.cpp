@@ -1,6 +1,5 @@
 #include "squares/square_store.h"
 
-#include <charconv>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -82,13 +81,8 @@ void TSquareStore::ExchangeStoreEntries(int x1, int y1, int x2, int y2) {
 }
 
 void TSquareStore::CopyToGrid(int n, ICellTextGrid& grid) const {
-    char text[16];
-    for (int x = 0; x < n; ++x) {
-        for (int y = 0; y < n; ++y) {
-            const auto result = std::to_chars(text, text + sizeof text, Get(x, y));
-            grid.SetCellText(x, y, std::string_view(text, static_cast<std::size_t>(result.ptr - text)));
-        }
-    }
+    for (int x = 0; x < n; ++x)
+        for (int y = 0; y < n; ++y) grid.SetCellNumber(x, y, Get(x, y));
 }
 
 void GenerateSquare(TSquareStore& store, int order, ICellTextGrid& grid) {

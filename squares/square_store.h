@@ -27,7 +27,7 @@ public:
     void BuildEvenSquare(int n, ICellTextGrid& grid);
     void ExchangeStoreEntries(int x1, int y1, int x2, int y2);
 
-    // Copies the N x N corner as decimal text, x (column) outer, y (row) inner.
+    // Copies the N x N corner as numbers (decimal text to the grid), x (column) outer, y (row) inner.
     void CopyToGrid(int n, ICellTextGrid& grid) const;
 
 private:

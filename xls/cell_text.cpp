@@ -120,14 +120,17 @@ bool IsDottedIntegers(std::u16string_view text) {
 }  // namespace
 
 bool ReadPlainInteger(std::u16string_view text, double& value) {
-    std::size_t i = text.size() > 1 && text[0] == u'-' ? 1 : 0;
-    if (text.size() - i == 0 || text.size() - i > 15) return false;
+    const bool negative = text.size() > 1 && text[0] == u'-';
+    const char16_t* digit = text.data() + (negative ? 1 : 0);
+    const char16_t* const end = text.data() + text.size();
+    if (digit == end || end - digit > 15) return false;
     std::int64_t whole = 0;
-    for (; i < text.size(); ++i) {
-        if (!IsDigit(text[i])) return false;
-        whole = whole * 10 + (text[i] - u'0');
+    for (; digit != end; ++digit) {
+        const auto d = static_cast<unsigned>(*digit) - u'0';  // a non-digit wraps to a large value
+        if (d > 9) return false;
+        whole = whole * 10 + d;
     }
-    value = static_cast<double>(text[0] == u'-' ? -whole : whole);
+    value = static_cast<double>(negative ? -whole : whole);
     return true;
 }
 

@@ -135,6 +135,11 @@ public:
                                std::u16string_view DateFormat = {}, std::u16string_view TimeFormat = {}) = 0;
     virtual void SetCellString(int aRow, int aCol, std::u16string_view Text, std::u16string_view DateFormat = {},
                                std::u16string_view TimeFormat = {}) = 0;
+    // The same with the XF of Fm carried along: FmXF is what AddFormat(Fm) gave before, or -1; it holds
+    // that XF afterwards whenever the cell took Fm as it is. A caller that writes many cells with one
+    // unchanged format then pays for finding its XF once.
+    virtual void SetCellString(int aRow, int aCol, std::u16string_view Text, const TCellFormat& Fm, int& FmXF,
+                               std::u16string_view DateFormat = {}, std::u16string_view TimeFormat = {}) = 0;
 
     // Format lists.
     virtual std::array<bool, 57> GetUsedPaletteColors() = 0;

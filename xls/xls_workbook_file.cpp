@@ -291,7 +291,7 @@ int TXlsWorkbookFile::PresentFormat(int aRow, int aCol) {
     return sheet ? sheet->Cells().CellList().DefaultXF(aRow - 1, aCol - 1) : 0;
 }
 
-void TXlsWorkbookFile::StoreConverted(int aRow, int aCol, std::u16string_view Text, const TCellFormat* Fm,
+void TXlsWorkbookFile::StoreConverted(int aRow, int aCol, std::u16string_view Text, const TCellFormat* Fm, int& FmXF,
                                       std::u16string_view DateFormat, std::u16string_view TimeFormat) {
     TWorkSheet* sheet = ActiveWorkSheet();
     if (!sheet) return;
@@ -299,16 +299,21 @@ void TXlsWorkbookFile::StoreConverted(int aRow, int aCol, std::u16string_view Te
     CheckRow(aRow - 1);
     CheckColumn(aCol - 1);
     TCellList& cells = sheet->Cells().CellList();
-    const bool is1904 = Workbook().Globals().GetIs1904();
     const auto store = [&](TVariant aValue, int aXF) {
+        const bool is1904 = Workbook().Globals().GetIs1904();
         cells.SetCellValue(aRow - 1, aCol - 1, is1904, nullptr, TCellValue{std::move(aValue), aXF, false});
         FIsFileModified = true;
+    };
+    const auto formatXF = [&] {
+        if (FmXF < 0) FmXF = AddFormat(*Fm);
+        return FmXF;
     };
 
     // Nearly every cell of an exported square is a plain integer with the caller's format.
     double integer = 0;
     if (Fm && ReadPlainInteger(Text, integer)) {
-        store(TVariant(integer), AddFormat(*Fm));
+        cells.SetNumber(aRow - 1, aCol - 1, integer, static_cast<std::uint16_t>(formatXF()));
+        FIsFileModified = true;
         return;
     }
 
@@ -320,7 +325,7 @@ void TXlsWorkbookFile::StoreConverted(int aRow, int aCol, std::u16string_view Te
                                                                      : TVariant::Date(converted.Number);
             int xf = 0;
             if (Fm && !converted.NumberFormat) {
-                xf = AddFormat(*Fm);
+                xf = formatXF();
             } else {
                 TCellFormat format = Fm ? *Fm : GetFormatList(PresentFormat(aRow, aCol));
                 if (converted.NumberFormat) format.Format = *converted.NumberFormat;
@@ -333,7 +338,7 @@ void TXlsWorkbookFile::StoreConverted(int aRow, int aCol, std::u16string_view Te
         case TCellTextKind::Text: {
             TVariant value = converted.Kind == TCellTextKind::Boolean ? TVariant(converted.Boolean)
                                                                       : TVariant(std::u16string(Text));
-            store(std::move(value), Fm ? AddFormat(*Fm) : -1);
+            store(std::move(value), Fm ? formatXF() : -1);
             break;
         }
     }
@@ -341,12 +346,19 @@ void TXlsWorkbookFile::StoreConverted(int aRow, int aCol, std::u16string_view Te
 
 void TXlsWorkbookFile::SetCellString(int aRow, int aCol, std::u16string_view Text, const TCellFormat& Fm,
                                      std::u16string_view DateFormat, std::u16string_view TimeFormat) {
-    StoreConverted(aRow, aCol, Text, &Fm, DateFormat, TimeFormat);
+    int xf = -1;
+    StoreConverted(aRow, aCol, Text, &Fm, xf, DateFormat, TimeFormat);
+}
+
+void TXlsWorkbookFile::SetCellString(int aRow, int aCol, std::u16string_view Text, const TCellFormat& Fm, int& FmXF,
+                                     std::u16string_view DateFormat, std::u16string_view TimeFormat) {
+    StoreConverted(aRow, aCol, Text, &Fm, FmXF, DateFormat, TimeFormat);
 }
 
 void TXlsWorkbookFile::SetCellString(int aRow, int aCol, std::u16string_view Text, std::u16string_view DateFormat,
                                      std::u16string_view TimeFormat) {
-    StoreConverted(aRow, aCol, Text, nullptr, DateFormat, TimeFormat);
+    int xf = -1;
+    StoreConverted(aRow, aCol, Text, nullptr, xf, DateFormat, TimeFormat);
 }
 
 // ---- Formats, fonts and palette ----

@@ -105,6 +105,8 @@ public:
                        std::u16string_view DateFormat = {}, std::u16string_view TimeFormat = {}) override;
     void SetCellString(int aRow, int aCol, std::u16string_view Text, std::u16string_view DateFormat = {},
                        std::u16string_view TimeFormat = {}) override;
+    void SetCellString(int aRow, int aCol, std::u16string_view Text, const TCellFormat& Fm, int& FmXF,
+                       std::u16string_view DateFormat = {}, std::u16string_view TimeFormat = {}) override;
 
     std::array<bool, 57> GetUsedPaletteColors() override;
     int FontListCount() override;
@@ -137,7 +139,7 @@ private:
     std::string DelimitedText(char16_t aSeparator);
     void WriteFormat(TStream& aOut, int aFormat);
     int PresentFormat(int aRow, int aCol);
-    void StoreConverted(int aRow, int aCol, std::u16string_view Text, const TCellFormat* Fm,
+    void StoreConverted(int aRow, int aCol, std::u16string_view Text, const TCellFormat* Fm, int& FmXF,
                         std::u16string_view DateFormat, std::u16string_view TimeFormat);
 
     const TWorkbookProvider* FAdapter;

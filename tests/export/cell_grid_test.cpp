@@ -63,6 +63,35 @@ TEST(CellGrid, CellsOutsideTheCountsAreKeptAndGrowingKeepsEarlierCells) {
     EXPECT_EQ(grid.GetCellText(299, 1), u"");
 }
 
+// Texts of six units and fewer live in the cell, longer ones in a buffer of their own: a text that
+// crosses between the two, moves of grids, and a cell given its own text keep every unit.
+TEST(CellGrid, TextsShortAndLongSurviveRewritesAndMoves) {
+    TCellGrid grid;
+    grid.SetCellText(0, 0, u"123456");
+    grid.SetCellText(1, 0, u"1234567");
+    grid.SetCellNumber(2, 0, -2147483647 - 1);
+    grid.SetCellNumber(3, 0, 0);
+    grid.SetCellNumber(4, 0, 62500);
+    EXPECT_EQ(grid.GetCellText(2, 0), u"-2147483648");
+    EXPECT_EQ(grid.GetCellText(3, 0), u"0");
+    EXPECT_EQ(grid.GetCellText(4, 0), u"62500");
+
+    grid.SetCellText(0, 0, u"a longer text than six");  // in place -> own buffer
+    grid.SetCellText(1, 0, u"short");                   // own buffer -> in place
+    const std::u16string same(grid.GetCellText(2, 0));
+    grid.SetCellText(2, 0, grid.GetCellText(2, 0));     // its own text again
+    EXPECT_EQ(grid.GetCellText(2, 0), same);
+
+    grid.SetCellText(40, 30, u"grown");  // the store grows: every cell moves
+    EXPECT_EQ(grid.GetCellText(0, 0), u"a longer text than six");
+    EXPECT_EQ(grid.GetCellText(1, 0), u"short");
+    TCellGrid moved = std::move(grid);
+    EXPECT_EQ(moved.GetCellText(0, 0), u"a longer text than six");
+    EXPECT_EQ(moved.GetCellText(2, 0), u"-2147483648");
+    moved = TCellGrid();
+    EXPECT_EQ(moved.GetCellText(0, 0), u"");
+}
+
 TEST(CellGrid, ConvertsUtf8AtItsEdge) {
     TCellGrid grid;
     grid.SetCellText(0, 0, "Mágicos \xF0\x9F\x99\x82");

@@ -157,6 +157,13 @@ protected:
     std::uint16_t ColumnOf(std::size_t aIndex) const;
     // Whether the cell after the extracted ones would reach the end of the data.
     bool EofAt(std::size_t aCellSize) const { return kFirstCell + aCellSize * (FCurrent + 1) >= FData.size(); }
+    // Calls aVisit(row, column, cell bytes) for each cell not extracted yet, then counts them as
+    // extracted; fails like ColumnOf past column 255 (the cells before it visited).
+    template <class TVisit>
+    void VisitCells(std::size_t aCellSize, TVisit&& aVisit) {
+        for (; !EofAt(aCellSize); ++FCurrent)
+            aVisit(Row(), ColumnOf(FCurrent), FData.data() + kFirstCell + aCellSize * FCurrent);
+    }
 
     // Writes a run of cells [aFirst, aEnd) of one row, each answering Col() and XF(); aPutCell writes
     // what a cell adds after its XF.
@@ -185,6 +192,13 @@ public:
     explicit TMulRKRecord(std::vector<std::uint8_t> aData) : TMultipleValueRecord(kId, std::move(aData)) {}
     bool Eof() const override { return EofAt(kCellSize); }
     std::unique_ptr<TCellRecord> ExtractOneRecord() override;
+    // The cells as ExtractOneRecord gives them, without a record each: aVisit(row, column, XF, RK value).
+    template <class TVisit>
+    void ExtractAll(TVisit&& aVisit) {
+        VisitCells(kCellSize, [&](std::uint16_t aRow, std::uint16_t aCol, const std::uint8_t* aCell) {
+            aVisit(aRow, aCol, get_u16(aCell, 0), get_u32(aCell, 2));
+        });
+    }
 
     static constexpr std::size_t DataSize(std::size_t aCells) { return kFirstCell + kCellSize * aCells + 2; }
     // aFirst..aEnd: cells answering Col(), XF() and RKValue().
@@ -206,6 +220,13 @@ public:
     explicit TMulBlankRecord(std::vector<std::uint8_t> aData) : TMultipleValueRecord(kId, std::move(aData)) {}
     bool Eof() const override { return EofAt(kCellSize); }
     std::unique_ptr<TCellRecord> ExtractOneRecord() override;
+    // The cells as ExtractOneRecord gives them, without a record each: aVisit(row, column, XF).
+    template <class TVisit>
+    void ExtractAll(TVisit&& aVisit) {
+        VisitCells(kCellSize, [&](std::uint16_t aRow, std::uint16_t aCol, const std::uint8_t* aCell) {
+            aVisit(aRow, aCol, get_u16(aCell, 0));
+        });
+    }
 
     static constexpr std::size_t DataSize(std::size_t aCells) { return kFirstCell + kCellSize * aCells + 2; }
     // aFirst..aEnd: cells answering Col() and XF().

@@ -142,8 +142,7 @@ void TRowRecordList::AddRecord(std::unique_ptr<TRowRecord> aRecord) {
     FRows.Write(index) = std::move(aRecord);
 }
 
-TRowRecord& TRowRecordList::AddRow(std::uint16_t aIndex) {
-    if (TRowRecord* row = Row(aIndex)) return *row;
+TRowRecord& TRowRecordList::AddStandardRow(std::uint16_t aIndex) {
     std::unique_ptr<TRowRecord>& row = FRows.Write(aIndex);
     row = TRowRecord::CreateStandard(aIndex);
     return *row;
@@ -223,13 +222,44 @@ void TCellList::RemoveCell(std::size_t aRow, std::size_t aIndex) {
     cells.Delete(aIndex);
 }
 
+TCell TCellList::NumberCell(TCellRecordList& aCells, double aNumber, std::uint8_t aCol, std::uint16_t aXF) {
+    std::uint32_t rk;
+    if (EncodeRK(aNumber, rk)) return TCell::RK(aCol, aXF, rk);
+    return aCells.MakeNumber(aCol, aXF, aNumber);
+}
+
 TCell TCellList::NumberCell(TCellRecordList& aCells, const TVariant& aValue, std::uint8_t aCol, std::uint16_t aXF,
                             bool aOptions1904) {
     double number = aValue.AsDouble();
     if (aValue.Type() == TVarType::Date && aOptions1904) number -= 1462;
-    std::uint32_t rk;
-    if (EncodeRK(number, rk)) return TCell::RK(aCol, aXF, rk);
-    return aCells.MakeNumber(aCol, aXF, number);
+    return NumberCell(aCells, number, aCol, aXF);
+}
+
+bool TCellList::AppendsInPlace(std::size_t aRow, std::uint8_t aCol, const TCellRecordList& aCells) const {
+    return NothingToTrimAfter(aRow) && (aCells.Empty() || (aCells.GetSorted() && aCells.Back().Col() < aCol));
+}
+
+void TCellList::Append(std::size_t aRow, TRowRecord& aRowRecord, TCellRecordList& aCells, const TCell& aCell) {
+    // Rows of a sheet tend to be alike: a new row starts with room for as many cells as the last.
+    if (aCells.Empty() && aRow > 0) aCells.Reserve(FRows[aRow - 1].Count());
+    aCells.Add(aCell);
+    const std::uint8_t col = aCell.Col();
+    if (aRowRecord.GetLastColumnPlusOne() < col + 1) aRowRecord.SetLastColumnPlusOne(static_cast<std::uint16_t>(col + 1));
+    if (aRowRecord.GetFirstColumn() > col) aRowRecord.SetFirstColumn(col);
+}
+
+void TCellList::SetNumber(int aRow, int aCol, double aValue, std::uint16_t aXF) {
+    CheckRow(aRow);
+    CheckColumn(aCol);
+    const auto row = static_cast<std::size_t>(aRow);
+    const auto col = static_cast<std::uint8_t>(aCol);
+    TRowRecord& rowRecord = FRowRecords->AddRow(static_cast<std::uint16_t>(aRow));
+    TCellRecordList& cells = RowList(row);
+    if (!AppendsInPlace(row, col, cells)) {
+        SetCellValue(aRow, aCol, false, nullptr, TCellValue{TVariant(aValue), aXF, false});
+        return;
+    }
+    Append(row, rowRecord, cells, NumberCell(cells, aValue, col, aXF));
 }
 
 bool TCellList::NothingToTrimAfter(std::size_t aRow) const {
@@ -282,12 +312,8 @@ void TCellList::SetCellValue(int aRow, int aCol, bool aOptions1904, const TRTFRu
 
     // The export's case, taken in few steps: a number with its own format after the last cell of its
     // row, with no trailing row that the general path below would trim.
-    if (aValue.XF >= 0 && value.IsNumeric() && NothingToTrimAfter(row) &&
-        (cells.Empty() || (cells.GetSorted() && cells.Back().Col() < col))) {
-        if (cells.Empty() && row > 0) cells.Reserve(FRows[row - 1].Count());
-        cells.Add(NumberCell(cells, value, col, static_cast<std::uint16_t>(aValue.XF), aOptions1904));
-        if (rowRecord->GetLastColumnPlusOne() < col + 1) rowRecord->SetLastColumnPlusOne(static_cast<std::uint16_t>(col + 1));
-        if (rowRecord->GetFirstColumn() > col) rowRecord->SetFirstColumn(col);
+    if (aValue.XF >= 0 && value.IsNumeric() && AppendsInPlace(row, col, cells)) {
+        Append(row, *rowRecord, cells, NumberCell(cells, value, col, static_cast<std::uint16_t>(aValue.XF), aOptions1904));
         return;
     }
 
@@ -401,18 +427,28 @@ bool TCellList::GetCellValue(int aRow, int aCol, TRTFRunList* aRuns, TCellValue&
 
 // A file may hold two cells for one position; other readers show the later one, and the store keeps
 // one cell per position (an edit there would leave the other behind), so the later replaces the earlier.
-void TCellList::AddCellAt(std::size_t aRow, const TCell& aCell) {
+void TCellList::AddCellAt(std::size_t aRow, const TCell& aCell) { AddCellTo(LoadingRowList(aRow), aCell); }
+
+TCellRecordList& TCellList::LoadingRowList(std::size_t aRow) {
     TCellRecordList& cells = RowList(aRow);
-    if (cells.Empty() || cells.Back().Col() < aCell.Col()) {
-        cells.Add(aCell);
+    // A damaged span asks for no more than a row can hold.
+    if (cells.Empty())
+        if (const TRowRecord* row = FRowRecords->Row(aRow); row && row->GetLastColumnPlusOne() > row->GetFirstColumn())
+            cells.Reserve(std::min<std::size_t>(row->GetLastColumnPlusOne() - row->GetFirstColumn(), kMaxCol + 1));
+    return cells;
+}
+
+void TCellList::AddCellTo(TCellRecordList& aRowCells, const TCell& aCell) {
+    if (aRowCells.Empty() || aRowCells.Back().Col() < aCell.Col()) {
+        aRowCells.Add(aCell);
         return;
     }
     std::size_t index = 0;
-    if (cells.Find(aCell.Col(), index)) {
-        ReleaseCell(cells[index]);
-        cells.Replace(index, aCell);
+    if (aRowCells.Find(aCell.Col(), index)) {
+        ReleaseCell(aRowCells[index]);
+        aRowCells.Replace(index, aCell);
     } else {
-        cells.Insert(index, aCell);
+        aRowCells.Insert(index, aCell);
     }
 }
 
@@ -498,9 +534,26 @@ void TCellList::CopyFrom(const TCellList& aOther) {
 TCells::TCells(TSST& aSST, const TColumnFormats* aColumns) : FCellList(aSST, FRowList, aColumns) {}
 
 void TCells::AddMultipleCells(TBaseRecord& aRecord) {
-    auto* multiple = dynamic_cast<TMultipleValueRecord*>(&aRecord);
-    if (!multiple) throw EEngineError(msg::RecordInvalid(aRecord.GetId()));
-    while (!multiple->Eof()) FCellList.AddCell(multiple->ExtractOneRecord());
+    // Straight into the store: a sheet of numbers is mostly MULRK records of many cells each.
+    // Every cell of the record is in one row: its list is looked up once.
+    TCellRecordList* rowCells = nullptr;
+    const auto add = [&](std::uint16_t aRow, const TCell& aCell) {
+        if (!rowCells) rowCells = &FCellList.LoadingRowList(aRow);
+        FCellList.AddCellTo(*rowCells, aCell);
+    };
+    if (auto* rk = dynamic_cast<TMulRKRecord*>(&aRecord)) {
+        rk->ExtractAll([&](std::uint16_t aRow, std::uint16_t aCol, std::uint16_t aXF, std::uint32_t aRK) {
+            add(aRow, TCell::RK(static_cast<std::uint8_t>(aCol), aXF, aRK));
+        });
+        return;
+    }
+    if (auto* blank = dynamic_cast<TMulBlankRecord*>(&aRecord)) {
+        blank->ExtractAll([&](std::uint16_t aRow, std::uint16_t aCol, std::uint16_t aXF) {
+            add(aRow, TCell::Blank(static_cast<std::uint8_t>(aCol), aXF));
+        });
+        return;
+    }
+    throw EEngineError(msg::RecordInvalid(aRecord.GetId()));
 }
 
 void TCells::FixRows() {

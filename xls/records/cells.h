@@ -153,7 +153,10 @@ public:
     // Puts a loaded ROW record at its row's index ("Duplicated ROW record" when the row has one).
     void AddRecord(std::unique_ptr<TRowRecord> aRecord);
     // The row's record, a standard one added when it has none.
-    TRowRecord& AddRow(std::uint16_t aIndex);
+    TRowRecord& AddRow(std::uint16_t aIndex) {
+        if (TRowRecord* row = Row(aIndex)) return *row;
+        return AddStandardRow(aIndex);
+    }
     void DeleteRow(std::size_t aIndex) {
         if (aIndex < Count()) FRows.Write(aIndex).reset();
     }
@@ -181,6 +184,8 @@ public:
     int CalcGuts() const;
 
 private:
+    TRowRecord& AddStandardRow(std::uint16_t aIndex);
+
     TPagedRows<std::unique_ptr<TRowRecord>> FRows;
 };
 
@@ -202,6 +207,9 @@ public:
     // Sets, replaces or removes the cell at 0-based (aRow, aCol). aRuns: rich-text runs of a text
     // value (may be null). Fails with "Invalid Row (%d)" / "Invalid Column (%d)" out of the sheet.
     void SetCellValue(int aRow, int aCol, bool aOptions1904, const TRTFRunList* aRuns, const TCellValue& aValue);
+    // SetCellValue of a number with an XF of its own, in few steps when it goes after the last cell of
+    // the last row, as a sheet filled row by row from the left puts every cell.
+    void SetNumber(int aRow, int aCol, double aValue, std::uint16_t aXF);
     // Gives an existing cell the XF; otherwise stores an empty value with it (a BLANK when the XF
     // differs from the position's default format).
     void SetFormat(int aRow, int aCol, int aXF);
@@ -213,6 +221,11 @@ public:
     // Loading: a single cell (a kept record, or converted to the compact form); a LABELSST refers to
     // an entry of the loaded string table ("Error reading Excel records. File invalid" past it).
     void AddCell(std::unique_ptr<TBaseRecord> aRecord);
+    // Loading: the row's list, made with room for the columns its ROW record spans (ROW records come
+    // before their cells).
+    TCellRecordList& LoadingRowList(std::size_t aRow);
+    // Loading: a plain cell (not a string's) into its row's list (LoadingRowList of its row), as read.
+    void AddCellTo(TCellRecordList& aRowCells, const TCell& aCell);
     void Clear();
     // Appends copies of aOther's rows (strings gain references; kept records are copied).
     void CopyFrom(const TCellList& aOther);
@@ -225,6 +238,11 @@ private:
     void RemoveCell(std::size_t aRow, std::size_t aIndex);
     static TCell NumberCell(TCellRecordList& aCells, const TVariant& aValue, std::uint8_t aCol, std::uint16_t aXF,
                             bool aOptions1904);
+    static TCell NumberCell(TCellRecordList& aCells, double aNumber, std::uint8_t aCol, std::uint16_t aXF);
+    // Whether a number in (aRow, aCol) is simply appended: it goes after the row's last cell, and no
+    // trailing row would be trimmed by the general path.
+    bool AppendsInPlace(std::size_t aRow, std::uint8_t aCol, const TCellRecordList& aCells) const;
+    void Append(std::size_t aRow, TRowRecord& aRowRecord, TCellRecordList& aCells, const TCell& aCell);
     // Whether setting a cell in aRow leaves every row after it in place.
     bool NothingToTrimAfter(std::size_t aRow) const;
     bool MakeCell(TCellRecordList& aCells, const TCellValue& aValue, std::uint8_t aCol, std::uint16_t aXF,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <type_traits>
+#include <typeinfo>
 
 #include "base/stream.h"
 #include "xls/records/carried_records.h"
@@ -371,7 +372,8 @@ void TWorkSheet::LoadFromStream(TStream& aDataStream, TRecordHeader& aRecordHead
         }
         if (openGroup && id != openGroup->MemberId()) openGroup = nullptr;
 
-        if (dynamic_cast<TIgnoreRecord*>(record.get())) continue;
+        const TBaseRecord& read = *record;
+        if (typeid(read) == typeid(TIgnoreRecord)) continue;
         // A picture of the older kind follows its OBJ and must stay with it to be found.
         if (id == kIdImData && afterDrawing) {
             FDrawing.Add(std::move(record));

@@ -1,0 +1,42 @@
+#include "export/grid_cell_text.h"
+
+#include <algorithm>
+
+namespace kalo::gridexport {
+
+TGridCellText::TGridCellText(TGridCellText&& other) noexcept : FSize(other.FSize) {
+    if (OnHeap()) FHeap = other.FHeap;
+    else std::copy_n(other.FInPlace, FSize, FInPlace);
+    other.FSize = 0;
+}
+
+TGridCellText& TGridCellText::operator=(const TGridCellText& other) {
+    if (this != &other) Assign(other.View());
+    return *this;
+}
+
+TGridCellText& TGridCellText::operator=(TGridCellText&& other) noexcept {
+    if (this == &other) return *this;
+    Release();
+    FSize = other.FSize;
+    if (OnHeap()) FHeap = other.FHeap;
+    else std::copy_n(other.FInPlace, FSize, FInPlace);
+    other.FSize = 0;
+    return *this;
+}
+
+void TGridCellText::Replace(std::u16string_view text) {
+    const auto size = static_cast<std::uint32_t>(text.size());
+    // Copied before the old buffer goes: the text may be a part of it.
+    char16_t* heap = nullptr;
+    if (size > kInPlace) {
+        heap = new char16_t[size];
+        std::copy_n(text.data(), size, heap);
+    }
+    Release();
+    FSize = size;
+    if (heap) FHeap = heap;
+    else std::copy_n(text.data(), size, FInPlace);
+}
+
+}  // namespace kalo::gridexport

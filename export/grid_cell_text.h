@@ -1,0 +1,51 @@
+#pragma once
+// The text of one grid cell in 16 bytes: up to six UTF-16 units in place (every number of a square of
+// order 250 and below), a longer text in a buffer of its own. A grid of 250 x 250 cells is then one
+// megabyte that the filling writes without allocating.
+
+#include <algorithm>
+#include <cstdint>
+#include <string_view>
+
+namespace kalo::gridexport {
+
+class TGridCellText {
+public:
+    TGridCellText() = default;
+    TGridCellText(const TGridCellText& other) { Assign(other.View()); }
+    TGridCellText(TGridCellText&& other) noexcept;
+    TGridCellText& operator=(const TGridCellText& other);
+    TGridCellText& operator=(TGridCellText&& other) noexcept;
+    ~TGridCellText() { Release(); }
+
+    std::u16string_view View() const { return {OnHeap() ? FHeap : FInPlace, FSize}; }
+    bool Empty() const { return FSize == 0; }
+    void Assign(std::u16string_view text) {
+        if (text.size() <= kInPlace && !OnHeap()) {
+            std::copy_n(text.data(), text.size(), FInPlace);
+            FSize = static_cast<std::uint32_t>(text.size());
+            return;
+        }
+        Replace(text);
+    }
+    void Clear() {
+        Release();
+        FSize = 0;
+    }
+
+private:
+    static constexpr std::uint32_t kInPlace = 6;
+    bool OnHeap() const { return FSize > kInPlace; }
+    void Replace(std::u16string_view text);
+    void Release() {
+        if (OnHeap()) delete[] FHeap;
+    }
+
+    union {
+        char16_t FInPlace[kInPlace]{};
+        char16_t* FHeap;  // FSize units, owned
+    };
+    std::uint32_t FSize = 0;
+};
+
+}  // namespace kalo::gridexport

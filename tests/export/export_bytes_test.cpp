@@ -1,0 +1,110 @@
+// The exact bytes of what the export writes, pinned by their FNV-1a digest: a faster export must
+// write the very same files. A changed digest is a changed file; look at it with xlrd or a
+// spreadsheet before taking a new digest in.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/locale_settings.h"
+#include "base/memory_stream.h"
+#include "export/cell_grid.h"
+#include "export/grid_xls_exporter.h"
+#include "export/square_file_export.h"
+#include "export_test_support.h"
+
+namespace kalo::gridexport {
+namespace {
+
+std::uint64_t Fnv1a(const std::vector<std::uint8_t>& bytes) {
+    std::uint64_t hash = 0xcbf29ce484222325;
+    for (const std::uint8_t byte : bytes) hash = (hash ^ byte) * 0x100000001b3;
+    return hash;
+}
+
+std::vector<std::uint8_t> FileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::uint8_t> ExportToMemory(TCellGrid& grid) {
+    TGridXlsExporter exporter;
+    ConfigureSquareExporter(exporter);
+    exporter.SetGrid(&grid);
+    TMemoryStream out;
+    exporter.ExportXls(out, u"", 1);
+    return out.Data();
+}
+
+struct TSquareDigest {
+    int Order;
+    std::uint64_t Digest;
+};
+
+class SquareBytes : public ::testing::TestWithParam<TSquareDigest> {};
+
+TEST_P(SquareBytes, AreThoseOfTheFirstRelease) {
+    // One grid for two squares, as the window does: the smaller after the largest.
+    TCellGrid grid;
+    auto store = std::make_unique<squares::TSquareStore>();
+    GenerateIntoGrid(*store, grid, 250);
+    GenerateIntoGrid(*store, grid, GetParam().Order);
+    EXPECT_EQ(Fnv1a(ExportToMemory(grid)), GetParam().Digest);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, SquareBytes,
+                         ::testing::Values(TSquareDigest{3, 0xc4fe0e6d4fbdef89}, TSquareDigest{4, 0x04844dfc283bde2c},
+                                           TSquareDigest{5, 0xde317da581b928ca}, TSquareDigest{6, 0x98a4671fc15f3128},
+                                           TSquareDigest{249, 0xc99066a06175ab51},
+                                           TSquareDigest{250, 0x53ecf2dd81a42ba6}),
+                         [](const auto& info) { return std::to_string(info.param.Order); });
+
+using ExportBytesTest = TestFolderTest;
+
+TEST_F(ExportBytesTest, ABookOfThreeSquares) {
+    auto store = std::make_unique<squares::TSquareStore>();
+    const auto path = FFolder / "book.xls";
+    ExportSquareBook({3, 4, 5}, path, [&](int order, TCellGrid& grid) { GenerateIntoGrid(*store, grid, order); });
+    EXPECT_EQ(Fnv1a(FileBytes(path)), 0x31576a513cc72dd4u);
+}
+
+// Cells of every kind side by side, so that formats change from cell to cell: own fonts, fills and
+// alignments, texts, dates, percentages, a merged area, fixed cells and a hidden column. The texts
+// are read with fixed conventions, whatever the machine's locale.
+TEST_F(ExportBytesTest, AGridOfMixedLooksAndValues) {
+    const TLocaleSettings machine = GetLocaleSettings();
+    SetLocaleSettings(TLocaleSettings{});
+    TCellGrid grid;
+    grid.SetColCount(6);
+    grid.SetRowCount(5);
+    grid.SetFixedRows(1);
+    grid.SetFixedCols(1);
+    const char* const texts[5][6] = {
+        {"", "a", "b", "c", "d", "e"},
+        {"1", "12", "3,5", "50%", "x<br>y", "-7"},
+        {"2", "01/02/2003", "true", "", "word", "12:30"},
+        {"3", "1e3", "4", "5", "6", "7"},
+        {"4", "8", "9", "10", "11", "12"},
+    };
+    for (int row = 0; row < 5; ++row)
+        for (int col = 0; col < 6; ++col) grid.SetCellText(col, row, texts[row][col]);
+    grid.CellProperties(2, 1).HasFont = true;
+    grid.CellProperties(2, 1).Font.Bold = true;
+    grid.CellProperties(3, 2).HasColor = true;
+    grid.CellProperties(3, 2).Color = clRed;
+    grid.CellProperties(1, 3).HasAlignment = true;
+    grid.CellProperties(1, 3).HAlignment = TAlignment::taLeftJustify;
+    grid.MergeCells(3, 3, 2, 2);
+    grid.HideColumn(5);
+    const std::uint64_t digest = Fnv1a(ExportToMemory(grid));
+    SetLocaleSettings(machine);
+    EXPECT_EQ(digest, 0x75925e67bd9cdc14u);
+}
+
+}  // namespace
+}  // namespace kalo::gridexport
