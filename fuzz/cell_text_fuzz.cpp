@@ -67,12 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* aData, std::size_t aSi
     if (before.Value.IsString()) Require(before.Value.AsString() == text, "a text cell does not hold its text");
 
     kalo::TMemoryStream saved;
-    try {
-        file.Save(true, "", {}, {}, &saved);
-    } catch (const kalo::EEngineError& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        Fail("a workbook with one new cell refuses to save");
-    }
+    kalo::fuzz::MustSucceed("a workbook with one new cell refuses to save", [&] { file.Save(true, "", {}, {}, &saved); });
     TXlsWorkbookFile again;
     again.Connect();
     try {

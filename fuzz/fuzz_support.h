@@ -37,6 +37,17 @@ bool Accepts(F&& aStep) {
     }
 }
 
+// Runs a step that must not be refused: the engine's error there is a fault, reported as aWhat.
+template <class F>
+void MustSucceed(const char* aWhat, F&& aStep) {
+    try {
+        aStep();
+    } catch (const EEngineError& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        Fail(aWhat);
+    }
+}
+
 // Equal as a file keeps them: the same kind, numbers to the bit (a NaN read back is the NaN written).
 inline bool SameValue(const xls::TVariant& a, const xls::TVariant& b) {
     if (a.Type() != b.Type()) return false;

@@ -105,12 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* aData, std::size_t aSi
     if (!loaded) return 0;
 
     kalo::TMemoryStream saved;
-    try {
-        file.Save(true, "", {}, {}, &saved);
-    } catch (const kalo::EEngineError& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        Fail("a loaded workbook refuses to save");
-    }
+    kalo::fuzz::MustSucceed("a loaded workbook refuses to save", [&] { file.Save(true, "", {}, {}, &saved); });
 
     TXlsWorkbookFile again;
     again.Connect();
