@@ -64,7 +64,8 @@ TCellFormatBuilder::TCellFormatBuilder(TCellGrid& grid, xls::TWorkbookFile& work
       FOptions(options),
       FPalette(MakePaletteMatcher(workbook, options)),
       FBorderMemory(static_cast<std::size_t>(std::max(columns, 0)) + 2),
-      FRememberPlain(rememberPlain) {}
+      // Without events nothing sets the grid's border event while the builder lives.
+      FPlainPossible(rememberPlain && !grid.OnGetCellBorder && !options.ExportHardBorders) {}
 
 void TCellFormatBuilder::StartRow(int xlsRow) { FRowFormat = FWorkbook.GetRowFormat(xlsRow); }
 
@@ -187,8 +188,8 @@ const xls::TCellFormat& TCellFormatBuilder::Build(int dataCol, int dataRow, cons
     // A cell with no property object of its own is drawn from the grid-wide settings alone; unless
     // borders reach it from its neighbours or from the owner, its format follows from the seed.
     const bool dataColInMemory = dataCol >= 0 && dataCol <= static_cast<int>(FBorderMemory.size()) - 2;
-    const bool plain = FRememberPlain && properties == nullptr && !FGrid.OnGetCellBorder && !FOptions.ExportHardBorders &&
-                       dataColInMemory && !FBorderMemory[static_cast<std::size_t>(dataCol)].HasBottom &&
+    const bool plain = FPlainPossible && properties == nullptr && dataColInMemory &&
+                       !FBorderMemory[static_cast<std::size_t>(dataCol)].HasBottom &&
                        !FBorderMemory[static_cast<std::size_t>(dataCol)].HasRight;
     if (plain && FHasPlain && FPlainKey.SeedIndex == seedIndex && FPlainKey.Fixed == fixed && FPlainKey.Wrap == wrap) {
         FBorderMemory[static_cast<std::size_t>(dataCol) + 1].HasRight = false;

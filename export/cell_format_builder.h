@@ -86,7 +86,7 @@ private:
         bool Fixed = false;
         bool Wrap = false;
     };
-    bool FRememberPlain;
+    bool FPlainPossible;  // no border can reach a cell from outside its own property object
     bool FHasPlain = false;
     TPlainKey FPlainKey;
     xls::TCellFormat FPlain;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -86,14 +87,19 @@ void TCellGrid::SetCellText(int col, int row, std::string_view utf8Text) {
     WritableCell(col, row).Assign(text);
 }
 
-void TCellGrid::SetCellNumber(int col, int row, std::int32_t value) {
-    // Digits written from the right, two at a time, as UTF-16 straight away.
+namespace {
+
+// Writes a value's decimal text into a cell: digits from the right, two at a time, as UTF-16 straight
+// away; a text of six units or fewer (every entry of a square) with one fixed-size copy, which the
+// spare units after the digits allow.
+void WriteNumber(TGridCellText& cell, std::int32_t value) {
     static constexpr char kPairs[] =
         "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
         "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
         "8081828384858687888990919293949596979899";
-    char16_t digits[12];
-    char16_t* first = std::end(digits);
+    constexpr std::size_t kEnd = 11;  // room for "-2147483648"
+    char16_t units[kEnd + TGridCellText::kInPlace]{};
+    char16_t* first = units + kEnd;
     auto magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
     while (magnitude >= 100) {
         const std::size_t pair = std::size_t{magnitude % 100} * 2;
@@ -109,7 +115,26 @@ void TCellGrid::SetCellNumber(int col, int row, std::int32_t value) {
         *--first = static_cast<char16_t>(u'0' + magnitude);
     }
     if (value < 0) *--first = u'-';
-    WritableCell(col, row).Assign(std::u16string_view(first, static_cast<std::size_t>(std::end(digits) - first)));
+    const auto length = static_cast<std::uint32_t>(units + kEnd - first);
+    if (length <= TGridCellText::kInPlace) cell.AssignInPlace(first, length);
+    else cell.Assign(std::u16string_view(first, length));
+}
+
+}  // namespace
+
+void TCellGrid::SetCellNumber(int col, int row, std::int32_t value) { WriteNumber(WritableCell(col, row), value); }
+
+void TCellGrid::SetColumnNumbers(int col, std::span<const std::int32_t> values) {
+    if (values.empty()) return;
+    if (values.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        throw std::out_of_range("grid column of " + std::to_string(values.size()) + " values");
+    WritableCell(col, static_cast<int>(values.size()) - 1);  // the store grown to hold the whole column
+    const auto stride = static_cast<std::size_t>(FStoreCols);
+    TGridCellText* cell = &FCells[CellIndex(col, 0)];
+    for (const std::int32_t value : values) {
+        WriteNumber(*cell, value);
+        cell += stride;
+    }
 }
 
 std::string TCellGrid::GetCellTextUtf8(int col, int row) const { return Utf16ToUtf8(GetCellText(col, row)); }

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -137,6 +138,7 @@ public:
     void SetCellText(int col, int row, std::string_view utf8Text) override;
     void SetCellText(int col, int row, const char* utf8Text) { SetCellText(col, row, std::string_view(utf8Text)); }
     void SetCellNumber(int col, int row, std::int32_t value) override;
+    void SetColumnNumbers(int col, std::span<const std::int32_t> values) override;
     std::string GetCellTextUtf8(int col, int row) const;
     // Every cell's text emptied; the cells that hold none are not touched.
     void ClearCells();

@@ -11,6 +11,8 @@ namespace kalo::gridexport {
 
 class TGridCellText {
 public:
+    static constexpr std::uint32_t kInPlace = 6;
+
     TGridCellText() = default;
     TGridCellText(const TGridCellText& other) { Assign(other.View()); }
     TGridCellText(TGridCellText&& other) noexcept;
@@ -28,13 +30,19 @@ public:
         }
         Replace(text);
     }
+    // A text of `size` <= kInPlace units at the start of `units`, which holds at least kInPlace: one
+    // fixed-size copy.
+    void AssignInPlace(const char16_t* units, std::uint32_t size) {
+        Release();
+        std::copy_n(units, kInPlace, FInPlace);
+        FSize = size;
+    }
     void Clear() {
         Release();
         FSize = 0;
     }
 
 private:
-    static constexpr std::uint32_t kInPlace = 6;
     bool OnHeap() const { return FSize > kInPlace; }
     void Replace(std::u16string_view text);
     void Release() {

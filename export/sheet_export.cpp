@@ -88,6 +88,12 @@ void TSheetExport::WriteCells() {
     std::uint64_t xfGeneration = 0;
     int xf = -1;
     const int rowTot = rowEnd - 1 - exporter.FGridStartRow;
+    // With no owner's code to run during the walk the grid stays as it is, and what holds for all its
+    // cells is settled once: whether a shown column is its real column, and whether any cell has a
+    // property object.
+    const bool gridFixed = !gridEvents && !exporter.OnProgress && !FGrid.OnExportNotify;
+    const bool realColumns = options.ExportHiddenColumns || (gridFixed && FGrid.HiddenColumnCount() == 0);
+    const bool anyProperties = !gridFixed || FGrid.HasCellProperties();
 
     for (int rowIndex = exporter.FGridStartRow; rowIndex < rowEnd; ++rowIndex) {
         FGrid.ExportNotification(TExportState::esExportNewRow, rowIndex);
@@ -97,9 +103,9 @@ void TSheetExport::WriteCells() {
 
         for (int colIndex = exporter.FGridStartCol; colIndex < colEnd; ++colIndex) {
             const int xlsCol = colIndex - exporter.FGridStartCol + exporter.FXlsStartCol;
-            const int dataCol = options.ExportHiddenColumns ? colIndex : FGrid.RealColumnIndex(colIndex);
+            const int dataCol = realColumns ? colIndex : FGrid.RealColumnIndex(colIndex);
 
-            const TCellProperties* properties = FGrid.GetCellProperties(dataCol, dataRow);
+            const TCellProperties* properties = anyProperties ? FGrid.GetCellProperties(dataCol, dataRow) : nullptr;
             if (properties && !properties->IsBaseCell) continue;
             const int rowSpan = properties ? properties->RowSpan : 0;
             const int colSpan = properties ? properties->ColSpan : 0;

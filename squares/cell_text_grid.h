@@ -3,7 +3,9 @@
 // column and then row (both from 0). The window's grid and the exporter's grid model implement it.
 
 #include <charconv>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace kalo::squares {
@@ -18,6 +20,11 @@ public:
         char text[12];
         const auto result = std::to_chars(text, text + sizeof text, value);
         SetCellText(column, row, std::string_view(text, static_cast<std::size_t>(result.ptr - text)));
+    }
+    // A column's values from row 0 down, written in that order as SetCellNumber would write them; a
+    // grid may write the whole column in one go.
+    virtual void SetColumnNumbers(int column, std::span<const std::int32_t> values) {
+        for (std::size_t row = 0; row < values.size(); ++row) SetCellNumber(column, static_cast<int>(row), values[row]);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "squares/square_store.h"
 
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -81,8 +82,9 @@ void TSquareStore::ExchangeStoreEntries(int x1, int y1, int x2, int y2) {
 }
 
 void TSquareStore::CopyToGrid(int n, ICellTextGrid& grid) const {
+    // A column of the store is contiguous: each goes to the grid whole.
     for (int x = 0; x < n; ++x)
-        for (int y = 0; y < n; ++y) grid.SetCellNumber(x, y, Get(x, y));
+        grid.SetColumnNumbers(x, std::span<const std::int32_t>(&FEntries[Index(x, 0)], static_cast<std::size_t>(n)));
 }
 
 void GenerateSquare(TSquareStore& store, int order, ICellTextGrid& grid) {
