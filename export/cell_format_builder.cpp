@@ -176,7 +176,8 @@ const xls::TCellFormat& TCellFormatBuilder::Build(int dataCol, int dataRow, cons
 
     const std::u16string_view gridText = FGrid.GetCellText(dataCol, dataRow);
     bool wrap;
-    if (CellTextNeedsCleaning(gridText, FOptions)) {
+    FTextCleaned = CellTextNeedsCleaning(gridText, FOptions);
+    if (FTextCleaned) {
         FText = gridText;
         wrap = CleanCellText(FText, FOptions, FGrid.GetWordWrap());
         text = FText;

@@ -59,6 +59,8 @@ public:
     // Counts the formats built afresh: while it stands still, Build gives the same, unchanged format
     // again, so whatever the caller found out about that format (its XF) still holds.
     std::uint64_t Generation() const { return FGeneration; }
+    // Whether Build's last text is a cleaned copy (held by the builder) rather than the grid's own.
+    bool TextCleaned() const { return FTextCleaned; }
 
 private:
     int SeedIndex(int xlsRow, int xlsCol);
@@ -92,6 +94,7 @@ private:
     xls::TCellFormat FPlain;
     xls::TCellFormat FResult;
     std::uint64_t FGeneration = 0;
+    bool FTextCleaned = false;
 };
 
 }  // namespace kalo::gridexport

@@ -94,12 +94,21 @@ void TSheetExport::WriteCells() {
     const bool gridFixed = !gridEvents && !exporter.OnProgress && !FGrid.OnExportNotify;
     const bool realColumns = options.ExportHiddenColumns || (gridFixed && FGrid.HiddenColumnCount() == 0);
     const bool anyProperties = !gridFixed || FGrid.HasCellProperties();
+    // Such a grid without property objects, written with cell formats, goes row by row in runs.
+    const bool inRuns = gridFixed && realColumns && !anyProperties && options.ExportCellFormats &&
+                        options.ExportCellProperties;
+    TRunFormat runFormat;
 
     for (int rowIndex = exporter.FGridStartRow; rowIndex < rowEnd; ++rowIndex) {
         FGrid.ExportNotification(TExportState::esExportNewRow, rowIndex);
         const int xlsRow = rowIndex - exporter.FGridStartRow + exporter.FXlsStartRow;
         const int dataRow = options.ExportHiddenRows ? rowIndex : FGrid.RealRowIndex(rowIndex);
         builder.StartRow(xlsRow);
+        if (inRuns) {
+            WriteRowInRuns(builder, runFormat, xlsRow, dataRow, colEnd);
+            WriteOutlineLevel(xlsRow, dataRow);
+            continue;
+        }
 
         for (int colIndex = exporter.FGridStartCol; colIndex < colEnd; ++colIndex) {
             const int xlsCol = colIndex - exporter.FGridStartCol + exporter.FXlsStartCol;
@@ -161,12 +170,49 @@ void TSheetExport::WriteCells() {
                                     rowTot);
         }
 
-        if (options.ExportCellProperties) {
-            const int level = FGrid.NodeLevel(dataRow);
-            if (level >= 0 && level <= kHighestOutlineLevel)
-                FWorkbook.SetRowOutlineLevel(xlsRow + 1, xlsRow + FGrid.NodeSpan(dataRow) - 1, level);
-        }
+        if (options.ExportCellProperties) WriteOutlineLevel(xlsRow, dataRow);
     }
+}
+
+void TSheetExport::WriteOutlineLevel(int xlsRow, int dataRow) {
+    const int level = FGrid.NodeLevel(dataRow);
+    if (level >= 0 && level <= kHighestOutlineLevel)
+        FWorkbook.SetRowOutlineLevel(xlsRow + 1, xlsRow + FGrid.NodeSpan(dataRow) - 1, level);
+}
+
+void TSheetExport::WriteRowInRuns(TCellFormatBuilder& builder, TRunFormat& runFormat, int xlsRow, int dataRow,
+                                  int colEnd) {
+    const auto& exporter = FExporter;
+    std::u16string_view text;
+    int runCol = 0;
+    const auto flush = [&] {
+        if (FRunTexts.empty()) return;
+        FWorkbook.SetCellStrings(xlsRow, runCol, FRunTexts, runFormat.Format, runFormat.XF, exporter.FDateFormat,
+                                 exporter.FTimeFormat);
+        FRunTexts.clear();
+    };
+    for (int colIndex = exporter.FGridStartCol; colIndex < colEnd; ++colIndex) {
+        const int xlsCol = colIndex - exporter.FGridStartCol + exporter.FXlsStartCol;
+        const xls::TCellFormat& format = builder.Build(colIndex, dataRow, nullptr, xlsRow, xlsCol, text);
+        if (&format != runFormat.Source || builder.Generation() != runFormat.Generation) {
+            // The builder may rebuild this format for a later cell of the run: the run keeps a copy.
+            flush();
+            runFormat.Source = &format;
+            runFormat.Generation = builder.Generation();
+            runFormat.Format = format;
+            runFormat.XF = -1;
+        }
+        if (builder.TextCleaned()) {
+            // The cleaned text lives in the builder only until its next cell.
+            flush();
+            FWorkbook.SetCellString(xlsRow, xlsCol, text, runFormat.Format, runFormat.XF, exporter.FDateFormat,
+                                    exporter.FTimeFormat);
+            continue;
+        }
+        if (FRunTexts.empty()) runCol = xlsCol;
+        FRunTexts.push_back(text);
+    }
+    flush();
 }
 
 }  // namespace kalo::gridexport

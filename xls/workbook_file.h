@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -140,6 +141,15 @@ public:
     // unchanged format then pays for finding its XF once.
     virtual void SetCellString(int aRow, int aCol, std::u16string_view Text, const TCellFormat& Fm, int& FmXF,
                                std::u16string_view DateFormat = {}, std::u16string_view TimeFormat = {}) = 0;
+    // That SetCellString for consecutive cells of a row, from column aFirstCol on, one text each, in
+    // that order; a workbook may store a run of them in one step.
+    virtual void SetCellStrings(int aRow, int aFirstCol, std::span<const std::u16string_view> Texts,
+                                const TCellFormat& Fm, int& FmXF, std::u16string_view DateFormat = {},
+                                std::u16string_view TimeFormat = {}) {
+        for (std::size_t i = 0; i < Texts.size(); ++i)
+            SetCellString(aRow, static_cast<int>(aFirstCol + static_cast<long long>(i)), Texts[i], Fm, FmXF, DateFormat,
+                          TimeFormat);
+    }
 
     // Format lists.
     virtual std::array<bool, 57> GetUsedPaletteColors() = 0;

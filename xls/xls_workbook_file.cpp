@@ -1,5 +1,6 @@
 #include "xls/xls_workbook_file.h"
 
+#include <array>
 #include <string>
 #include <typeinfo>
 
@@ -353,6 +354,35 @@ void TXlsWorkbookFile::SetCellString(int aRow, int aCol, std::u16string_view Tex
 void TXlsWorkbookFile::SetCellString(int aRow, int aCol, std::u16string_view Text, const TCellFormat& Fm, int& FmXF,
                                      std::u16string_view DateFormat, std::u16string_view TimeFormat) {
     StoreConverted(aRow, aCol, Text, &Fm, FmXF, DateFormat, TimeFormat);
+}
+
+void TXlsWorkbookFile::SetCellStrings(int aRow, int aFirstCol, std::span<const std::u16string_view> Texts,
+                                      const TCellFormat& Fm, int& FmXF, std::u16string_view DateFormat,
+                                      std::u16string_view TimeFormat) {
+    TWorkSheet* sheet = ActiveWorkSheet();
+    if (!sheet) return;
+    TCellList& cells = sheet->Cells().CellList();
+    // A run of plain integers goes to the sheet in one step; any other text as SetCellString puts it.
+    std::array<double, kMaxCol + 1> numbers;
+    std::size_t i = 0;
+    while (i < Texts.size()) {
+        const long long col = aFirstCol + static_cast<long long>(i);
+        CheckRow(aRow - 1);
+        CheckColumn(col - 1);
+        std::size_t count = 0;
+        while (i + count < Texts.size() && count < numbers.size() && ReadPlainInteger(Texts[i + count], numbers[count]))
+            ++count;
+        if (count == 0) {
+            StoreConverted(aRow, static_cast<int>(col), Texts[i], &Fm, FmXF, DateFormat, TimeFormat);
+            ++i;
+            continue;
+        }
+        if (FmXF < 0) FmXF = AddFormat(Fm);
+        cells.SetNumbers(aRow - 1, static_cast<int>(col - 1), std::span<const double>(numbers.data(), count),
+                         static_cast<std::uint16_t>(FmXF));
+        FIsFileModified = true;
+        i += count;
+    }
 }
 
 void TXlsWorkbookFile::SetCellString(int aRow, int aCol, std::u16string_view Text, std::u16string_view DateFormat,

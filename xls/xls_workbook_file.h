@@ -107,6 +107,8 @@ public:
                        std::u16string_view TimeFormat = {}) override;
     void SetCellString(int aRow, int aCol, std::u16string_view Text, const TCellFormat& Fm, int& FmXF,
                        std::u16string_view DateFormat = {}, std::u16string_view TimeFormat = {}) override;
+    void SetCellStrings(int aRow, int aFirstCol, std::span<const std::u16string_view> Texts, const TCellFormat& Fm,
+                        int& FmXF, std::u16string_view DateFormat = {}, std::u16string_view TimeFormat = {}) override;
 
     std::array<bool, 57> GetUsedPaletteColors() override;
     int FontListCount() override;

@@ -262,6 +262,31 @@ void TCellList::SetNumber(int aRow, int aCol, double aValue, std::uint16_t aXF) 
     Append(row, rowRecord, cells, NumberCell(cells, aValue, col, aXF));
 }
 
+void TCellList::SetNumbers(int aRow, int aFirstCol, std::span<const double> aValues, std::uint16_t aXF) {
+    if (aValues.empty()) return;
+    CheckRow(aRow);
+    CheckColumn(aFirstCol);
+    const auto row = static_cast<std::size_t>(aRow);
+    const auto first = static_cast<std::uint8_t>(aFirstCol);
+    const bool insideSheet = aValues.size() <= static_cast<std::size_t>(kMaxCol - aFirstCol) + 1;
+    TRowRecord& rowRecord = FRowRecords->AddRow(static_cast<std::uint16_t>(aRow));
+    TCellRecordList& cells = RowList(row);
+    if (!insideSheet || !AppendsInPlace(row, first, cells)) {
+        // One by one: a cell to replace or a column out of the sheet is met where SetNumber meets it.
+        for (std::size_t i = 0; i < aValues.size(); ++i)
+            SetNumber(aRow, static_cast<int>(aFirstCol + static_cast<long long>(i)), aValues[i], aXF);
+        return;
+    }
+    std::size_t room = cells.Count() + aValues.size();
+    if (cells.Empty() && row > 0) room = std::max(room, FRows[row - 1].Count());
+    cells.Reserve(room);
+    auto col = first;
+    for (const double value : aValues) cells.Add(NumberCell(cells, value, col++, aXF));
+    const auto last = static_cast<std::uint8_t>(first + aValues.size() - 1);
+    if (rowRecord.GetLastColumnPlusOne() < last + 1) rowRecord.SetLastColumnPlusOne(static_cast<std::uint16_t>(last + 1));
+    if (rowRecord.GetFirstColumn() > first) rowRecord.SetFirstColumn(first);
+}
+
 bool TCellList::NothingToTrimAfter(std::size_t aRow) const {
     const std::size_t count = std::max(FRows.Size(), FRowRecords->Count());
     if (count <= aRow + 1) return true;

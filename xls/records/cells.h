@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "xls/records/base_record_list.h"
@@ -210,6 +211,9 @@ public:
     // SetCellValue of a number with an XF of its own, in few steps when it goes after the last cell of
     // the last row, as a sheet filled row by row from the left puts every cell.
     void SetNumber(int aRow, int aCol, double aValue, std::uint16_t aXF);
+    // SetNumber of consecutive cells of row aRow from column aFirstCol on, one value each, all with
+    // aXF: appended in one step when they go after the last cell of the last row.
+    void SetNumbers(int aRow, int aFirstCol, std::span<const double> aValues, std::uint16_t aXF);
     // Gives an existing cell the XF; otherwise stores an empty value with it (a BLANK when the XF
     // differs from the position's default format).
     void SetFormat(int aRow, int aCol, int aXF);
