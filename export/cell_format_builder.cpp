@@ -196,24 +196,28 @@ const xls::TCellFormat& TCellFormatBuilder::Build(int dataCol, int dataRow, cons
         FBorderMemory[static_cast<std::size_t>(dataCol) + 1].HasRight = false;
         return FPlain;
     }
+    return BuildAfresh(dataCol, dataRow, properties, {seedIndex, fixed, wrap}, plain);
+}
 
+const xls::TCellFormat& TCellFormatBuilder::BuildAfresh(int dataCol, int dataRow, const TCellProperties* properties,
+                                                        const TPlainKey& key, bool plain) {
     ++FGeneration;
-    FResult = ReadFormat(seedIndex);
-    const TCellVisuals visuals = FGrid.GetCellVisuals(dataCol, dataRow, fixed);
+    FResult = ReadFormat(key.SeedIndex);
+    const TCellVisuals visuals = FGrid.GetCellVisuals(dataCol, dataRow, key.Fixed);
     ApplyFont(visuals.Font, FResult);
     ApplyBorders(dataCol, dataRow, properties, FResult);
     ApplyFill(visuals.Brush, FResult);
     int angle = 0;
     if (FGrid.IsRotated(dataCol, dataRow, angle))
         if (const auto rotation = TextRotation(angle)) FResult.Rotation = static_cast<std::uint8_t>(*rotation);
-    if (wrap) FResult.WrapText = true;
+    if (key.Wrap) FResult.WrapText = true;
     FResult.HAlignment = SheetHAlignment(visuals.HAlignment);
     FResult.VAlignment = SheetVAlignment(visuals.VAlignment);
     if (FOptions.ExportReadonlyCellsAsLocked) FResult.Locked = FGrid.IsReadOnly(dataCol, dataRow);
 
     if (plain) {
         FHasPlain = true;
-        FPlainKey = {seedIndex, fixed, wrap};
+        FPlainKey = key;
         FPlain = FResult;
         return FPlain;
     }

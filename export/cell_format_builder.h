@@ -63,6 +63,17 @@ public:
     bool TextCleaned() const { return FTextCleaned; }
 
 private:
+    // What a cell's format without a property object is built from.
+    struct TPlainKey {
+        int SeedIndex = -1;
+        bool Fixed = false;
+        bool Wrap = false;
+    };
+
+    // The format built anew: the seed with the grid's settings laid over it. Kept out of Build, whose
+    // usual path gives the remembered format again and stays small.
+    [[gnu::noinline]] const xls::TCellFormat& BuildAfresh(int dataCol, int dataRow, const TCellProperties* properties,
+                                                          const TPlainKey& key, bool plain);
     int SeedIndex(int xlsRow, int xlsCol);
     const xls::TCellFormat& ReadFormat(int index);
     void ApplyFont(const TGridFont& font, xls::TCellFormat& format);
@@ -83,11 +94,6 @@ private:
     std::vector<std::optional<xls::TCellFormat>> FReadFormats;  // XF index -> its format, as read
 
     // The last format built for a cell with no property object, and what it was built from.
-    struct TPlainKey {
-        int SeedIndex = -1;
-        bool Fixed = false;
-        bool Wrap = false;
-    };
     bool FPlainPossible;  // no border can reach a cell from outside its own property object
     bool FHasPlain = false;
     TPlainKey FPlainKey;

@@ -57,18 +57,6 @@ void NormaliseLineBreaks(std::u16string& text) {
 
 }  // namespace
 
-bool CellTextNeedsCleaning(std::u16string_view text, const TGridExportOptions& options) {
-    // Every step starts from one of these characters: "{\rtf", CR, LF, "<br>" and "</". Most texts
-    // hold none, so a bit test per character decides.
-    constexpr std::uint64_t kBelow64 = (1ull << u'\r') | (1ull << u'\n') | (1ull << u'<');
-    for (const char16_t c : text) {
-        if (static_cast<char16_t>(c - u'0') <= 9) continue;  // a digit: the most common character by far
-        if (c < 64 ? ((kBelow64 >> c) & 1) != 0 : c == u'{')
-            if (c != u'<' || !options.ExportHTMLTags) return true;
-    }
-    return false;
-}
-
 bool CleanCellText(std::u16string& text, const TGridExportOptions& options, bool gridWordWrap) {
     if (!options.ExportRawRTF && IsRichText(text)) text = RichTextToPlainText(text);
     NormaliseLineBreaks(text);
