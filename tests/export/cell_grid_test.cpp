@@ -92,6 +92,27 @@ TEST(CellGrid, TextsShortAndLongSurviveRewritesAndMoves) {
     EXPECT_EQ(moved.GetCellText(0, 0), u"");
 }
 
+// A column of numbers written in one call: each cell as SetCellNumber writes it, over short and long
+// texts, the store grown to take the column in.
+TEST(CellGrid, AColumnOfNumbersIsWrittenAsCellByCell) {
+    const std::int32_t values[] = {-2147483647 - 1, 0, 62500, -5, 123456, 1234567, 7};
+    TCellGrid column;
+    TCellGrid cells;
+    for (TCellGrid* grid : {&column, &cells}) {
+        grid->SetCellText(2, 0, u"a longer text than six");
+        grid->SetCellText(2, 1, u"short");
+        grid->SetCellText(2, 5, u"another long text");
+    }
+    column.SetColumnNumbers(2, values);
+    for (int row = 0; row < 7; ++row) cells.SetCellNumber(2, row, values[row]);
+    for (int row = 0; row < 7; ++row) EXPECT_EQ(column.GetCellText(2, row), cells.GetCellText(2, row)) << row;
+    EXPECT_EQ(column.GetCellText(2, 0), u"-2147483648");
+    EXPECT_EQ(column.GetCellText(2, 5), u"1234567");
+    EXPECT_EQ(column.GetCellText(2, 6), u"7");
+    EXPECT_EQ(column.GetCellText(3, 6), u"");
+    EXPECT_THROW(column.SetColumnNumbers(-1, values), std::out_of_range);
+}
+
 TEST(CellGrid, ConvertsUtf8AtItsEdge) {
     TCellGrid grid;
     grid.SetCellText(0, 0, "Mágicos \xF0\x9F\x99\x82");

@@ -424,6 +424,57 @@ TEST_F(XlsWorkbookFile, CellsOutsideTheSheetAreRefusedAndChangeNothing) {
     EXPECT_EQ(Sheet().Cells().CellList().Count(), 0u);
 }
 
+// A row of texts given in one call is stored as SetCellString stores each in turn: numbers, texts
+// that convert with a format of their own, plain texts and empty ones, over cells already there, the
+// XF carried along, and refused at the first position outside the sheet with the cells before it kept.
+TEST_F(XlsWorkbookFile, SetCellStringsStoresARowAsSetCellStringOneByOne) {
+    struct TCase {
+        const char* Name;
+        int Row;
+        int FirstCol;
+        std::vector<std::u16string_view> Texts;
+    };
+    const TCase cases[] = {
+        {"numbers", 2, 1, {u"1", u"22", u"-333", u"4444", u"55555"}},
+        {"mixed", 3, 2, {u"7", u"25%", u"abc", u"", u"8", u"1e3", u"true", u"9"}},
+        {"over cells", 1, 1, {u"5", u"6", u"x"}},
+        {"across the last column", 4, 254, {u"1", u"2", u"3", u"4"}},
+        {"outside the rows", 65537, 1, {u"1"}},
+        {"nothing", 2, 1, {}},
+    };
+    const TCellFormat bold = BoldFormat(File);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<std::uint8_t> saved[2];
+        int xfs[2] = {-1, -1};
+        std::string errors[2];
+        for (int oneCall = 0; oneCall < 2; ++oneCall) {
+            TXlsWorkbookFile file;
+            file.Connect();
+            file.NewFile(1);
+            file.SetCellValue(1, 2, TVariant(u"old"));
+            file.SetCellValue(1, 3, TVariant(9.0));
+            int& xf = xfs[oneCall];
+            try {
+                if (oneCall) {
+                    file.SetCellStrings(c.Row, c.FirstCol, c.Texts, bold, xf);
+                } else {
+                    for (std::size_t i = 0; i < c.Texts.size(); ++i)
+                        file.SetCellString(c.Row, c.FirstCol + static_cast<int>(i), c.Texts[i], bold, xf);
+                }
+            } catch (const EEngineError& e) {
+                errors[oneCall] = e.what();
+            }
+            TMemoryStream out;
+            file.Save(true, "", {}, {}, &out);
+            saved[oneCall] = out.Data();
+        }
+        EXPECT_EQ(errors[1], errors[0]);
+        EXPECT_EQ(xfs[1], xfs[0]);
+        EXPECT_TRUE(saved[1] == saved[0]);
+    }
+}
+
 // ---- Formats, fonts and palette ----
 
 TEST_F(XlsWorkbookFile, AddingAFormatTwiceGivesOneXF) {

@@ -554,5 +554,63 @@ TEST(CellStore, SizeMatchesWhatIsWrittenForMixedRows) {
     EXPECT_GT(block.size(), 100u);
 }
 
+
+// A run of numbers set in one step ends as the same cells as SetNumber one by one, wherever it goes:
+// after everything (appended at once), over and among cells already there, into an earlier row, and
+// across the last column (refused where SetNumber refuses, the cells before it kept).
+TEST(CellStore, NumbersSetAsARunEqualThemSetOneByOne) {
+    struct Case {
+        const char* Name;
+        std::function<void(CellStore&)> Before;
+        int Row;
+        int FirstCol;
+        std::vector<double> Values;
+    };
+    const std::vector<Case> cases = {
+        {"empty sheet", [](CellStore&) {}, 0, 0, {1, 2.5, 0.1, -7, 1e300}},
+        {"after the last cell", [](CellStore& s) { s.Set(0, 0, 3.0); s.Set(2, 1, TVariant(u"text")); }, 2, 2, {4, 5, 6}},
+        {"over cells of its row", [](CellStore& s) { s.Set(1, 3, 9.0); s.Set(1, 6, TVariant(u"text")); }, 1, 2, {1, 2, 3, 4, 5}},
+        {"into an earlier row", [](CellStore& s) { s.Set(5, 0, 1.0); }, 3, 0, {7, 8}},
+        {"across the last column", [](CellStore& s) { s.Set(0, 0, 1.0); }, 0, 253, {1, 2, 3, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        CellStore run;
+        CellStore single;
+        c.Before(run);
+        c.Before(single);
+        std::string runError;
+        std::string singleError;
+        try {
+            run.Cells.CellList().SetNumbers(c.Row, c.FirstCol, c.Values, 21);
+        } catch (const EEngineError& e) {
+            runError = e.what();
+        }
+        try {
+            for (std::size_t i = 0; i < c.Values.size(); ++i)
+                single.Cells.CellList().SetNumber(c.Row, c.FirstCol + static_cast<int>(i), c.Values[i], 21);
+        } catch (const EEngineError& e) {
+            singleError = e.what();
+        }
+        EXPECT_EQ(runError, singleError);
+        const std::vector<TRawRecord> expected = single.Block();
+        const std::vector<TRawRecord> actual = run.Block();
+        ASSERT_EQ(actual.size(), expected.size());
+        for (std::size_t i = 0; i < actual.size(); ++i) {
+            EXPECT_EQ(actual[i].Id, expected[i].Id) << "record " << i;
+            EXPECT_EQ(actual[i].Data, expected[i].Data) << "record " << i;
+        }
+    }
+    EXPECT_EQ(msg::InvalidColumn(256), [] {
+        CellStore store;
+        try {
+            store.Cells.CellList().SetNumbers(0, 253, std::vector<double>{1, 2, 3, 4}, 21);
+        } catch (const EEngineError& e) {
+            return std::string(e.what());
+        }
+        return std::string();
+    }());
+}
+
 }  // namespace
 }  // namespace kalo::xls
