@@ -10,8 +10,6 @@ namespace kalo::gridexport {
 
 namespace {
 
-constexpr int kDefaultCellXF = 15;
-constexpr int kNotRead = -2;
 constexpr int kPaletteSize = 56;
 
 xls::THAlignment SheetHAlignment(TAlignment alignment) {
@@ -64,12 +62,13 @@ TCellFormatBuilder::TCellFormatBuilder(TCellGrid& grid, xls::TWorkbookFile& work
       FOptions(options),
       FPalette(MakePaletteMatcher(workbook, options)),
       FBorderMemory(static_cast<std::size_t>(std::max(columns, 0)) + 2),
+      FMemoryColumns(std::max(columns, 0)),
       // Without events nothing sets the grid's border event while the builder lives.
       FPlainPossible(rememberPlain && !grid.OnGetCellBorder && !options.ExportHardBorders) {}
 
 void TCellFormatBuilder::StartRow(int xlsRow) { FRowFormat = FWorkbook.GetRowFormat(xlsRow); }
 
-int TCellFormatBuilder::SeedIndex(int xlsRow, int xlsCol) {
+int TCellFormatBuilder::SeedIndexAsked(int xlsRow, int xlsCol) {
     int index = FAskCells ? FWorkbook.GetCellFormat(xlsRow, xlsCol) : -1;
     if (index < 0) index = FRowFormat;
     if (index <= 0) {
@@ -169,34 +168,9 @@ void TCellFormatBuilder::ApplyFill(TColor brush, xls::TCellFormat& format) {
     }
 }
 
-const xls::TCellFormat& TCellFormatBuilder::Build(int dataCol, int dataRow, const TCellProperties* properties,
-                                                  int xlsRow, int xlsCol, std::u16string_view& text) {
-    const int seedIndex = SeedIndex(xlsRow, xlsCol);
-    const bool fixed = FGrid.IsFixedCell(dataCol, dataRow);
-
-    const std::u16string_view gridText = FGrid.GetCellText(dataCol, dataRow);
-    bool wrap;
-    FTextCleaned = CellTextNeedsCleaning(gridText, FOptions);
-    if (FTextCleaned) {
-        FText = gridText;
-        wrap = CleanCellText(FText, FOptions, FGrid.GetWordWrap());
-        text = FText;
-    } else {
-        wrap = FGrid.GetWordWrap() && FOptions.ExportWordWrapped;
-        text = gridText;
-    }
-
-    // A cell with no property object of its own is drawn from the grid-wide settings alone; unless
-    // borders reach it from its neighbours or from the owner, its format follows from the seed.
-    const bool dataColInMemory = dataCol >= 0 && dataCol <= static_cast<int>(FBorderMemory.size()) - 2;
-    const bool plain = FPlainPossible && properties == nullptr && dataColInMemory &&
-                       !FBorderMemory[static_cast<std::size_t>(dataCol)].HasBottom &&
-                       !FBorderMemory[static_cast<std::size_t>(dataCol)].HasRight;
-    if (plain && FHasPlain && FPlainKey.SeedIndex == seedIndex && FPlainKey.Fixed == fixed && FPlainKey.Wrap == wrap) {
-        FBorderMemory[static_cast<std::size_t>(dataCol) + 1].HasRight = false;
-        return FPlain;
-    }
-    return BuildAfresh(dataCol, dataRow, properties, {seedIndex, fixed, wrap}, plain);
+bool TCellFormatBuilder::CleanText(std::u16string_view gridText) {
+    FText = gridText;
+    return CleanCellText(FText, FOptions, FGrid.GetWordWrap());
 }
 
 const xls::TCellFormat& TCellFormatBuilder::BuildAfresh(int dataCol, int dataRow, const TCellProperties* properties,

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "export/cell_grid.h"
+#include "export/cell_text_cleanup.h"
 #include "export/grid_export_options.h"
 #include "export/palette_matcher.h"
 #include "xls/records/cell_format.h"
@@ -50,8 +51,33 @@ public:
     // The format and the cleaned text of grid cell (dataCol, dataRow), whose property object is
     // `properties`, going to sheet cell (xlsRow, xlsCol). The format and the text are valid until the
     // next call (the text may be the grid's own).
-    const xls::TCellFormat& Build(int dataCol, int dataRow, const TCellProperties* properties, int xlsRow, int xlsCol,
-                                  std::u16string_view& text);
+    // Asked of every exported cell: the usual path, a cell drawn like the one before it, is inline.
+    [[gnu::always_inline]] const xls::TCellFormat& Build(int dataCol, int dataRow, const TCellProperties* properties,
+                                                         int xlsRow, int xlsCol, std::u16string_view& text) {
+        const int seedIndex = SeedIndex(xlsRow, xlsCol);
+        const bool fixed = FGrid.IsFixedCell(dataCol, dataRow);
+        const std::u16string_view gridText = FGrid.GetCellText(dataCol, dataRow);
+        bool wrap;
+        FTextCleaned = CellTextNeedsCleaning(gridText, FOptions);
+        if (FTextCleaned) {
+            wrap = CleanText(gridText);
+            text = FText;
+        } else {
+            wrap = FGrid.GetWordWrap() && FOptions.ExportWordWrapped;
+            text = gridText;
+        }
+        // A cell with no property object of its own is drawn from the grid-wide settings alone; unless
+        // borders reach it from its neighbours or from the owner, its format follows from the seed.
+        const bool plain = FPlainPossible && properties == nullptr && dataCol >= 0 && dataCol < FMemoryColumns &&
+                           !FBorderMemory[static_cast<std::size_t>(dataCol)].HasBottom &&
+                           !FBorderMemory[static_cast<std::size_t>(dataCol)].HasRight;
+        if (plain && FHasPlain && FPlainKey.SeedIndex == seedIndex && FPlainKey.Fixed == fixed &&
+            FPlainKey.Wrap == wrap) {
+            FBorderMemory[static_cast<std::size_t>(dataCol) + 1].HasRight = false;
+            return FPlain;
+        }
+        return BuildAfresh(dataCol, dataRow, properties, {seedIndex, fixed, wrap}, plain);
+    }
 
     // Call at the start of each sheet row: the row's own format is read once per row.
     void StartRow(int xlsRow);
@@ -74,7 +100,22 @@ private:
     // usual path gives the remembered format again and stays small.
     [[gnu::noinline]] const xls::TCellFormat& BuildAfresh(int dataCol, int dataRow, const TCellProperties* properties,
                                                           const TPlainKey& key, bool plain);
-    int SeedIndex(int xlsRow, int xlsCol);
+    static constexpr int kDefaultCellXF = 15;
+    static constexpr int kNotRead = -2;
+
+    int SeedIndex(int xlsRow, int xlsCol) {
+        if (!FAskCells) {
+            if (FRowFormat > 0) return FRowFormat;
+            const auto slot = static_cast<std::size_t>(xlsCol) - 1;  // column 0 wraps round to the full rule
+            if (slot < FColumnFormats.size() && FColumnFormats[slot] != kNotRead)
+                return FColumnFormats[slot] < 0 ? kDefaultCellXF : FColumnFormats[slot];
+        }
+        return SeedIndexAsked(xlsRow, xlsCol);
+    }
+    // The full rule of SeedFormat, reading what it has not read before.
+    int SeedIndexAsked(int xlsRow, int xlsCol);
+    // Cleans a copy of the text into FText; returns whether the cell wraps.
+    bool CleanText(std::u16string_view gridText);
     const xls::TCellFormat& ReadFormat(int index);
     void ApplyFont(const TGridFont& font, xls::TCellFormat& format);
     void ApplyBorders(int dataCol, int dataRow, const TCellProperties* properties, xls::TCellFormat& format);
@@ -86,6 +127,7 @@ private:
     const TGridExportOptions& FOptions;
     TPaletteMatcher FPalette;
     std::vector<TOneRowBorder> FBorderMemory;
+    int FMemoryColumns;  // the data columns the border memory was made for (its size less two)
 
     bool FAskCells = true;
     std::u16string FText;                // a cell's text when cleaning changed it
