@@ -56,9 +56,10 @@ public:
                                                          int xlsRow, int xlsCol, std::u16string_view& text) {
         const int seedIndex = SeedIndex(xlsRow, xlsCol);
         const bool fixed = FGrid.IsFixedCell(dataCol, dataRow);
-        const std::u16string_view gridText = FGrid.GetCellText(dataCol, dataRow);
+        bool number;
+        const std::u16string_view gridText = FGrid.GetCellText(dataCol, dataRow, number);
         bool wrap;
-        FTextCleaned = CellTextNeedsCleaning(gridText, FOptions);
+        FTextCleaned = !number && CellTextNeedsCleaning(gridText, FOptions);
         if (FTextCleaned) {
             wrap = CleanText(gridText);
             text = FText;

@@ -118,6 +118,7 @@ void WriteNumber(TGridCellText& cell, std::int32_t value) {
     const auto length = static_cast<std::uint32_t>(units + kEnd - first);
     if (length <= TGridCellText::kInPlace) cell.AssignInPlace(first, length);
     else cell.Assign(std::u16string_view(first, length));
+    cell.MarkNumber();
 }
 
 }  // namespace

@@ -134,6 +134,18 @@ public:
             return {};
         return FCells[CellIndex(col, row)].View();
     }
+    // The same, and whether the text is a number the grid was given as one (SetCellNumber): such a
+    // text is plain decimal digits.
+    std::u16string_view GetCellText(int col, int row, bool& number) const {
+        if (static_cast<unsigned>(col) >= static_cast<unsigned>(FStoreCols) ||
+            static_cast<unsigned>(row) >= static_cast<unsigned>(FStoreRows)) {
+            number = false;
+            return {};
+        }
+        const TGridCellText& cell = FCells[CellIndex(col, row)];
+        number = cell.HoldsNumber();
+        return cell.View();
+    }
     void SetCellText(int col, int row, std::u16string_view text);
     void SetCellText(int col, int row, std::string_view utf8Text) override;
     void SetCellText(int col, int row, const char* utf8Text) { SetCellText(col, row, std::string_view(utf8Text)); }

@@ -1,12 +1,14 @@
 #include "export/grid_cell_text.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
 namespace kalo::gridexport {
 
 TGridCellText::TGridCellText(TGridCellText&& other) noexcept : FSize(other.FSize) {
     if (OnHeap()) FHeap = other.FHeap;
-    else std::copy_n(other.FInPlace, FSize, FInPlace);
+    else std::copy_n(other.FInPlace, Size(), FInPlace);
     other.FSize = 0;
 }
 
@@ -20,12 +22,13 @@ TGridCellText& TGridCellText::operator=(TGridCellText&& other) noexcept {
     Release();
     FSize = other.FSize;
     if (OnHeap()) FHeap = other.FHeap;
-    else std::copy_n(other.FInPlace, FSize, FInPlace);
+    else std::copy_n(other.FInPlace, Size(), FInPlace);
     other.FSize = 0;
     return *this;
 }
 
 void TGridCellText::Replace(std::u16string_view text) {
+    if (text.size() >= kNumberFlag) throw std::length_error("grid cell text of " + std::to_string(text.size()) + " units");
     const auto size = static_cast<std::uint32_t>(text.size());
     // Copied before the old buffer goes: the text may be a part of it.
     char16_t* heap = nullptr;

@@ -20,8 +20,12 @@ public:
     TGridCellText& operator=(TGridCellText&& other) noexcept;
     ~TGridCellText() { Release(); }
 
-    std::u16string_view View() const { return {OnHeap() ? FHeap : FInPlace, FSize}; }
-    bool Empty() const { return FSize == 0; }
+    std::u16string_view View() const { return {OnHeap() ? FHeap : FInPlace, Size()}; }
+    bool Empty() const { return Size() == 0; }
+    // Whether the text is the decimal form of a whole number as the grid wrote it: such a text has
+    // nothing to clean. Any other write of the cell forgets it.
+    bool HoldsNumber() const { return (FSize & kNumberFlag) != 0; }
+    void MarkNumber() { FSize |= kNumberFlag; }
     void Assign(std::u16string_view text) {
         if (text.size() <= kInPlace && !OnHeap()) {
             std::copy_n(text.data(), text.size(), FInPlace);
@@ -43,7 +47,10 @@ public:
     }
 
 private:
-    bool OnHeap() const { return FSize > kInPlace; }
+    static constexpr std::uint32_t kNumberFlag = 0x80000000u;  // in FSize, above any size a text may have
+
+    std::uint32_t Size() const { return FSize & ~kNumberFlag; }
+    bool OnHeap() const { return Size() > kInPlace; }
     void Replace(std::u16string_view text);
     void Release() {
         if (OnHeap()) delete[] FHeap;
@@ -51,7 +58,7 @@ private:
 
     union {
         char16_t FInPlace[kInPlace]{};
-        char16_t* FHeap;  // FSize units, owned
+        char16_t* FHeap;  // Size() units, owned
     };
     std::uint32_t FSize = 0;
 };

@@ -111,6 +111,19 @@ TEST(CellGrid, AColumnOfNumbersIsWrittenAsCellByCell) {
     EXPECT_EQ(column.GetCellText(2, 6), u"7");
     EXPECT_EQ(column.GetCellText(3, 6), u"");
     EXPECT_THROW(column.SetColumnNumbers(-1, values), std::out_of_range);
+
+    // A cell knows it holds a number only until it is written otherwise.
+    bool number = false;
+    EXPECT_EQ(column.GetCellText(2, 0, number), u"-2147483648");
+    EXPECT_TRUE(number);
+    column.SetCellText(2, 0, u"1<br>2");
+    EXPECT_EQ(column.GetCellText(2, 0, number), u"1<br>2");
+    EXPECT_FALSE(number);
+    column.SetCellText(2, 1, u"3");
+    column.GetCellText(2, 1, number);
+    EXPECT_FALSE(number);
+    column.GetCellText(9, 9, number);
+    EXPECT_FALSE(number);
 }
 
 TEST(CellGrid, ConvertsUtf8AtItsEdge) {
