@@ -173,6 +173,27 @@ bool TCellFormatBuilder::CleanText(std::u16string_view gridText) {
     return CleanCellText(FText, FOptions, FGrid.GetWordWrap());
 }
 
+int TCellFormatBuilder::TakePlainRun(int dataCol, int endCol, int dataRow, int xlsRow, int xlsColOffset,
+                                     std::vector<std::u16string_view>& texts) {
+    if (!FPlainPossible || !FHasPlain || dataCol < 0) return 0;
+    if ((FGrid.GetWordWrap() && FOptions.ExportWordWrapped) != FPlainKey.Wrap) return 0;
+    const int end = std::min(endCol, FMemoryColumns);
+    int col = dataCol;
+    for (; col < end; ++col) {
+        const TOneRowBorder& memory = FBorderMemory[static_cast<std::size_t>(col)];
+        if (memory.HasBottom || memory.HasRight) break;
+        if (FGrid.IsFixedCell(col, dataRow) != FPlainKey.Fixed) break;
+        if (SeedIndex(xlsRow, col + xlsColOffset) != FPlainKey.SeedIndex) break;
+        bool number;
+        const std::u16string_view text = FGrid.GetCellText(col, dataRow, number);
+        if (!number && CellTextNeedsCleaning(text, FOptions)) break;
+        FBorderMemory[static_cast<std::size_t>(col) + 1].HasRight = false;
+        texts.push_back(text);
+    }
+    if (col > dataCol) FTextCleaned = false;
+    return col - dataCol;
+}
+
 const xls::TCellFormat& TCellFormatBuilder::BuildAfresh(int dataCol, int dataRow, const TCellProperties* properties,
                                                         const TPlainKey& key, bool plain) {
     ++FGeneration;

@@ -191,9 +191,11 @@ void TSheetExport::WriteRowInRuns(TCellFormatBuilder& builder, TRunFormat& runFo
                                  exporter.FTimeFormat);
         FRunTexts.clear();
     };
-    for (int colIndex = exporter.FGridStartCol; colIndex < colEnd; ++colIndex) {
-        const int xlsCol = colIndex - exporter.FGridStartCol + exporter.FXlsStartCol;
+    const int xlsColOffset = exporter.FXlsStartCol - exporter.FGridStartCol;
+    for (int colIndex = exporter.FGridStartCol; colIndex < colEnd;) {
+        const int xlsCol = colIndex + xlsColOffset;
         const xls::TCellFormat& format = builder.Build(colIndex, dataRow, nullptr, xlsRow, xlsCol, text);
+        ++colIndex;
         if (&format != runFormat.Source || builder.Generation() != runFormat.Generation) {
             // The builder may rebuild this format for a later cell of the run: the run keeps a copy.
             flush();
@@ -211,6 +213,9 @@ void TSheetExport::WriteRowInRuns(TCellFormatBuilder& builder, TRunFormat& runFo
         }
         if (FRunTexts.empty()) runCol = xlsCol;
         FRunTexts.push_back(text);
+        // The cells after it that take this same remembered format join the run in one step.
+        if (&format == &builder.PlainFormat())
+            colIndex += builder.TakePlainRun(colIndex, colEnd, dataRow, xlsRow, xlsColOffset, FRunTexts);
     }
     flush();
 }
