@@ -6,11 +6,13 @@
 
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "base/engine_error.h"
 #include "base/locale_settings.h"
 #include "base/memory_stream.h"
 #include "export/cell_grid.h"
@@ -104,6 +106,93 @@ TEST_F(ExportBytesTest, AGridOfMixedLooksAndValues) {
     const std::uint64_t digest = Fnv1a(ExportToMemory(grid));
     SetLocaleSettings(machine);
     EXPECT_EQ(digest, 0x75925e67bd9cdc14u);
+}
+
+// A grid without property objects goes out row by row in runs of cells; an owner's progress event
+// sends it cell by cell. Both write the same bytes, whatever sets its cells apart: fixed cells, texts
+// of every kind, texts to clean, word wrap, hard borders, start positions, a column too many for the
+// sheet, and a sheet that holds cells already.
+TEST_F(ExportBytesTest, RunsOfCellsWriteWhatCellByCellWrites) {
+    struct TCase {
+        const char* Name;
+        std::function<void(TCellGrid&, TGridXlsExporter&)> Setup;
+        bool IntoFile = false;
+    };
+    const std::vector<TCase> cases = {
+        {"plain", [](TCellGrid&, TGridXlsExporter&) {}},
+        {"fixed cells and wrap",
+         [](TCellGrid& grid, TGridXlsExporter& exporter) {
+             grid.SetFixedRows(1);
+             grid.SetFixedCols(2);
+             grid.SetWordWrap(true);
+             exporter.Options().ExportWordWrapped = true;
+         }},
+        {"hard borders and HTML",
+         [](TCellGrid&, TGridXlsExporter& exporter) {
+             exporter.Options().ExportHardBorders = true;
+             exporter.Options().ExportHTMLTags = false;
+         }},
+        {"start positions",
+         [](TCellGrid&, TGridXlsExporter& exporter) {
+             exporter.SetGridStartCol(1);
+             exporter.SetGridStartRow(2);
+             exporter.SetXlsStartCol(3);
+             exporter.SetXlsStartRow(4);
+         }},
+        {"past the last column", [](TCellGrid&, TGridXlsExporter& exporter) { exporter.SetXlsStartCol(253); }},
+        {"over a sheet's cells", [](TCellGrid&, TGridXlsExporter&) {}, true},
+    };
+    const TLocaleSettings machine = GetLocaleSettings();
+    SetLocaleSettings(TLocaleSettings{});
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<std::uint8_t> bytes[2];
+        std::string errors[2];
+        for (int cellByCell = 0; cellByCell < 2; ++cellByCell) {
+            TCellGrid grid;
+            grid.SetColCount(7);
+            grid.SetRowCount(4);
+            const char* const texts[4][7] = {
+                {"", "a", "12", "3,5", "50%", "x<br>y", "-7"},
+                {"01/02/2003", "true", "", "word", "12:30", "a\r\nb", "{\\rtf1 plain}"},
+                {"1e3", "</b>bold", "4", "5", "6", "7", "8"},
+                {"9", "10", "", "", "11", "12", ""},
+            };
+            for (int row = 0; row < 4; ++row)
+                for (int col = 0; col < 7; ++col) grid.SetCellText(col, row, texts[row][col]);
+            grid.SetColumnNumbers(6, std::vector<std::int32_t>{31, 32});
+            TGridXlsExporter exporter;
+            ConfigureSquareExporter(exporter);
+            c.Setup(grid, exporter);
+            exporter.SetGrid(&grid);
+            if (cellByCell) exporter.OnProgress = [](TGridXlsExporter&, int, int, int, int) {};
+            try {
+                if (c.IntoFile) {
+                    const auto path = FFolder / (std::to_string(cellByCell) + ".xls");
+                    TCellGrid older;
+                    FillSquare(older, 9);
+                    older.MergeCells(1, 1, 2, 2);
+                    TGridXlsExporter first;
+                    ConfigureSquareExporter(first);
+                    first.SetGrid(&older);
+                    first.ExportXls(path, u"Sheet1", -1, 1, TInsertMode::im_Clear);
+                    exporter.Options().ExportOverwrite = TOverwriteMode::omAlways;
+                    exporter.ExportXls(path, u"Sheet1", -1, 1, TInsertMode::im_OverwriteCells);
+                    bytes[cellByCell] = FileBytes(path);
+                } else {
+                    TMemoryStream out;
+                    exporter.ExportXls(out, u"", 1);
+                    bytes[cellByCell] = out.Data();
+                }
+            } catch (const EEngineError& error) {
+                errors[cellByCell] = error.what();
+            }
+        }
+        EXPECT_EQ(errors[0], errors[1]);
+        EXPECT_EQ(bytes[0].size(), bytes[1].size());
+        EXPECT_TRUE(bytes[0] == bytes[1]);
+    }
+    SetLocaleSettings(machine);
 }
 
 }  // namespace
