@@ -1,6 +1,7 @@
 #include "export/cell_format_builder.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "export/cell_text_cleanup.h"
 #include "export/sheet_units.h"
@@ -177,17 +178,24 @@ int TCellFormatBuilder::TakePlainRun(int dataCol, int endCol, int dataRow, int x
                                      std::vector<std::u16string_view>& texts) {
     if (!FPlainPossible || !FHasPlain || dataCol < 0) return 0;
     if ((FGrid.GetWordWrap() && FOptions.ExportWordWrapped) != FPlainKey.Wrap) return 0;
+    // What Build finds out per cell, settled for the row where it can be: whether a cell is fixed,
+    // and its seed when the row has a format of its own.
+    const bool rowFixed = FGrid.IsFixedCell(std::numeric_limits<int>::max(), dataRow);
+    const int fixedCols = FGrid.GetFixedCols();
+    const bool rowSeed = !FAskCells && FRowFormat > 0;
+    if (rowSeed && FRowFormat != FPlainKey.SeedIndex) return 0;
     const int end = std::min(endCol, FMemoryColumns);
+    texts.reserve(texts.size() + static_cast<std::size_t>(std::max(end - dataCol, 0)));
+    TOneRowBorder* const memory = FBorderMemory.data();
     int col = dataCol;
     for (; col < end; ++col) {
-        const TOneRowBorder& memory = FBorderMemory[static_cast<std::size_t>(col)];
-        if (memory.HasBottom || memory.HasRight) break;
-        if (FGrid.IsFixedCell(col, dataRow) != FPlainKey.Fixed) break;
-        if (SeedIndex(xlsRow, col + xlsColOffset) != FPlainKey.SeedIndex) break;
+        if (memory[col].HasBottom || memory[col].HasRight) break;
+        if ((rowFixed || col < fixedCols) != FPlainKey.Fixed) break;
+        if (!rowSeed && SeedIndex(xlsRow, col + xlsColOffset) != FPlainKey.SeedIndex) break;
         bool number;
         const std::u16string_view text = FGrid.GetCellText(col, dataRow, number);
         if (!number && CellTextNeedsCleaning(text, FOptions)) break;
-        FBorderMemory[static_cast<std::size_t>(col) + 1].HasRight = false;
+        memory[col + 1].HasRight = false;
         texts.push_back(text);
     }
     if (col > dataCol) FTextCleaned = false;
