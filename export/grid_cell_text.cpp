@@ -7,8 +7,7 @@
 namespace kalo::gridexport {
 
 TGridCellText::TGridCellText(TGridCellText&& other) noexcept : FSize(other.FSize) {
-    if (OnHeap()) FHeap = other.FHeap;
-    else std::copy_n(other.FInPlace, Size(), FInPlace);
+    std::copy_n(other.FUnits, kInPlace, FUnits);  // the text in place or the buffer's address
     other.FSize = 0;
 }
 
@@ -21,8 +20,7 @@ TGridCellText& TGridCellText::operator=(TGridCellText&& other) noexcept {
     if (this == &other) return *this;
     Release();
     FSize = other.FSize;
-    if (OnHeap()) FHeap = other.FHeap;
-    else std::copy_n(other.FInPlace, Size(), FInPlace);
+    std::copy_n(other.FUnits, kInPlace, FUnits);
     other.FSize = 0;
     return *this;
 }
@@ -38,8 +36,8 @@ void TGridCellText::Replace(std::u16string_view text) {
     }
     Release();
     FSize = size;
-    if (heap) FHeap = heap;
-    else std::copy_n(text.data(), size, FInPlace);
+    if (heap) SetHeap(heap);
+    else std::copy_n(text.data(), size, FUnits);
 }
 
 }  // namespace kalo::gridexport

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace kalo::gridexport {
@@ -20,7 +21,7 @@ public:
     TGridCellText& operator=(TGridCellText&& other) noexcept;
     ~TGridCellText() { Release(); }
 
-    std::u16string_view View() const { return {OnHeap() ? FHeap : FInPlace, Size()}; }
+    std::u16string_view View() const { return {OnHeap() ? Heap() : FUnits, Size()}; }
     bool Empty() const { return Size() == 0; }
     // Whether the text is the decimal form of a whole number as the grid wrote it: such a text has
     // nothing to clean. Any other write of the cell forgets it.
@@ -28,7 +29,7 @@ public:
     void MarkNumber() { FSize |= kNumberFlag; }
     void Assign(std::u16string_view text) {
         if (text.size() <= kInPlace && !OnHeap()) {
-            std::copy_n(text.data(), text.size(), FInPlace);
+            std::copy_n(text.data(), text.size(), FUnits);
             FSize = static_cast<std::uint32_t>(text.size());
             return;
         }
@@ -38,7 +39,7 @@ public:
     // fixed-size copy.
     void AssignInPlace(const char16_t* units, std::uint32_t size) {
         Release();
-        std::copy_n(units, kInPlace, FInPlace);
+        std::copy_n(units, kInPlace, FUnits);
         FSize = size;
     }
     void Clear() {
@@ -53,14 +54,21 @@ private:
     bool OnHeap() const { return Size() > kInPlace; }
     void Replace(std::u16string_view text);
     void Release() {
-        if (OnHeap()) delete[] FHeap;
+        if (OnHeap()) delete[] Heap();
     }
+    // A text on the heap keeps the address of its buffer (Size() units, owned) in the units' place:
+    // unaligned there, so that a cell takes 16 bytes and not 24.
+    char16_t* Heap() const {
+        char16_t* heap;
+        std::memcpy(&heap, FUnits, sizeof heap);
+        return heap;
+    }
+    void SetHeap(char16_t* heap) { std::memcpy(FUnits, &heap, sizeof heap); }
 
-    union {
-        char16_t FInPlace[kInPlace]{};
-        char16_t* FHeap;  // Size() units, owned
-    };
+    char16_t FUnits[kInPlace]{};
     std::uint32_t FSize = 0;
 };
+
+static_assert(sizeof(TGridCellText) == 16);
 
 }  // namespace kalo::gridexport
