@@ -28,7 +28,8 @@ TFileStream::TFileStream(const std::filesystem::path& path, TFileMode mode) {
 }
 
 namespace {
-constexpr std::size_t kBufferSize = std::size_t{64} * 1024;
+// Large enough that a write costs little next to what it carries; every page of it is touched.
+constexpr std::size_t kBufferSize = std::size_t{32} * 1024;
 }  // namespace
 
 TFileStream::~TFileStream() {

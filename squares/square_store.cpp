@@ -1,5 +1,6 @@
 #include "squares/square_store.h"
 
+#include <array>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -83,8 +84,11 @@ void TSquareStore::ExchangeStoreEntries(int x1, int y1, int x2, int y2) {
 
 void TSquareStore::CopyToGrid(int n, ICellTextGrid& grid) const {
     // A column of the store is contiguous: each goes to the grid whole.
-    for (int x = 0; x < n; ++x)
-        grid.SetColumnNumbers(x, std::span<const std::int32_t>(&FEntries[Index(x, 0)], static_cast<std::size_t>(n)));
+    std::array<std::int32_t, kStoreSize> column;
+    for (int x = 0; x < n; ++x) {
+        for (int y = 0; y < n; ++y) column[static_cast<std::size_t>(y)] = Get(x, y);
+        grid.SetColumnNumbers(x, std::span<const std::int32_t>(column.data(), static_cast<std::size_t>(n)));
+    }
 }
 
 void GenerateSquare(TSquareStore& store, int order, ICellTextGrid& grid) {

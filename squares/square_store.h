@@ -32,10 +32,13 @@ public:
 
 private:
     static constexpr int Index(int x, int y) { return x * kStoreSize + y; }
-    void Set(int x, int y, std::int32_t value) { FEntries[Index(x, y)] = value; }
+    // Entries run from 1 to N x N.
+    void Set(int x, int y, std::int32_t value) { FEntries[Index(x, y)] = static_cast<std::uint16_t>(value); }
 
     // Never cleared between orders: only the N x N corner of the latest order is ever copied out.
-    std::array<std::int32_t, std::size_t{kStoreSize} * kStoreSize> FEntries{};
+    // Sixteen bits hold every entry, and a store half the size is half the memory to touch.
+    static_assert(kStoreSize * kStoreSize <= 0xFFFF);
+    std::array<std::uint16_t, std::size_t{kStoreSize} * kStoreSize> FEntries{};
     std::int32_t FCurrentOrder = 0;
 };
 

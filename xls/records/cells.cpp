@@ -642,7 +642,8 @@ namespace {
 // records are written through their own writers in between. Without a stream it only counts.
 class TBlockWriter {
 public:
-    static constexpr std::size_t kBufferSize = std::size_t{64} * 1024;  // well above the largest joined record
+    // Well above the largest record (8,224 bytes), and small: every page of it is touched.
+    static constexpr std::size_t kBufferSize = std::size_t{16} * 1024;
 
     explicit TBlockWriter(TStream* aStream) : FStream(aStream) {
         if (FStream) FBuffer = std::make_unique_for_overwrite<std::uint8_t[]>(kBufferSize);
