@@ -2,13 +2,19 @@
 // one of a few locale conventions; the workbook is saved to memory and loaded again, and the cell must
 // hold the same value and format. A text that stays text is kept exactly as given.
 //
+// With a cell format, the text cut at its tabs is also written as a row in one call (SetCellStrings,
+// from column 2, or from column 250 when bit 4 is set, to run past the sheet's last column) and as one
+// cell after another: both workbooks must refuse alike and save the same bytes.
+//
 // Input: byte 0 chooses the conventions (bits 0-1), whether a cell format is given (bit 2), whether
-// date and time formats are given (bit 3) and the row (bits 5-7: rows 1-7, or 65536); the rest is the text, UTF-16LE (any
-// code units, unpaired surrogates included).
+// date and time formats are given (bit 3), the row's first column (bit 4) and the row (bits 5-7: rows
+// 1-7, or 65536); the rest is the text, UTF-16LE (any code units, unpaired surrogates included).
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "base/locale_settings.h"
 #include "fuzz_support.h"
@@ -33,6 +39,62 @@ const TLocaleSettings kConventions[] = {
      .TimeSeparator = u'.'},
 };
 
+TCellFormat CellFormat() {
+    TCellFormat format;
+    format.Font.Name = u"Arial";
+    format.Font.Size20 = 200;
+    return format;
+}
+
+// The pieces of the text between tabs, written into a new workbook one by one or as a row in one call;
+// the saved bytes, or the engine's error, and the XF carried along.
+struct TRowWritten {
+    std::vector<std::uint8_t> Bytes;
+    std::string Error;
+    int XF = -1;
+};
+
+TRowWritten WriteRow(bool aInOneCall, int aRow, int aFirstCol, const std::vector<std::u16string_view>& aPieces,
+                     std::u16string_view aDateFormat, std::u16string_view aTimeFormat) {
+    TRowWritten written;
+    TXlsWorkbookFile file;
+    file.Connect();
+    file.NewFile(1);
+    const TCellFormat format = CellFormat();
+    try {
+        if (aInOneCall) {
+            file.SetCellStrings(aRow, aFirstCol, aPieces, format, written.XF, aDateFormat, aTimeFormat);
+        } else {
+            for (std::size_t i = 0; i < aPieces.size(); ++i)
+                file.SetCellString(aRow, aFirstCol + static_cast<int>(i), aPieces[i], format, written.XF, aDateFormat,
+                                   aTimeFormat);
+        }
+    } catch (const kalo::EEngineError& e) {
+        written.Error = e.what();
+    }
+    kalo::TMemoryStream saved;
+    kalo::fuzz::MustSucceed("a workbook with a new row refuses to save", [&] { file.Save(true, "", {}, {}, &saved); });
+    written.Bytes = saved.TakeData();
+    return written;
+}
+
+void CompareRowWrites(const std::u16string& aText, int aRow, int aFirstCol, std::u16string_view aDateFormat,
+                      std::u16string_view aTimeFormat) {
+    std::vector<std::u16string_view> pieces;
+    const std::u16string_view text = aText;
+    for (std::size_t start = 0;;) {
+        const std::size_t tab = text.find(u'\t', start);
+        pieces.push_back(text.substr(start, tab == std::u16string_view::npos ? tab : tab - start));
+        if (tab == std::u16string_view::npos) break;
+        start = tab + 1;
+    }
+    const TRowWritten single = WriteRow(false, aRow, aFirstCol, pieces, aDateFormat, aTimeFormat);
+    const TRowWritten row = WriteRow(true, aRow, aFirstCol, pieces, aDateFormat, aTimeFormat);
+    Require(row.Error == single.Error, "a row in one call is refused otherwise than cell by cell");
+    Require(row.XF == single.XF, "a row in one call carries another XF");
+    Require(row.Bytes == single.Bytes, "a row in one call saves other bytes than cell by cell");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* aData, std::size_t aSize) {
@@ -46,6 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* aData, std::size_t aSi
     const std::u16string_view timeFormat = (flags & 8) ? u"hh:mm:ss" : u"";
     kalo::SetLocaleSettings(kConventions[flags & 3]);
 
+    if (flags & 4) CompareRowWrites(text, row, (flags & 16) ? 250 : 2, dateFormat, timeFormat);
+
     TXlsWorkbookFile file;
     file.Connect();
     file.NewFile(1);
@@ -53,10 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* aData, std::size_t aSi
     TCellFormat beforeFormat;
     const bool stored = kalo::fuzz::Accepts([&] {
         if (flags & 4) {
-            TCellFormat format;
-            format.Font.Name = u"Arial";
-            format.Font.Size20 = 200;
-            file.SetCellString(row, 2, text, format, dateFormat, timeFormat);
+            file.SetCellString(row, 2, text, CellFormat(), dateFormat, timeFormat);
         } else {
             file.SetCellString(row, 2, text, dateFormat, timeFormat);
         }
