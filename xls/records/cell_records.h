@@ -27,6 +27,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "base/little_endian.h"
@@ -153,16 +154,20 @@ protected:
 
     TMultipleValueRecord(const TMultipleValueRecord&) = default;
     std::uint16_t Row() const;
-    // First column + aIndex; fails with "Invalid Column (%d)" past column 255.
-    std::uint16_t ColumnOf(std::size_t aIndex) const;
-    // Whether the cell after the extracted ones would reach the end of the data.
-    bool EofAt(std::size_t aCellSize) const { return kFirstCell + aCellSize * (FCurrent + 1) >= FData.size(); }
-    // Calls aVisit(row, column, cell bytes) for each cell not extracted yet, then counts them as
-    // extracted; fails like ColumnOf past column 255 (the cells before it visited).
+    // Column of cell aIndex of the data: first column + aIndex; fails with "Invalid Column (%d)" past
+    // column 255.
+    static std::uint16_t ColumnOf(std::span<const std::uint8_t> aData, std::size_t aIndex);
+    // Whether cell aIndex of the data would reach its end: the cells stop before the last column field.
+    static bool EofAt(std::span<const std::uint8_t> aData, std::size_t aCellSize, std::size_t aIndex) {
+        return kFirstCell + aCellSize * (aIndex + 1) >= aData.size();
+    }
+    bool EofAt(std::size_t aCellSize) const { return EofAt(FData, aCellSize, FCurrent); }
+    // Calls aVisit(row, column, cell bytes) for each cell of aData; fails like ColumnOf past column 255
+    // (the cells before it visited).
     template <class TVisit>
-    void VisitCells(std::size_t aCellSize, TVisit&& aVisit) {
-        for (; !EofAt(aCellSize); ++FCurrent)
-            aVisit(Row(), ColumnOf(FCurrent), FData.data() + kFirstCell + aCellSize * FCurrent);
+    static void VisitCells(std::span<const std::uint8_t> aData, std::size_t aCellSize, TVisit&& aVisit) {
+        for (std::size_t i = 0; !EofAt(aData, aCellSize, i); ++i)
+            aVisit(get_u16(aData.data(), 0), ColumnOf(aData, i), aData.data() + kFirstCell + aCellSize * i);
     }
 
     // Writes a run of cells [aFirst, aEnd) of one row, each answering Col() and XF(); aPutCell writes
@@ -192,10 +197,11 @@ public:
     explicit TMulRKRecord(std::vector<std::uint8_t> aData) : TMultipleValueRecord(kId, std::move(aData)) {}
     bool Eof() const override { return EofAt(kCellSize); }
     std::unique_ptr<TCellRecord> ExtractOneRecord() override;
-    // The cells as ExtractOneRecord gives them, without a record each: aVisit(row, column, XF, RK value).
+    // The cells of the data of a MULRK record, as ExtractOneRecord gives them from a record of it, without
+    // a record each: aVisit(row, column, XF, RK value). The loader reads them so without a record at all.
     template <class TVisit>
-    void ExtractAll(TVisit&& aVisit) {
-        VisitCells(kCellSize, [&](std::uint16_t aRow, std::uint16_t aCol, const std::uint8_t* aCell) {
+    static void ExtractAll(std::span<const std::uint8_t> aData, TVisit&& aVisit) {
+        VisitCells(aData, kCellSize, [&](std::uint16_t aRow, std::uint16_t aCol, const std::uint8_t* aCell) {
             aVisit(aRow, aCol, get_u16(aCell, 0), get_u32(aCell, 2));
         });
     }
@@ -220,10 +226,11 @@ public:
     explicit TMulBlankRecord(std::vector<std::uint8_t> aData) : TMultipleValueRecord(kId, std::move(aData)) {}
     bool Eof() const override { return EofAt(kCellSize); }
     std::unique_ptr<TCellRecord> ExtractOneRecord() override;
-    // The cells as ExtractOneRecord gives them, without a record each: aVisit(row, column, XF).
+    // The cells of the data of a MULBLANK record, as ExtractOneRecord gives them from a record of it, without
+    // a record each: aVisit(row, column, XF). The loader reads them so without a record at all.
     template <class TVisit>
-    void ExtractAll(TVisit&& aVisit) {
-        VisitCells(kCellSize, [&](std::uint16_t aRow, std::uint16_t aCol, const std::uint8_t* aCell) {
+    static void ExtractAll(std::span<const std::uint8_t> aData, TVisit&& aVisit) {
+        VisitCells(aData, kCellSize, [&](std::uint16_t aRow, std::uint16_t aCol, const std::uint8_t* aCell) {
             aVisit(aRow, aCol, get_u16(aCell, 0));
         });
     }

@@ -225,6 +225,11 @@ public:
     // Loading: a single cell (a kept record, or converted to the compact form); a LABELSST refers to
     // an entry of the loaded string table ("Error reading Excel records. File invalid" past it).
     void AddCell(std::unique_ptr<TBaseRecord> aRecord);
+    // Loading: the data bytes a cell record of kind aId holds at least when the store keeps it in the
+    // compact form (BLANK, NUMBER, RK, BOOLERR, LABELSST); 0 for the kinds kept as records.
+    static std::size_t CompactDataSize(std::uint16_t aId);
+    // Loading: AddCell of a kind kept in the compact form, from the record's data alone.
+    void AddCompactCell(std::uint16_t aId, std::span<const std::uint8_t> aData);
     // Loading: the row's list, made with room for the columns its ROW record spans (ROW records come
     // before their cells).
     TCellRecordList& LoadingRowList(std::size_t aRow);
@@ -274,6 +279,8 @@ public:
     void AddCell(std::unique_ptr<TBaseRecord> aRecord) { FCellList.AddCell(std::move(aRecord)); }
     // A MULRK or MULBLANK record, split into single cells.
     void AddMultipleCells(TBaseRecord& aRecord);
+    // The same from the data of a MULRK or MULBLANK record (aId) alone.
+    void AddMultipleCells(std::uint16_t aId, std::span<const std::uint8_t> aData);
     void AddRow(std::unique_ptr<TRowRecord> aRecord) { FRowList.AddRecord(std::move(aRecord)); }
 
     // Gives every row that has cells a ROW record whose span covers them. Runs after loading and
