@@ -4,6 +4,7 @@
 #include <type_traits>
 #include <typeinfo>
 
+#include "base/read_ahead_stream.h"
 #include "base/stream.h"
 #include "xls/records/carried_records.h"
 #include "xls/records/cell_records.h"
@@ -283,17 +284,18 @@ TWorkSheet::TWorkSheet(TWorkbookGlobals* aGlobals, TSST& aSST)
 
 std::unique_ptr<TWorkSheet> TWorkSheet::LoadBlank(TStream& aWorkbookStream, TWorkbookGlobals* aGlobals,
                                                   TSST& aSST) {
-    TRecordHeader header = ReadRecordHeader(aWorkbookStream);
+    TReadAheadStream stream(aWorkbookStream);
+    TRecordHeader header = ReadRecordHeader(stream);
     // The globals come first; the worksheet's substream starts after their EOF.
     for (;;) {
         const std::uint16_t id = header.Id;
-        ReadRecord(aWorkbookStream, header);
+        ReadRecord(stream, header);
         if (id == kIdEOF) break;
     }
-    std::unique_ptr<TBaseRecord> first = ReadRecord(aWorkbookStream, header);
+    std::unique_ptr<TBaseRecord> first = ReadRecord(stream, header);
     if (!dynamic_cast<TBOFRecord*>(first.get())) throw EEngineError(msg::RecordsInvalid());
     auto sheet = std::make_unique<TWorkSheet>(aGlobals, aSST);
-    sheet->LoadFromStream(aWorkbookStream, header, std::unique_ptr<TBOFRecord>(static_cast<TBOFRecord*>(first.release())),
+    sheet->LoadFromStream(stream, header, std::unique_ptr<TBOFRecord>(static_cast<TBOFRecord*>(first.release())),
                           aSST);
     return sheet;
 }
