@@ -161,10 +161,8 @@ std::unique_ptr<TBaseRecord> TBoolErrRecord::DoCopyTo() const {
 
 std::uint16_t TMultipleValueRecord::Row() const { return get_u16(FData.data(), 0); }
 
-std::uint16_t TMultipleValueRecord::ColumnOf(std::span<const std::uint8_t> aData, std::size_t aIndex) {
-    const std::size_t column = get_u16(aData.data(), 2) + aIndex;
-    if (column > 255) throw EEngineError(msg::InvalidColumn(static_cast<long long>(column)));
-    return static_cast<std::uint16_t>(column);
+void TMultipleValueRecord::ThrowInvalidColumn(std::size_t aColumn) {
+    throw EEngineError(msg::InvalidColumn(static_cast<long long>(aColumn)));
 }
 
 std::unique_ptr<TCellRecord> TMulRKRecord::ExtractOneRecord() {

@@ -25,6 +25,7 @@
 // checks that the data holds its layout ("Record with ID 0x%x is invalid" otherwise), so the accessors
 // never read past the data.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -156,18 +157,29 @@ protected:
     std::uint16_t Row() const;
     // Column of cell aIndex of the data: first column + aIndex; fails with "Invalid Column (%d)" past
     // column 255.
-    static std::uint16_t ColumnOf(std::span<const std::uint8_t> aData, std::size_t aIndex);
+    static std::uint16_t ColumnOf(std::span<const std::uint8_t> aData, std::size_t aIndex) {
+        const std::size_t column = get_u16(aData.data(), 2) + aIndex;
+        if (column > 255) ThrowInvalidColumn(column);
+        return static_cast<std::uint16_t>(column);
+    }
+    [[noreturn]] static void ThrowInvalidColumn(std::size_t aColumn);
     // Whether cell aIndex of the data would reach its end: the cells stop before the last column field.
     static bool EofAt(std::span<const std::uint8_t> aData, std::size_t aCellSize, std::size_t aIndex) {
         return kFirstCell + aCellSize * (aIndex + 1) >= aData.size();
     }
     bool EofAt(std::size_t aCellSize) const { return EofAt(FData, aCellSize, FCurrent); }
-    // Calls aVisit(row, column, cell bytes) for each cell of aData; fails like ColumnOf past column 255
-    // (the cells before it visited).
+    // Calls aVisit(row, column, cell bytes) for each cell of aData, the cells up to where EofAt stops;
+    // fails like ColumnOf past column 255 (the cells before it visited).
     template <class TVisit>
     static void VisitCells(std::span<const std::uint8_t> aData, std::size_t aCellSize, TVisit&& aVisit) {
-        for (std::size_t i = 0; !EofAt(aData, aCellSize, i); ++i)
-            aVisit(get_u16(aData.data(), 0), ColumnOf(aData, i), aData.data() + kFirstCell + aCellSize * i);
+        if (aData.size() <= kFirstCell + aCellSize) return;
+        const std::size_t count = (aData.size() - kFirstCell - 1) / aCellSize;
+        const std::uint16_t row = get_u16(aData.data(), 0);
+        const std::uint16_t first = get_u16(aData.data(), 2);
+        const std::size_t inside = first > 255 ? 0 : std::min<std::size_t>(count, 256 - first);
+        const std::uint8_t* cell = aData.data() + kFirstCell;
+        for (std::size_t i = 0; i < inside; ++i, cell += aCellSize) aVisit(row, static_cast<std::uint16_t>(first + i), cell);
+        if (inside < count) ThrowInvalidColumn(first + inside);
     }
 
     // Writes a run of cells [aFirst, aEnd) of one row, each answering Col() and XF(); aPutCell writes

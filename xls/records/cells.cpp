@@ -463,11 +463,7 @@ TCellRecordList& TCellList::LoadingRowList(std::size_t aRow) {
     return cells;
 }
 
-void TCellList::AddCellTo(TCellRecordList& aRowCells, const TCell& aCell) {
-    if (aRowCells.Empty() || aRowCells.Back().Col() < aCell.Col()) {
-        aRowCells.Add(aCell);
-        return;
-    }
+void TCellList::PlaceCell(TCellRecordList& aRowCells, const TCell& aCell) {
     std::size_t index = 0;
     if (aRowCells.Find(aCell.Col(), index)) {
         ReleaseCell(aRowCells[index]);

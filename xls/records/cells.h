@@ -234,7 +234,13 @@ public:
     // before their cells).
     TCellRecordList& LoadingRowList(std::size_t aRow);
     // Loading: a plain cell (not a string's) into its row's list (LoadingRowList of its row), as read.
-    void AddCellTo(TCellRecordList& aRowCells, const TCell& aCell);
+    void AddCellTo(TCellRecordList& aRowCells, const TCell& aCell) {
+        // Files hold a row's cells left to right, so the usual case is a comparison and an append.
+        if (aRowCells.Empty() || aRowCells.Back().Col() < aCell.Col())
+            aRowCells.Add(aCell);
+        else
+            PlaceCell(aRowCells, aCell);
+    }
     void Clear();
     // Appends copies of aOther's rows (strings gain references; kept records are copied).
     void CopyFrom(const TCellList& aOther);
@@ -243,6 +249,9 @@ public:
 
 private:
     void AddCellAt(std::size_t aRow, const TCell& aCell);
+    // AddCellTo of a cell that does not go after the row's last: in place of one in its column or
+    // inserted.
+    void PlaceCell(TCellRecordList& aRowCells, const TCell& aCell);
     void ReleaseCell(const TCell& aCell);
     void RemoveCell(std::size_t aRow, std::size_t aIndex);
     static TCell NumberCell(TCellRecordList& aCells, const TVariant& aValue, std::uint8_t aCol, std::uint16_t aXF,
