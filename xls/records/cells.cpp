@@ -58,9 +58,8 @@ TCellRecordList::TExtras& TCellRecordList::Extras() {
 }
 
 TCell TCellRecordList::MakeNumber(std::uint8_t aCol, std::uint16_t aXF, double aValue) {
-    std::vector<double>& numbers = Extras().Numbers;
-    numbers.push_back(aValue);
-    return TCell(aCol, TCellKind::Number, aXF, static_cast<std::uint32_t>(numbers.size() - 1));
+    FNumbers.push_back(aValue);
+    return TCell(aCol, TCellKind::Number, aXF, static_cast<std::uint32_t>(FNumbers.size() - 1));
 }
 
 TCell TCellRecordList::AdoptRecord(std::unique_ptr<TCellRecord> aRecord) {
@@ -87,9 +86,8 @@ void TCellRecordList::Replace(std::size_t aIndex, const TCell& aCell) {
     const TCell old = FCells[aIndex];
     FCells[aIndex] = aCell;
     if (old.Kind() == TCellKind::Number && aCell.Kind() == TCellKind::Number) {
-        std::vector<double>& numbers = FExtras->Numbers;
-        numbers[old.FPayload] = numbers[aCell.FPayload];
-        if (aCell.FPayload + 1 == numbers.size()) numbers.pop_back();
+        FNumbers[old.FPayload] = FNumbers[aCell.FPayload];
+        if (aCell.FPayload + 1 == FNumbers.size()) FNumbers.pop_back();
         FCells[aIndex].FPayload = old.FPayload;
         return;
     }
@@ -104,6 +102,7 @@ void TCellRecordList::Delete(std::size_t aIndex) {
 
 void TCellRecordList::Clear() {
     FCells.clear();
+    FNumbers = {};
     FExtras.reset();
     FSorted = true;
 }
@@ -463,7 +462,7 @@ TCellRecordList& TCellList::LoadingRowList(std::size_t aRow) {
     return cells;
 }
 
-void TCellList::PlaceCell(TCellRecordList& aRowCells, const TCell& aCell) {
+void TCellList::PlaceCell(TCellRecordList& aRowCells, TCell aCell) {
     std::size_t index = 0;
     if (aRowCells.Find(aCell.Col(), index)) {
         ReleaseCell(aRowCells[index]);
@@ -516,9 +515,13 @@ void TCellList::AddCompactCell(std::uint16_t aId, std::span<const std::uint8_t> 
     case TBlankRecord::kId:
         AddCellAt(head.Row, TCell::Blank(head.Col, head.XF));
         return;
-    case TNumberRecord::kId:
-        AddCellAt(head.Row, RowList(head.Row).MakeNumber(head.Col, head.XF, TNumberRecord::NumberOf(d)));
+    case TNumberRecord::kId: {
+        TCellRecordList& cells = LoadingRowList(head.Row);
+        // Rows of a sheet tend to be alike: a row's first number makes room for as many as the last row's.
+        if (cells.NumberCount() == 0 && head.Row > 0) cells.ReserveNumbers(FRows[head.Row - 1u].NumberCount());
+        AddCellTo(cells, cells.MakeNumber(head.Col, head.XF, TNumberRecord::NumberOf(d)));
         return;
+    }
     case TRKRecord::kId:
         AddCellAt(head.Row, TCell::RK(head.Col, head.XF, TRKRecord::RKOf(d)));
         return;
@@ -587,7 +590,7 @@ void TCells::AddMultipleCells(std::uint16_t aId, std::span<const std::uint8_t> a
     // Straight into the store: a sheet of numbers is mostly MULRK records of many cells each.
     // Every cell of the record is in one row: its list is looked up once.
     TCellRecordList* rowCells = nullptr;
-    const auto add = [&](std::uint16_t aRow, const TCell& aCell) {
+    const auto add = [&](std::uint16_t aRow, TCell aCell) {
         if (!rowCells) rowCells = &FCellList.LoadingRowList(aRow);
         FCellList.AddCellTo(*rowCells, aCell);
     };

@@ -103,7 +103,10 @@ public:
 
     // A NUMBER cell, its double kept by this row.
     TCell MakeNumber(std::uint8_t aCol, std::uint16_t aXF, double aValue);
-    double NumberOf(const TCell& aCell) const { return FExtras->Numbers[aCell.FPayload]; }
+    double NumberOf(const TCell& aCell) const { return FNumbers[aCell.FPayload]; }
+    // The doubles the row keeps, a deleted NUMBER's among them, and room for more.
+    std::size_t NumberCount() const { return FNumbers.size(); }
+    void ReserveNumbers(std::size_t aCount) { FNumbers.reserve(aCount); }
     // Takes a kept record into the row; returns the cell that stands for it.
     TCell AdoptRecord(std::unique_ptr<TCellRecord> aRecord);
     TCellRecord* RecordOf(const TCell& aCell) const { return FExtras->Records[aCell.FPayload].get(); }
@@ -132,13 +135,15 @@ public:
 private:
     // What only some rows need, made on first use.
     struct TExtras {
-        std::vector<double> Numbers;                         // the doubles of NUMBER cells
         std::vector<std::unique_ptr<TCellRecord>> Records;  // owners of the Record cells (null once deleted)
     };
     TExtras& Extras();
     void Release(const TCell& aCell);
 
     std::vector<TCell> FCells;
+    // The doubles of NUMBER cells: a sheet of numbers has fractions in most rows, so they are not among
+    // the extras, which would cost a row one more allocation.
+    std::vector<double> FNumbers;
     std::unique_ptr<TExtras> FExtras;
     bool FSorted = true;
 };
@@ -234,7 +239,7 @@ public:
     // before their cells).
     TCellRecordList& LoadingRowList(std::size_t aRow);
     // Loading: a plain cell (not a string's) into its row's list (LoadingRowList of its row), as read.
-    void AddCellTo(TCellRecordList& aRowCells, const TCell& aCell) {
+    void AddCellTo(TCellRecordList& aRowCells, TCell aCell) {
         // Files hold a row's cells left to right, so the usual case is a comparison and an append.
         if (aRowCells.Empty() || aRowCells.Back().Col() < aCell.Col())
             aRowCells.Add(aCell);
@@ -251,7 +256,7 @@ private:
     void AddCellAt(std::size_t aRow, const TCell& aCell);
     // AddCellTo of a cell that does not go after the row's last: in place of one in its column or
     // inserted.
-    void PlaceCell(TCellRecordList& aRowCells, const TCell& aCell);
+    void PlaceCell(TCellRecordList& aRowCells, TCell aCell);
     void ReleaseCell(const TCell& aCell);
     void RemoveCell(std::size_t aRow, std::size_t aIndex);
     static TCell NumberCell(TCellRecordList& aCells, const TVariant& aValue, std::uint8_t aCol, std::uint16_t aXF,
