@@ -133,18 +133,16 @@ TRowRecord& TRowRecordList::Items(std::size_t aIndex) const {
     return *row;
 }
 
-void TRowRecordList::AddRecord(std::unique_ptr<TRowRecord> aRecord) {
-    const std::size_t index = aRecord->GetRow();
+void TRowRecordList::AddRecord(TRowRecord aRecord) {
+    const std::size_t index = aRecord.GetRow();
     if (HasRow(index)) throw EEngineError(msg::DuplicatedRowRecord());
     // A span that reaches past the last column would make the sheet's dimensions invalid.
-    if (aRecord->GetLastColumnPlusOne() > kMaxCol + 1) aRecord->SetLastColumnPlusOne(kMaxCol + 1);
-    FRows.Write(index) = std::move(aRecord);
+    if (aRecord.GetLastColumnPlusOne() > kMaxCol + 1) aRecord.SetLastColumnPlusOne(kMaxCol + 1);
+    FRows.Write(index).Put(std::move(aRecord));
 }
 
 TRowRecord& TRowRecordList::AddStandardRow(std::uint16_t aIndex) {
-    std::unique_ptr<TRowRecord>& row = FRows.Write(aIndex);
-    row = TRowRecord::CreateStandard(aIndex);
-    return *row;
+    return FRows.Write(aIndex).Put(TRowRecord::Standard(aIndex));
 }
 
 int TRowRecordList::GetRowHeight(std::size_t aIndex, int aDefault) const {
@@ -181,8 +179,8 @@ void TRowRecordList::CopyFrom(const TRowRecordList& aOther) {
     const std::size_t base = Count();
     FRows.Resize(base + aOther.Count());
     aOther.ForEach([&](std::size_t aIndex, const TRowRecord& aRow) {
-        // A copy is of the class copied.
-        FRows.Write(base + aIndex).reset(static_cast<TRowRecord*>(TBaseRecord::CopyTo(&aRow).release()));
+        const std::unique_ptr<TBaseRecord> copy = TBaseRecord::CopyTo(&aRow);
+        FRows.Write(base + aIndex).Put(std::move(static_cast<TRowRecord&>(*copy)));
     });
 }
 

@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -152,19 +153,20 @@ private:
 class TRowRecordList {
 public:
     std::size_t Count() const { return FRows.Size(); }
-    TRowRecord* Row(std::size_t aIndex) const { return aIndex < Count() ? FRows[aIndex].get() : nullptr; }
+    TRowRecord* Row(std::size_t aIndex) const { return aIndex < Count() ? FRows[aIndex].Get() : nullptr; }
     // Fails with "Missing ROW Record for row %d" when the row has none.
     TRowRecord& Items(std::size_t aIndex) const;
     bool HasRow(std::size_t aIndex) const { return Row(aIndex) != nullptr; }
     // Puts a loaded ROW record at its row's index ("Duplicated ROW record" when the row has one).
-    void AddRecord(std::unique_ptr<TRowRecord> aRecord);
+    void AddRecord(TRowRecord aRecord);
+    void AddRecord(std::unique_ptr<TRowRecord> aRecord) { AddRecord(std::move(*aRecord)); }
     // The row's record, a standard one added when it has none.
     TRowRecord& AddRow(std::uint16_t aIndex) {
         if (TRowRecord* row = Row(aIndex)) return *row;
         return AddStandardRow(aIndex);
     }
     void DeleteRow(std::size_t aIndex) {
-        if (aIndex < Count()) FRows.Write(aIndex).reset();
+        if (aIndex < Count()) FRows.Write(aIndex).Reset();
     }
     void PopBack() { FRows.PopBack(); }
     void Clear() { FRows.Clear(); }
@@ -173,8 +175,8 @@ public:
     // Calls aVisit(index, record) for every record in row order.
     template <class F>
     void ForEach(F&& aVisit) const {
-        FRows.ForEachWritten([&](std::size_t aIndex, const std::unique_ptr<TRowRecord>& aRow) {
-            if (aRow) aVisit(aIndex, *aRow);
+        FRows.ForEachWritten([&](std::size_t aIndex, const TSlot& aSlot) {
+            if (const TRowRecord* row = aSlot.Get()) aVisit(aIndex, *row);
         });
     }
 
@@ -190,9 +192,31 @@ public:
     int CalcGuts() const;
 
 private:
+    // A row's record in its place in the pages, or none: a sheet of many rows does not allocate each.
+    class TSlot {
+    public:
+        TSlot() = default;
+        TSlot(TSlot&& aOther) noexcept { *this = std::move(aOther); }
+        TSlot& operator=(TSlot&& aOther) noexcept {
+            FRecord.reset();
+            if (aOther.FRecord) FRecord.emplace(std::move(*aOther.FRecord));
+            return *this;
+        }
+        // The record stays the list's to change through a const list, as when it was held by pointer.
+        TRowRecord* Get() const { return FRecord ? &*FRecord : nullptr; }
+        TRowRecord& Put(TRowRecord aRecord) {
+            FRecord.reset();
+            return FRecord.emplace(std::move(aRecord));
+        }
+        void Reset() { FRecord.reset(); }
+
+    private:
+        mutable std::optional<TRowRecord> FRecord;
+    };
+
     TRowRecord& AddStandardRow(std::uint16_t aIndex);
 
-    TPagedRows<std::unique_ptr<TRowRecord>> FRows;
+    TPagedRows<TSlot> FRows;
 };
 
 // The cells of every row, and the operations that set and read values. The string table must

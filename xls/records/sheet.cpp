@@ -357,7 +357,7 @@ void TWorkSheet::AddRecordData(std::uint16_t aId, std::span<const std::uint8_t> 
         FCells.AddMultipleCells(aId, aData);
         return;
     case kIdRow:
-        FCells.AddRow(std::make_unique<TRowRecord>(std::vector<std::uint8_t>(aData.begin(), aData.end())));
+        FCells.RowList().AddRecord(TRowRecord(std::vector<std::uint8_t>(aData.begin(), aData.end())));
         return;
     default:
         if (TCellList::CompactDataSize(aId)) FCells.CellList().AddCompactCell(aId, aData);
