@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
 
 namespace kalo {
 
@@ -38,6 +39,14 @@ public:
     bool NextEof(std::int64_t count) const {
         return static_cast<std::int64_t>(Buffered()) <= count && Position() + count >= Size();
     }
+    // The next count bytes in place, not read yet, when the stream holds them in memory; empty
+    // otherwise. They stay valid until the stream is next read, skipped or moved.
+    std::span<const std::uint8_t> Peek(std::size_t count) const {
+        if (count == 0 || count > Buffered()) return {};
+        return {FReadNext, count};
+    }
+    // Reads past bytes that Peek gave.
+    void SkipPeeked(std::span<const std::uint8_t> peeked) { FReadNext = peeked.data() + peeked.size(); }
 
 protected:
     // The bytes from the current position on that a stream holds in memory, if any: ReadExact and NextEof

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <vector>
 
 #include "base/engine_messages.h"
@@ -75,6 +76,18 @@ TEST(Streams, AReadAheadStreamReadsAsItsSource) {
             EXPECT_EQ(ahead.Position(), plain.Position());
             EXPECT_FALSE(ahead.NextEof(3));
         }
+        // What was read ahead is shown in place without being read, and read past when skipped; what was
+        // not, or a plain stream's, is not shown.
+        EXPECT_TRUE(plain.Peek(4).empty());
+        EXPECT_TRUE(ahead.Peek(TReadAheadStream::kChunkSize).empty());
+        const std::int64_t at = ahead.Position();
+        const std::span<const std::uint8_t> shown = ahead.Peek(6);
+        ASSERT_EQ(shown.size(), 6u);
+        EXPECT_TRUE(std::equal(shown.begin(), shown.end(), bytes.begin() + at));
+        EXPECT_EQ(ahead.Position(), at);
+        ahead.SkipPeeked(shown);
+        EXPECT_EQ(ahead.Position(), at + 6);
+
         ahead.Seek(10);
         plain.Seek(10);
         EXPECT_EQ(ahead.Read(got.data(), 5), 5u);

@@ -266,6 +266,20 @@ std::unique_ptr<TBaseRecord> ReadRecord(TStream& aDataStream, TRecordHeader& aRe
 bool ReadRecordData(TStream& aDataStream, TRecordHeader& aRecordHeader, std::size_t aMinSize, TRecordBuffer& aData,
                     std::unique_ptr<TBaseRecord>& aRecord) {
     const TRecordHeader header = aRecordHeader;
+    if (header.Size >= aMinSize) {
+        // Most records lie whole in what the stream read ahead, with the header after them: their data is
+        // taken in place.
+        const std::span<const std::uint8_t> ahead = aDataStream.Peek(header.Size + kRecordHeaderSize);
+        if (!ahead.empty()) {
+            const TRecordHeader next{get_u16(ahead.data(), header.Size), get_u16(ahead.data(), header.Size + 2u)};
+            if (!BelongsToPrevious(next)) {
+                aDataStream.SkipPeeked(ahead);
+                aRecordHeader = next;
+                aData.Show(ahead.first(header.Size));
+                return true;
+            }
+        }
+    }
     aData.Read(aDataStream, header.Size);
     if (header.Size >= aMinSize) {
         ReadNextHeader(aDataStream, aRecordHeader);
@@ -298,8 +312,9 @@ bool IsDroppedRecord(std::uint16_t aId) {
 }
 
 void TRecordBuffer::Read(TStream& aStream, std::uint16_t aSize) {
+    if (!FBytes) FBytes = std::make_unique_for_overwrite<std::uint8_t[]>(0xFFFF);
     if (aSize > 0) aStream.ReadExact(FBytes.get(), aSize);
-    FSize = aSize;
+    FData = {FBytes.get(), aSize};
 }
 
 void ReadEmbeddedChart(TStream& aDataStream, TRecordHeader& aRecordHeader, std::unique_ptr<TBaseRecord> aFirst,

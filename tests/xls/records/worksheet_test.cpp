@@ -7,6 +7,7 @@
 
 #include "base/engine_messages.h"
 #include "base/engine_error.h"
+#include "base/read_ahead_stream.h"
 #include "record_bytes.h"
 #include "xls/records/base_section.h"
 #include "xls/records/record_factory.h"
@@ -46,15 +47,18 @@ std::vector<TRawRecord> Saved(TWorkSheet& sheet, TBytes* bytes = nullptr) {
     return SplitRecords(written);
 }
 
-// Loads a worksheet substream given as bytes (its BOF first).
-void Load(TWorkSheet& sheet, const TBytes& substream) {
-    TStreamOver stream(substream);
-    TRecordHeader header = ReadRecordHeader(stream.Stream());
-    std::unique_ptr<TBaseRecord> first = ReadRecord(stream.Stream(), header);
+// Loads a worksheet substream given as bytes (its BOF first), read ahead as a workbook reads it or
+// straight from the container.
+void Load(TWorkSheet& sheet, const TBytes& substream, bool readAhead = false) {
+    TStreamOver source(substream);
+    TReadAheadStream ahead(source.Stream());
+    TStream& stream = readAhead ? static_cast<TStream&>(ahead) : source.Stream();
+    TRecordHeader header = ReadRecordHeader(stream);
+    std::unique_ptr<TBaseRecord> first = ReadRecord(stream, header);
     auto* bof = dynamic_cast<TBOFRecord*>(first.get());
     ASSERT_NE(bof, nullptr);
     first.release();
-    sheet.LoadFromStream(stream.Stream(), header, std::unique_ptr<TBOFRecord>(bof), sheet.GetSST());
+    sheet.LoadFromStream(stream, header, std::unique_ptr<TBOFRecord>(bof), sheet.GetSST());
 }
 
 TBytes Window2() { return Rec(0x023E, TBytes{0xB6, 0x06, 0, 0, 0, 0, 0x40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}); }
@@ -402,16 +406,17 @@ TEST_F(WorksheetTest, CellsAndRowsReadWithoutAnObjectMeetOddRecordsAsTheirObject
         {"StringAfterAnIndex", Cat({Rec(0x020B, TBytes(16, 0)), Rec(0x0207, TBytes{0, 0, 0})}), {}, msg::RecordsInvalid()},
         {"StringPastTheTable", Rec(0x00FD, Words({0, 0, 15, 0, 0})), {}, msg::RecordsInvalid()},
     };
+    for (const bool readAhead : {false, true})
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.Name);
+        SCOPED_TRACE(std::string(c.Name) + (readAhead ? ", read ahead" : ""));
         TSST sst;
         TWorkSheet sheet(nullptr, sst);
         const TBytes substream = Cat({Bof(kSubstreamWorksheet), c.Records, Window2(), Eof()});
         if (!c.Error.empty()) {
-            ExpectEngineError([&] { Load(sheet, substream); }, c.Error);
+            ExpectEngineError([&] { Load(sheet, substream, readAhead); }, c.Error);
             continue;
         }
-        Load(sheet, substream);
+        Load(sheet, substream, readAhead);
         // The record after the continuation was read as a record of its own, and the sheet ends as read.
         EXPECT_EQ(Ids(sheet.TailRecords()), (std::vector<std::uint16_t>{0x023E}));
         TCellList& cells = sheet.Cells().CellList();
@@ -426,7 +431,7 @@ TEST_F(WorksheetTest, CellsAndRowsReadWithoutAnObjectMeetOddRecordsAsTheirObject
     // A row keeps its continuation and writes it back.
     TWorkSheet sheet(nullptr, SST);
     const TBytes row = Rec(0x0208, Words({0, 1, 3, 255, 0, 0, 0x0100, 15}));
-    Load(sheet, Cat({Bof(kSubstreamWorksheet), row, continuation, mulRK, Window2(), Eof()}));
+    Load(sheet, Cat({Bof(kSubstreamWorksheet), row, continuation, mulRK, Window2(), Eof()}), true);
     ASSERT_NE(sheet.Cells().RowList().Items(0).GetContinue(), nullptr);
     TBytes bytes;
     Saved(sheet, &bytes);
@@ -436,8 +441,11 @@ TEST_F(WorksheetTest, CellsAndRowsReadWithoutAnObjectMeetOddRecordsAsTheirObject
     // A cell whose data runs past the end of the stream (which the container pads to 4,096 bytes).
     const TBytes head = Cat({Bof(kSubstreamWorksheet), mulRK});
     const TBytes cut = Cat({head, Words({0x027E, 0xFFFF}), Words({0, 0, 15})});
-    TWorkSheet cutSheet(nullptr, SST);
-    ExpectEngineError([&] { Load(cutSheet, cut); }, msg::EndOfStream(0xFFFF - (4096 - static_cast<std::int64_t>(head.size()) - 4)));
+    for (const bool readAhead : {false, true}) {
+        TWorkSheet cutSheet(nullptr, SST);
+        ExpectEngineError([&] { Load(cutSheet, cut, readAhead); },
+                          msg::EndOfStream(0xFFFF - (4096 - static_cast<std::int64_t>(head.size()) - 4)));
+    }
 }
 
 TEST_F(WorksheetTest, SavingWithoutBofOrEofFails) {
