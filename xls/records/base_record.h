@@ -83,6 +83,8 @@ public:
 
 protected:
     TBaseRecord(const TBaseRecord& aOther);
+    // For a class whose records are held in place, not each in an allocation of its own.
+    TBaseRecord(TBaseRecord&& aOther) noexcept = default;
     virtual std::unique_ptr<TBaseRecord> DoCopyTo() const;
     // Writes the data part, DataSize bytes: the data as held. A class that mends a field on the way
     // out overrides it.
@@ -163,6 +165,7 @@ public:
 
 protected:
     TBaseRowColRecord(const TBaseRowColRecord&) = default;
+    TBaseRowColRecord(TBaseRowColRecord&&) noexcept = default;
     std::unique_ptr<TBaseRecord> DoCopyTo() const override;
 };
 

@@ -161,16 +161,14 @@ std::unique_ptr<TBaseRecord> TBoolErrRecord::DoCopyTo() const {
 
 std::uint16_t TMultipleValueRecord::Row() const { return get_u16(FData.data(), 0); }
 
-std::uint16_t TMultipleValueRecord::ColumnOf(std::size_t aIndex) const {
-    const std::size_t column = get_u16(FData.data(), 2) + aIndex;
-    if (column > 255) throw EEngineError(msg::InvalidColumn(static_cast<long long>(column)));
-    return static_cast<std::uint16_t>(column);
+void TMultipleValueRecord::ThrowInvalidColumn(std::size_t aColumn) {
+    throw EEngineError(msg::InvalidColumn(static_cast<long long>(aColumn)));
 }
 
 std::unique_ptr<TCellRecord> TMulRKRecord::ExtractOneRecord() {
     const std::uint8_t* cell = FData.data() + kFirstCell + kCellSize * FCurrent;
     std::vector<std::uint8_t> data(TRKRecord::kDataSize);
-    TRKRecord::PutData(data.data(), Row(), ColumnOf(FCurrent), get_u16(cell, 0), get_u32(cell, 2));
+    TRKRecord::PutData(data.data(), Row(), ColumnOf(FData, FCurrent), get_u16(cell, 0), get_u32(cell, 2));
     ++FCurrent;
     return std::make_unique<TRKRecord>(std::move(data));
 }
@@ -182,7 +180,7 @@ std::unique_ptr<TBaseRecord> TMulRKRecord::DoCopyTo() const {
 std::unique_ptr<TCellRecord> TMulBlankRecord::ExtractOneRecord() {
     const std::uint8_t* cell = FData.data() + kFirstCell + kCellSize * FCurrent;
     std::vector<std::uint8_t> data(TBlankRecord::kDataSize);
-    TBlankRecord::PutData(data.data(), Row(), ColumnOf(FCurrent), get_u16(cell, 0));
+    TBlankRecord::PutData(data.data(), Row(), ColumnOf(FData, FCurrent), get_u16(cell, 0));
     ++FCurrent;
     return std::make_unique<TBlankRecord>(std::move(data));
 }

@@ -25,8 +25,10 @@
 // checks that the data holds its layout ("Record with ID 0x%x is invalid" otherwise), so the accessors
 // never read past the data.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "base/little_endian.h"
@@ -153,16 +155,31 @@ protected:
 
     TMultipleValueRecord(const TMultipleValueRecord&) = default;
     std::uint16_t Row() const;
-    // First column + aIndex; fails with "Invalid Column (%d)" past column 255.
-    std::uint16_t ColumnOf(std::size_t aIndex) const;
-    // Whether the cell after the extracted ones would reach the end of the data.
-    bool EofAt(std::size_t aCellSize) const { return kFirstCell + aCellSize * (FCurrent + 1) >= FData.size(); }
-    // Calls aVisit(row, column, cell bytes) for each cell not extracted yet, then counts them as
-    // extracted; fails like ColumnOf past column 255 (the cells before it visited).
+    // Column of cell aIndex of the data: first column + aIndex; fails with "Invalid Column (%d)" past
+    // column 255.
+    static std::uint16_t ColumnOf(std::span<const std::uint8_t> aData, std::size_t aIndex) {
+        const std::size_t column = get_u16(aData.data(), 2) + aIndex;
+        if (column > 255) ThrowInvalidColumn(column);
+        return static_cast<std::uint16_t>(column);
+    }
+    [[noreturn]] static void ThrowInvalidColumn(std::size_t aColumn);
+    // Whether cell aIndex of the data would reach its end: the cells stop before the last column field.
+    static bool EofAt(std::span<const std::uint8_t> aData, std::size_t aCellSize, std::size_t aIndex) {
+        return kFirstCell + aCellSize * (aIndex + 1) >= aData.size();
+    }
+    bool EofAt(std::size_t aCellSize) const { return EofAt(FData, aCellSize, FCurrent); }
+    // Calls aVisit(row, column, cell bytes) for each cell of aData, the cells up to where EofAt stops;
+    // fails like ColumnOf past column 255 (the cells before it visited).
     template <class TVisit>
-    void VisitCells(std::size_t aCellSize, TVisit&& aVisit) {
-        for (; !EofAt(aCellSize); ++FCurrent)
-            aVisit(Row(), ColumnOf(FCurrent), FData.data() + kFirstCell + aCellSize * FCurrent);
+    static void VisitCells(std::span<const std::uint8_t> aData, std::size_t aCellSize, TVisit&& aVisit) {
+        if (aData.size() <= kFirstCell + aCellSize) return;
+        const std::size_t count = (aData.size() - kFirstCell - 1) / aCellSize;
+        const std::uint16_t row = get_u16(aData.data(), 0);
+        const std::uint16_t first = get_u16(aData.data(), 2);
+        const std::size_t inside = first > 255 ? 0 : std::min<std::size_t>(count, 256 - first);
+        const std::uint8_t* cell = aData.data() + kFirstCell;
+        for (std::size_t i = 0; i < inside; ++i, cell += aCellSize) aVisit(row, static_cast<std::uint16_t>(first + i), cell);
+        if (inside < count) ThrowInvalidColumn(first + inside);
     }
 
     // Writes a run of cells [aFirst, aEnd) of one row, each answering Col() and XF(); aPutCell writes
@@ -192,10 +209,11 @@ public:
     explicit TMulRKRecord(std::vector<std::uint8_t> aData) : TMultipleValueRecord(kId, std::move(aData)) {}
     bool Eof() const override { return EofAt(kCellSize); }
     std::unique_ptr<TCellRecord> ExtractOneRecord() override;
-    // The cells as ExtractOneRecord gives them, without a record each: aVisit(row, column, XF, RK value).
+    // The cells of the data of a MULRK record, as ExtractOneRecord gives them from a record of it, without
+    // a record each: aVisit(row, column, XF, RK value). The loader reads them so without a record at all.
     template <class TVisit>
-    void ExtractAll(TVisit&& aVisit) {
-        VisitCells(kCellSize, [&](std::uint16_t aRow, std::uint16_t aCol, const std::uint8_t* aCell) {
+    static void ExtractAll(std::span<const std::uint8_t> aData, TVisit&& aVisit) {
+        VisitCells(aData, kCellSize, [&](std::uint16_t aRow, std::uint16_t aCol, const std::uint8_t* aCell) {
             aVisit(aRow, aCol, get_u16(aCell, 0), get_u32(aCell, 2));
         });
     }
@@ -220,10 +238,11 @@ public:
     explicit TMulBlankRecord(std::vector<std::uint8_t> aData) : TMultipleValueRecord(kId, std::move(aData)) {}
     bool Eof() const override { return EofAt(kCellSize); }
     std::unique_ptr<TCellRecord> ExtractOneRecord() override;
-    // The cells as ExtractOneRecord gives them, without a record each: aVisit(row, column, XF).
+    // The cells of the data of a MULBLANK record, as ExtractOneRecord gives them from a record of it, without
+    // a record each: aVisit(row, column, XF). The loader reads them so without a record at all.
     template <class TVisit>
-    void ExtractAll(TVisit&& aVisit) {
-        VisitCells(kCellSize, [&](std::uint16_t aRow, std::uint16_t aCol, const std::uint8_t* aCell) {
+    static void ExtractAll(std::span<const std::uint8_t> aData, TVisit&& aVisit) {
+        VisitCells(aData, kCellSize, [&](std::uint16_t aRow, std::uint16_t aCol, const std::uint8_t* aCell) {
             aVisit(aRow, aCol, get_u16(aCell, 0));
         });
     }

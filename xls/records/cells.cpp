@@ -58,9 +58,8 @@ TCellRecordList::TExtras& TCellRecordList::Extras() {
 }
 
 TCell TCellRecordList::MakeNumber(std::uint8_t aCol, std::uint16_t aXF, double aValue) {
-    std::vector<double>& numbers = Extras().Numbers;
-    numbers.push_back(aValue);
-    return TCell(aCol, TCellKind::Number, aXF, static_cast<std::uint32_t>(numbers.size() - 1));
+    FNumbers.push_back(aValue);
+    return TCell(aCol, TCellKind::Number, aXF, static_cast<std::uint32_t>(FNumbers.size() - 1));
 }
 
 TCell TCellRecordList::AdoptRecord(std::unique_ptr<TCellRecord> aRecord) {
@@ -87,9 +86,8 @@ void TCellRecordList::Replace(std::size_t aIndex, const TCell& aCell) {
     const TCell old = FCells[aIndex];
     FCells[aIndex] = aCell;
     if (old.Kind() == TCellKind::Number && aCell.Kind() == TCellKind::Number) {
-        std::vector<double>& numbers = FExtras->Numbers;
-        numbers[old.FPayload] = numbers[aCell.FPayload];
-        if (aCell.FPayload + 1 == numbers.size()) numbers.pop_back();
+        FNumbers[old.FPayload] = FNumbers[aCell.FPayload];
+        if (aCell.FPayload + 1 == FNumbers.size()) FNumbers.pop_back();
         FCells[aIndex].FPayload = old.FPayload;
         return;
     }
@@ -104,6 +102,7 @@ void TCellRecordList::Delete(std::size_t aIndex) {
 
 void TCellRecordList::Clear() {
     FCells.clear();
+    FNumbers = {};
     FExtras.reset();
     FSorted = true;
 }
@@ -134,18 +133,16 @@ TRowRecord& TRowRecordList::Items(std::size_t aIndex) const {
     return *row;
 }
 
-void TRowRecordList::AddRecord(std::unique_ptr<TRowRecord> aRecord) {
-    const std::size_t index = aRecord->GetRow();
+void TRowRecordList::AddRecord(TRowRecord aRecord) {
+    const std::size_t index = aRecord.GetRow();
     if (HasRow(index)) throw EEngineError(msg::DuplicatedRowRecord());
     // A span that reaches past the last column would make the sheet's dimensions invalid.
-    if (aRecord->GetLastColumnPlusOne() > kMaxCol + 1) aRecord->SetLastColumnPlusOne(kMaxCol + 1);
-    FRows.Write(index) = std::move(aRecord);
+    if (aRecord.GetLastColumnPlusOne() > kMaxCol + 1) aRecord.SetLastColumnPlusOne(kMaxCol + 1);
+    FRows.Write(index).Put(std::move(aRecord));
 }
 
 TRowRecord& TRowRecordList::AddStandardRow(std::uint16_t aIndex) {
-    std::unique_ptr<TRowRecord>& row = FRows.Write(aIndex);
-    row = TRowRecord::CreateStandard(aIndex);
-    return *row;
+    return FRows.Write(aIndex).Put(TRowRecord::Standard(aIndex));
 }
 
 int TRowRecordList::GetRowHeight(std::size_t aIndex, int aDefault) const {
@@ -182,8 +179,8 @@ void TRowRecordList::CopyFrom(const TRowRecordList& aOther) {
     const std::size_t base = Count();
     FRows.Resize(base + aOther.Count());
     aOther.ForEach([&](std::size_t aIndex, const TRowRecord& aRow) {
-        // A copy is of the class copied.
-        FRows.Write(base + aIndex).reset(static_cast<TRowRecord*>(TBaseRecord::CopyTo(&aRow).release()));
+        const std::unique_ptr<TBaseRecord> copy = TBaseRecord::CopyTo(&aRow);
+        FRows.Write(base + aIndex).Put(std::move(static_cast<TRowRecord&>(*copy)));
     });
 }
 
@@ -463,11 +460,7 @@ TCellRecordList& TCellList::LoadingRowList(std::size_t aRow) {
     return cells;
 }
 
-void TCellList::AddCellTo(TCellRecordList& aRowCells, const TCell& aCell) {
-    if (aRowCells.Empty() || aRowCells.Back().Col() < aCell.Col()) {
-        aRowCells.Add(aCell);
-        return;
-    }
+void TCellList::PlaceCell(TCellRecordList& aRowCells, TCell aCell) {
     std::size_t index = 0;
     if (aRowCells.Find(aCell.Col(), index)) {
         ReleaseCell(aRowCells[index]);
@@ -477,63 +470,86 @@ void TCellList::AddCellTo(TCellRecordList& aRowCells, const TCell& aCell) {
     }
 }
 
-void TCellList::AddCell(std::unique_ptr<TBaseRecord> aRecord) {
-    const std::uint16_t id = aRecord->GetId();
-    const std::vector<std::uint8_t>& data = aRecord->GetData();
-    const std::uint8_t* d = data.data();
-    std::size_t layout = TCellRecord::kHeadSize;
-    switch (id) {
-    case TBlankRecord::kId:
-        layout = TBlankRecord::kDataSize;
-        break;
-    case TNumberRecord::kId:
-        layout = TNumberRecord::kDataSize;
-        break;
-    case TRKRecord::kId:
-        layout = TRKRecord::kDataSize;
-        break;
-    case TBoolErrRecord::kId:
-        layout = TBoolErrRecord::kDataSize;
-        break;
-    case TLabelSSTRecord::kId:
-        layout = TLabelSSTRecord::kDataSize;
-        break;
-    default:
-        break;
-    }
-    if (data.size() < layout) throw EEngineError(msg::RecordInvalid(id));
-    const std::uint16_t row = TCellRecord::RowOf(d);
-    if (TCellRecord::ColumnOf(d) > kMaxCol) throw EEngineError(msg::InvalidColumn(TCellRecord::ColumnOf(d)));
-    const auto col = static_cast<std::uint8_t>(TCellRecord::ColumnOf(d));
-    const std::uint16_t xf = TCellRecord::XFOf(d);
+namespace {
 
-    switch (id) {
+// The head of a loaded cell's data, after the checks every cell passes: at least aLayout bytes ("Record
+// with ID 0x%x is invalid" otherwise) and a column inside the sheet.
+struct TCellHead {
+    std::uint16_t Row;
+    std::uint8_t Col;
+    std::uint16_t XF;
+};
+
+TCellHead CheckedHead(std::uint16_t aId, std::span<const std::uint8_t> aData, std::size_t aLayout) {
+    if (aData.size() < aLayout) throw EEngineError(msg::RecordInvalid(aId));
+    const std::uint8_t* d = aData.data();
+    if (TCellRecord::ColumnOf(d) > kMaxCol) throw EEngineError(msg::InvalidColumn(TCellRecord::ColumnOf(d)));
+    return {TCellRecord::RowOf(d), static_cast<std::uint8_t>(TCellRecord::ColumnOf(d)), TCellRecord::XFOf(d)};
+}
+
+}  // namespace
+
+std::size_t TCellList::CompactDataSize(std::uint16_t aId) {
+    switch (aId) {
     case TBlankRecord::kId:
-        AddCellAt(row, TCell::Blank(col, xf));
-        return;
+        return TBlankRecord::kDataSize;
     case TNumberRecord::kId:
-        AddCellAt(row, RowList(row).MakeNumber(col, xf, TNumberRecord::NumberOf(d)));
-        return;
+        return TNumberRecord::kDataSize;
     case TRKRecord::kId:
-        AddCellAt(row, TCell::RK(col, xf, TRKRecord::RKOf(d)));
+        return TRKRecord::kDataSize;
+    case TBoolErrRecord::kId:
+        return TBoolErrRecord::kDataSize;
+    case TLabelSSTRecord::kId:
+        return TLabelSSTRecord::kDataSize;
+    default:
+        return 0;
+    }
+}
+
+void TCellList::AddCompactCell(std::uint16_t aId, std::span<const std::uint8_t> aData) {
+    const TCellHead head = CheckedHead(aId, aData, CompactDataSize(aId));
+    const std::uint8_t* d = aData.data();
+    switch (aId) {
+    case TBlankRecord::kId:
+        AddCellAt(head.Row, TCell::Blank(head.Col, head.XF));
+        return;
+    case TNumberRecord::kId: {
+        TCellRecordList& cells = LoadingRowList(head.Row);
+        // Rows of a sheet tend to be alike: a row's first number makes room for as many as the last row's.
+        if (cells.NumberCount() == 0 && head.Row > 0) cells.ReserveNumbers(FRows[head.Row - 1u].NumberCount());
+        AddCellTo(cells, cells.MakeNumber(head.Col, head.XF, TNumberRecord::NumberOf(d)));
+        return;
+    }
+    case TRKRecord::kId:
+        AddCellAt(head.Row, TCell::RK(head.Col, head.XF, TRKRecord::RKOf(d)));
         return;
     case TBoolErrRecord::kId:
-        AddCellAt(row, TCell::BoolErr(col, xf, TBoolErrRecord::ValueByteOf(d), TBoolErrRecord::IsErrorOf(d)));
+        AddCellAt(head.Row,
+                  TCell::BoolErr(head.Col, head.XF, TBoolErrRecord::ValueByteOf(d), TBoolErrRecord::IsErrorOf(d)));
         return;
     case TLabelSSTRecord::kId: {
         const std::uint32_t isst = TLabelSSTRecord::IndexOf(d);
         if (isst >= FSST->Count()) throw EEngineError(msg::RecordsInvalid());
         const TSSTEntry entry = FSST->GetEntryAt(isst);
         FSST->AddRef(entry);
-        AddCellAt(row, TCell::LabelSST(col, xf, entry));
+        AddCellAt(head.Row, TCell::LabelSST(head.Col, head.XF, entry));
         return;
     }
     default:
-        break;
+        throw EEngineError(msg::RecordInvalid(aId));
     }
+}
+
+void TCellList::AddCell(std::unique_ptr<TBaseRecord> aRecord) {
+    const std::uint16_t id = aRecord->GetId();
+    if (CompactDataSize(id) != 0) {
+        AddCompactCell(id, aRecord->GetData());
+        return;
+    }
+    const TCellHead head = CheckedHead(id, aRecord->GetData(), TCellRecord::kHeadSize);
     if (!dynamic_cast<TCellRecord*>(aRecord.get())) throw EEngineError(msg::RecordInvalid(id));
     std::unique_ptr<TCellRecord> cellRecord(static_cast<TCellRecord*>(aRecord.release()));
-    AddCellAt(row, RowList(row).AdoptRecord(std::move(cellRecord)));
+    AddCellAt(head.Row, RowList(head.Row).AdoptRecord(std::move(cellRecord)));
 }
 
 void TCellList::Clear() {
@@ -559,26 +575,36 @@ void TCellList::CopyFrom(const TCellList& aOther) {
 TCells::TCells(TSST& aSST, const TColumnFormats* aColumns) : FCellList(aSST, FRowList, aColumns) {}
 
 void TCells::AddMultipleCells(TBaseRecord& aRecord) {
+    const std::uint16_t id = aRecord.GetId();
+    if ((id == kIdMulRK && dynamic_cast<TMulRKRecord*>(&aRecord)) ||
+        (id == kIdMulBlank && dynamic_cast<TMulBlankRecord*>(&aRecord))) {
+        AddMultipleCells(id, aRecord.GetData());
+        return;
+    }
+    throw EEngineError(msg::RecordInvalid(id));
+}
+
+void TCells::AddMultipleCells(std::uint16_t aId, std::span<const std::uint8_t> aData) {
     // Straight into the store: a sheet of numbers is mostly MULRK records of many cells each.
     // Every cell of the record is in one row: its list is looked up once.
     TCellRecordList* rowCells = nullptr;
-    const auto add = [&](std::uint16_t aRow, const TCell& aCell) {
+    const auto add = [&](std::uint16_t aRow, TCell aCell) {
         if (!rowCells) rowCells = &FCellList.LoadingRowList(aRow);
         FCellList.AddCellTo(*rowCells, aCell);
     };
-    if (auto* rk = dynamic_cast<TMulRKRecord*>(&aRecord)) {
-        rk->ExtractAll([&](std::uint16_t aRow, std::uint16_t aCol, std::uint16_t aXF, std::uint32_t aRK) {
+    if (aId == kIdMulRK) {
+        TMulRKRecord::ExtractAll(aData, [&](std::uint16_t aRow, std::uint16_t aCol, std::uint16_t aXF, std::uint32_t aRK) {
             add(aRow, TCell::RK(static_cast<std::uint8_t>(aCol), aXF, aRK));
         });
         return;
     }
-    if (auto* blank = dynamic_cast<TMulBlankRecord*>(&aRecord)) {
-        blank->ExtractAll([&](std::uint16_t aRow, std::uint16_t aCol, std::uint16_t aXF) {
+    if (aId == kIdMulBlank) {
+        TMulBlankRecord::ExtractAll(aData, [&](std::uint16_t aRow, std::uint16_t aCol, std::uint16_t aXF) {
             add(aRow, TCell::Blank(static_cast<std::uint8_t>(aCol), aXF));
         });
         return;
     }
-    throw EEngineError(msg::RecordInvalid(aRecord.GetId()));
+    throw EEngineError(msg::RecordInvalid(aId));
 }
 
 void TCells::FixRows() {

@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -103,7 +104,10 @@ public:
 
     // A NUMBER cell, its double kept by this row.
     TCell MakeNumber(std::uint8_t aCol, std::uint16_t aXF, double aValue);
-    double NumberOf(const TCell& aCell) const { return FExtras->Numbers[aCell.FPayload]; }
+    double NumberOf(const TCell& aCell) const { return FNumbers[aCell.FPayload]; }
+    // The doubles the row keeps, a deleted NUMBER's among them, and room for more.
+    std::size_t NumberCount() const { return FNumbers.size(); }
+    void ReserveNumbers(std::size_t aCount) { FNumbers.reserve(aCount); }
     // Takes a kept record into the row; returns the cell that stands for it.
     TCell AdoptRecord(std::unique_ptr<TCellRecord> aRecord);
     TCellRecord* RecordOf(const TCell& aCell) const { return FExtras->Records[aCell.FPayload].get(); }
@@ -132,13 +136,15 @@ public:
 private:
     // What only some rows need, made on first use.
     struct TExtras {
-        std::vector<double> Numbers;                         // the doubles of NUMBER cells
         std::vector<std::unique_ptr<TCellRecord>> Records;  // owners of the Record cells (null once deleted)
     };
     TExtras& Extras();
     void Release(const TCell& aCell);
 
     std::vector<TCell> FCells;
+    // The doubles of NUMBER cells: a sheet of numbers has fractions in most rows, so they are not among
+    // the extras, which would cost a row one more allocation.
+    std::vector<double> FNumbers;
     std::unique_ptr<TExtras> FExtras;
     bool FSorted = true;
 };
@@ -147,19 +153,20 @@ private:
 class TRowRecordList {
 public:
     std::size_t Count() const { return FRows.Size(); }
-    TRowRecord* Row(std::size_t aIndex) const { return aIndex < Count() ? FRows[aIndex].get() : nullptr; }
+    TRowRecord* Row(std::size_t aIndex) const { return aIndex < Count() ? FRows[aIndex].Get() : nullptr; }
     // Fails with "Missing ROW Record for row %d" when the row has none.
     TRowRecord& Items(std::size_t aIndex) const;
     bool HasRow(std::size_t aIndex) const { return Row(aIndex) != nullptr; }
     // Puts a loaded ROW record at its row's index ("Duplicated ROW record" when the row has one).
-    void AddRecord(std::unique_ptr<TRowRecord> aRecord);
+    void AddRecord(TRowRecord aRecord);
+    void AddRecord(std::unique_ptr<TRowRecord> aRecord) { AddRecord(std::move(*aRecord)); }
     // The row's record, a standard one added when it has none.
     TRowRecord& AddRow(std::uint16_t aIndex) {
         if (TRowRecord* row = Row(aIndex)) return *row;
         return AddStandardRow(aIndex);
     }
     void DeleteRow(std::size_t aIndex) {
-        if (aIndex < Count()) FRows.Write(aIndex).reset();
+        if (aIndex < Count()) FRows.Write(aIndex).Reset();
     }
     void PopBack() { FRows.PopBack(); }
     void Clear() { FRows.Clear(); }
@@ -168,8 +175,8 @@ public:
     // Calls aVisit(index, record) for every record in row order.
     template <class F>
     void ForEach(F&& aVisit) const {
-        FRows.ForEachWritten([&](std::size_t aIndex, const std::unique_ptr<TRowRecord>& aRow) {
-            if (aRow) aVisit(aIndex, *aRow);
+        FRows.ForEachWritten([&](std::size_t aIndex, const TSlot& aSlot) {
+            if (const TRowRecord* row = aSlot.Get()) aVisit(aIndex, *row);
         });
     }
 
@@ -185,9 +192,31 @@ public:
     int CalcGuts() const;
 
 private:
+    // A row's record in its place in the pages, or none: a sheet of many rows does not allocate each.
+    class TSlot {
+    public:
+        TSlot() = default;
+        TSlot(TSlot&& aOther) noexcept { *this = std::move(aOther); }
+        TSlot& operator=(TSlot&& aOther) noexcept {
+            FRecord.reset();
+            if (aOther.FRecord) FRecord.emplace(std::move(*aOther.FRecord));
+            return *this;
+        }
+        // The record stays the list's to change through a const list, as when it was held by pointer.
+        TRowRecord* Get() const { return FRecord ? &*FRecord : nullptr; }
+        TRowRecord& Put(TRowRecord aRecord) {
+            FRecord.reset();
+            return FRecord.emplace(std::move(aRecord));
+        }
+        void Reset() { FRecord.reset(); }
+
+    private:
+        mutable std::optional<TRowRecord> FRecord;
+    };
+
     TRowRecord& AddStandardRow(std::uint16_t aIndex);
 
-    TPagedRows<std::unique_ptr<TRowRecord>> FRows;
+    TPagedRows<TSlot> FRows;
 };
 
 // The cells of every row, and the operations that set and read values. The string table must
@@ -225,11 +254,22 @@ public:
     // Loading: a single cell (a kept record, or converted to the compact form); a LABELSST refers to
     // an entry of the loaded string table ("Error reading Excel records. File invalid" past it).
     void AddCell(std::unique_ptr<TBaseRecord> aRecord);
+    // Loading: the data bytes a cell record of kind aId holds at least when the store keeps it in the
+    // compact form (BLANK, NUMBER, RK, BOOLERR, LABELSST); 0 for the kinds kept as records.
+    static std::size_t CompactDataSize(std::uint16_t aId);
+    // Loading: AddCell of a kind kept in the compact form, from the record's data alone.
+    void AddCompactCell(std::uint16_t aId, std::span<const std::uint8_t> aData);
     // Loading: the row's list, made with room for the columns its ROW record spans (ROW records come
     // before their cells).
     TCellRecordList& LoadingRowList(std::size_t aRow);
     // Loading: a plain cell (not a string's) into its row's list (LoadingRowList of its row), as read.
-    void AddCellTo(TCellRecordList& aRowCells, const TCell& aCell);
+    void AddCellTo(TCellRecordList& aRowCells, TCell aCell) {
+        // Files hold a row's cells left to right, so the usual case is a comparison and an append.
+        if (aRowCells.Empty() || aRowCells.Back().Col() < aCell.Col())
+            aRowCells.Add(aCell);
+        else
+            PlaceCell(aRowCells, aCell);
+    }
     void Clear();
     // Appends copies of aOther's rows (strings gain references; kept records are copied).
     void CopyFrom(const TCellList& aOther);
@@ -238,6 +278,9 @@ public:
 
 private:
     void AddCellAt(std::size_t aRow, const TCell& aCell);
+    // AddCellTo of a cell that does not go after the row's last: in place of one in its column or
+    // inserted.
+    void PlaceCell(TCellRecordList& aRowCells, TCell aCell);
     void ReleaseCell(const TCell& aCell);
     void RemoveCell(std::size_t aRow, std::size_t aIndex);
     static TCell NumberCell(TCellRecordList& aCells, const TVariant& aValue, std::uint8_t aCol, std::uint16_t aXF,
@@ -274,6 +317,8 @@ public:
     void AddCell(std::unique_ptr<TBaseRecord> aRecord) { FCellList.AddCell(std::move(aRecord)); }
     // A MULRK or MULBLANK record, split into single cells.
     void AddMultipleCells(TBaseRecord& aRecord);
+    // The same from the data of a MULRK or MULBLANK record (aId) alone.
+    void AddMultipleCells(std::uint16_t aId, std::span<const std::uint8_t> aData);
     void AddRow(std::unique_ptr<TRowRecord> aRecord) { FRowList.AddRecord(std::move(aRecord)); }
 
     // Gives every row that has cells a ROW record whose span covers them. Runs after loading and

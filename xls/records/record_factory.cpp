@@ -100,6 +100,7 @@ std::unique_ptr<TBaseRecord> CreateSheetRecord(std::uint16_t aId, std::vector<st
 
 std::unique_ptr<TBaseRecord> CreateRecord(std::uint16_t aId, std::vector<std::uint8_t> aData) {
     if (auto record = CreateSheetRecord(aId, aData)) return record;
+    if (IsDroppedRecord(aId)) return MakeAs<TIgnoreRecord>(aId, aData);
     switch (aId) {
         case TFormulaRecord::kId:
             return Make<TFormulaRecord>(aData);
@@ -109,16 +110,6 @@ std::unique_ptr<TBaseRecord> CreateRecord(std::uint16_t aId, std::vector<std::ui
             throw EEngineError(msg::PasswordProtected());
         case TContinueRecord::kId:
             return Make<TContinueRecord>(aData);
-        case kIdXct:
-        case kIdCrn:
-        case kIdDBCell:
-        case kIdMsoDrawingSelection:
-        case kIdExtSST:
-        case kIdTabId:
-        case kIdRecalcId:
-        case kIdIndex:
-        case kIdChartFontX:
-            return MakeAs<TIgnoreRecord>(aId, aData);
         case TStringRecord::kId:
             return Make<TStringRecord>(aData);
         case TArrayRecord::kId:
@@ -204,13 +195,23 @@ void ReadNextHeader(TStream& aDataStream, TRecordHeader& aRecordHeader) {
         aRecordHeader = ReadRecordHeader(aDataStream);
 }
 
-}  // namespace
+// Whether the record whose header is aNext belongs to the record before it: a continuation, or a
+// companion that only a formula or a hyperlink may have.
+bool BelongsToPrevious(const TRecordHeader& aNext) {
+    switch (aNext.Id) {
+        case kIdContinue:
+        case kIdTable:
+        case kIdArray:
+        case kIdHLinkTooltip:
+        case kIdString:
+            return true;
+        default:
+            return false;
+    }
+}
 
-std::unique_ptr<TBaseRecord> ReadRecord(TStream& aDataStream, TRecordHeader& aRecordHeader) {
-    std::unique_ptr<TBaseRecord> record =
-        CreateRecord(aRecordHeader.Id, ReadData(aDataStream, aRecordHeader.Size));
-    ReadNextHeader(aDataStream, aRecordHeader);
-
+// ReadRecord after the record's own data and the header after it: the records that belong to it.
+void ReadBelonging(TStream& aDataStream, TRecordHeader& aRecordHeader, std::unique_ptr<TBaseRecord>& record) {
     if (aRecordHeader.Id == kIdContinue) {
         TBaseRecord* last = record.get();
         while (aRecordHeader.Id == kIdContinue) {
@@ -220,7 +221,7 @@ std::unique_ptr<TBaseRecord> ReadRecord(TStream& aDataStream, TRecordHeader& aRe
             last = added;
             ReadNextHeader(aDataStream, aRecordHeader);
         }
-        return record;
+        return;
     }
 
     switch (aRecordHeader.Id) {
@@ -250,7 +251,70 @@ std::unique_ptr<TBaseRecord> ReadRecord(TStream& aDataStream, TRecordHeader& aRe
         default:
             break;
     }
+}
+
+}  // namespace
+
+std::unique_ptr<TBaseRecord> ReadRecord(TStream& aDataStream, TRecordHeader& aRecordHeader) {
+    std::unique_ptr<TBaseRecord> record =
+        CreateRecord(aRecordHeader.Id, ReadData(aDataStream, aRecordHeader.Size));
+    ReadNextHeader(aDataStream, aRecordHeader);
+    if (BelongsToPrevious(aRecordHeader)) ReadBelonging(aDataStream, aRecordHeader, record);
     return record;
+}
+
+bool ReadRecordData(TStream& aDataStream, TRecordHeader& aRecordHeader, std::size_t aMinSize, TRecordBuffer& aData,
+                    std::unique_ptr<TBaseRecord>& aRecord) {
+    const TRecordHeader header = aRecordHeader;
+    if (header.Size >= aMinSize) {
+        // Most records lie whole in what the stream read ahead, with the header after them: their data is
+        // taken in place.
+        const std::span<const std::uint8_t> ahead = aDataStream.Peek(header.Size + kRecordHeaderSize);
+        if (!ahead.empty()) {
+            const TRecordHeader next{get_u16(ahead.data(), header.Size), get_u16(ahead.data(), header.Size + 2u)};
+            if (!BelongsToPrevious(next)) {
+                aDataStream.SkipPeeked(ahead);
+                aRecordHeader = next;
+                aData.Show(ahead.first(header.Size));
+                return true;
+            }
+        }
+    }
+    aData.Read(aDataStream, header.Size);
+    if (header.Size >= aMinSize) {
+        ReadNextHeader(aDataStream, aRecordHeader);
+        if (!BelongsToPrevious(aRecordHeader)) return true;
+        aRecord = CreateRecord(header.Id, aData.Copy());
+    } else {
+        // Made (and refused) as ReadRecord makes it, at the same step.
+        aRecord = CreateRecord(header.Id, aData.Copy());
+        ReadNextHeader(aDataStream, aRecordHeader);
+    }
+    if (BelongsToPrevious(aRecordHeader)) ReadBelonging(aDataStream, aRecordHeader, aRecord);
+    return false;
+}
+
+bool IsDroppedRecord(std::uint16_t aId) {
+    switch (aId) {
+        case kIdXct:
+        case kIdCrn:
+        case kIdDBCell:
+        case kIdMsoDrawingSelection:
+        case kIdExtSST:
+        case kIdTabId:
+        case kIdRecalcId:
+        case kIdIndex:
+        case kIdChartFontX:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void TRecordBuffer::Read(TStream& aStream, std::uint16_t aSize) {
+    if (!FBytes) FBytes = std::make_unique_for_overwrite<std::uint8_t[]>(0xFFFF);
+    if (aSize > 0) aStream.ReadExact(FBytes.get(), aSize);
+    FData = {FBytes.get(), aSize};
 }
 
 void ReadEmbeddedChart(TStream& aDataStream, TRecordHeader& aRecordHeader, std::unique_ptr<TBaseRecord> aFirst,

@@ -19,13 +19,17 @@ std::vector<std::uint8_t> CheckedRowData(std::uint16_t aId, std::vector<std::uin
 TRowRecord::TRowRecord(std::vector<std::uint8_t> aData)
     : TBaseRowColRecord(kId, CheckedRowData(kId, std::move(aData))) {}
 
-std::unique_ptr<TRowRecord> TRowRecord::CreateStandard(std::uint16_t aRow) {
+TRowRecord TRowRecord::Standard(std::uint16_t aRow) {
     std::vector<std::uint8_t> data(kDataSize, 0);
     put_u16(data.data(), 0, aRow);
     put_u16(data.data(), 6, kStandardHeight);
     data[13] = 1;
     put_u16(data.data(), 14, 15);
-    return std::make_unique<TRowRecord>(std::move(data));
+    return TRowRecord(std::move(data));
+}
+
+std::unique_ptr<TRowRecord> TRowRecord::CreateStandard(std::uint16_t aRow) {
+    return std::make_unique<TRowRecord>(Standard(aRow));
 }
 
 

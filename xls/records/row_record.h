@@ -32,7 +32,10 @@ public:
     // From the stream: at least 16 data bytes ("Record with ID 0x208 is invalid" otherwise).
     static constexpr std::uint16_t kId = kIdRow;
     explicit TRowRecord(std::vector<std::uint8_t> aData);
+    // The row list holds its records in place.
+    TRowRecord(TRowRecord&&) noexcept = default;
     // All zero but the row, height 255, byte 13 = 1 and XF 15.
+    static TRowRecord Standard(std::uint16_t aRow);
     static std::unique_ptr<TRowRecord> CreateStandard(std::uint16_t aRow);
 
     std::uint16_t GetFirstColumn() const { return get_u16(FData.data(), 2); }

@@ -4,6 +4,7 @@
 #include <type_traits>
 #include <typeinfo>
 
+#include "base/read_ahead_stream.h"
 #include "base/stream.h"
 #include "xls/records/carried_records.h"
 #include "xls/records/cell_records.h"
@@ -11,6 +12,7 @@
 #include "base/engine_messages.h"
 #include "xls/records/record_factory.h"
 #include "xls/records/record_ids.h"
+#include "xls/records/row_record.h"
 
 namespace kalo::xls {
 
@@ -282,17 +284,18 @@ TWorkSheet::TWorkSheet(TWorkbookGlobals* aGlobals, TSST& aSST)
 
 std::unique_ptr<TWorkSheet> TWorkSheet::LoadBlank(TStream& aWorkbookStream, TWorkbookGlobals* aGlobals,
                                                   TSST& aSST) {
-    TRecordHeader header = ReadRecordHeader(aWorkbookStream);
+    TReadAheadStream stream(aWorkbookStream);
+    TRecordHeader header = ReadRecordHeader(stream);
     // The globals come first; the worksheet's substream starts after their EOF.
     for (;;) {
         const std::uint16_t id = header.Id;
-        ReadRecord(aWorkbookStream, header);
+        ReadRecord(stream, header);
         if (id == kIdEOF) break;
     }
-    std::unique_ptr<TBaseRecord> first = ReadRecord(aWorkbookStream, header);
+    std::unique_ptr<TBaseRecord> first = ReadRecord(stream, header);
     if (!dynamic_cast<TBOFRecord*>(first.get())) throw EEngineError(msg::RecordsInvalid());
     auto sheet = std::make_unique<TWorkSheet>(aGlobals, aSST);
-    sheet->LoadFromStream(aWorkbookStream, header, std::unique_ptr<TBOFRecord>(static_cast<TBOFRecord*>(first.release())),
+    sheet->LoadFromStream(stream, header, std::unique_ptr<TBOFRecord>(static_cast<TBOFRecord*>(first.release())),
                           aSST);
     return sheet;
 }
@@ -327,6 +330,41 @@ void TWorkSheet::ClearValues(const TWorkSheet& aBlank) {
     AssignFrom(aBlank);
 }
 
+namespace {
+
+// The records a worksheet takes apart as it reads them, without an object each (its cells and rows, most
+// of a sheet's records), with the data size below which the object is made after all to refuse them;
+// -1 for the others.
+std::ptrdiff_t DirectReadSize(std::uint16_t aId) {
+    switch (aId) {
+    case kIdMulRK:
+    case kIdMulBlank:
+        return 0;
+    case kIdRow:
+        return TRowRecord::kDataSize;
+    default:
+        if (const std::size_t compact = TCellList::CompactDataSize(aId)) return static_cast<std::ptrdiff_t>(compact);
+        return IsDroppedRecord(aId) ? 0 : -1;
+    }
+}
+
+}  // namespace
+
+void TWorkSheet::AddRecordData(std::uint16_t aId, std::span<const std::uint8_t> aData) {
+    switch (aId) {
+    case kIdMulRK:
+    case kIdMulBlank:
+        FCells.AddMultipleCells(aId, aData);
+        return;
+    case kIdRow:
+        FCells.RowList().AddRecord(TRowRecord(std::vector<std::uint8_t>(aData.begin(), aData.end())));
+        return;
+    default:
+        if (TCellList::CompactDataSize(aId)) FCells.CellList().AddCompactCell(aId, aData);
+        return;
+    }
+}
+
 void TWorkSheet::LoadFromStream(TStream& aDataStream, TRecordHeader& aRecordHeader,
                                 std::unique_ptr<TBOFRecord> aFirst, TSST&) {
     Clear();
@@ -336,10 +374,20 @@ void TWorkSheet::LoadFromStream(TStream& aDataStream, TRecordHeader& aRecordHead
     bool defaultWidthSet = false;
     int defColWidthChars = 8;
     std::uint16_t previousId = 0;
+    TRecordBuffer data;
 
     for (;;) {
         const std::uint16_t id = aRecordHeader.Id;
-        std::unique_ptr<TBaseRecord> record = ReadRecord(aDataStream, aRecordHeader);
+        std::unique_ptr<TBaseRecord> record;
+        if (const std::ptrdiff_t directSize = DirectReadSize(id); directSize < 0) {
+            record = ReadRecord(aDataStream, aRecordHeader);
+        } else if (ReadRecordData(aDataStream, aRecordHeader, static_cast<std::size_t>(directSize), data, record)) {
+            // Where the record's object would have gone; none of them is a member of a group.
+            previousId = id;
+            openGroup = nullptr;
+            AddRecordData(id, data.Data());
+            continue;
+        }
         const bool afterDrawing = previousId == kIdMsoDrawing || previousId == kIdObj || previousId == kIdTxo;
         previousId = id;
 

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "xls/records/base_record_list.h"
@@ -189,6 +190,8 @@ private:
     // Takes over copies of everything aOther holds but its code name; WINDOW2 stays as aOther's.
     void AssignFrom(const TWorkSheet& aOther);
     void RecalcGuts();
+    // Loading: a record read without an object (a cell, a row, or one dropped), from its data.
+    void AddRecordData(std::uint16_t aId, std::span<const std::uint8_t> aData);
 
     TBaseRecordList FMiscRecords1;
     TBaseRecordList FMiscRecords2;

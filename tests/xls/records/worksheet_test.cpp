@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "base/engine_messages.h"
 #include "base/engine_error.h"
+#include "base/read_ahead_stream.h"
 #include "record_bytes.h"
 #include "xls/records/base_section.h"
 #include "xls/records/record_factory.h"
@@ -45,15 +47,18 @@ std::vector<TRawRecord> Saved(TWorkSheet& sheet, TBytes* bytes = nullptr) {
     return SplitRecords(written);
 }
 
-// Loads a worksheet substream given as bytes (its BOF first).
-void Load(TWorkSheet& sheet, const TBytes& substream) {
-    TStreamOver stream(substream);
-    TRecordHeader header = ReadRecordHeader(stream.Stream());
-    std::unique_ptr<TBaseRecord> first = ReadRecord(stream.Stream(), header);
+// Loads a worksheet substream given as bytes (its BOF first), read ahead as a workbook reads it or
+// straight from the container.
+void Load(TWorkSheet& sheet, const TBytes& substream, bool readAhead = false) {
+    TStreamOver source(substream);
+    TReadAheadStream ahead(source.Stream());
+    TStream& stream = readAhead ? static_cast<TStream&>(ahead) : source.Stream();
+    TRecordHeader header = ReadRecordHeader(stream);
+    std::unique_ptr<TBaseRecord> first = ReadRecord(stream, header);
     auto* bof = dynamic_cast<TBOFRecord*>(first.get());
     ASSERT_NE(bof, nullptr);
     first.release();
-    sheet.LoadFromStream(stream.Stream(), header, std::unique_ptr<TBOFRecord>(bof), sheet.GetSST());
+    sheet.LoadFromStream(stream, header, std::unique_ptr<TBOFRecord>(bof), sheet.GetSST());
 }
 
 TBytes Window2() { return Rec(0x023E, TBytes{0xB6, 0x06, 0, 0, 0, 0, 0x40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}); }
@@ -368,6 +373,78 @@ TEST_F(WorksheetTest, LoadedRowsAreMadeToCoverTheirCells) {
         if (r.Id == 0x0200) {
             EXPECT_EQ(r.Data, (TBytes{0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 1, 0, 0}));
         }
+    }
+}
+
+// Cells, rows and the records dropped on loading are read without an object each. What follows them in
+// odd files is met as their objects would meet it: a continuation goes with them (dropped with a cell,
+// kept with a row), a record that only a formula or a hyperlink may have is refused, and so is a cell
+// or row too short for its layout, a run past the last column or data past the end of the stream.
+TEST_F(WorksheetTest, CellsAndRowsReadWithoutAnObjectMeetOddRecordsAsTheirObjectsDo) {
+    const TBytes mulRK = Rec(0x00BD, Words({0, 1, 15, 0, 0x4008, 15, 0, 0x4010, 2}));  // 3 and 4 at columns 1 and 2
+    const TBytes number = Rec(0x0203, Words({0, 5, 15, 0, 0, 0, 0x3FE0}));             // 0.5 at column 5
+    const TBytes continuation = Rec(0x003C, Words({15, 0, 0x4014}));
+    struct Case {
+        const char* Name;
+        TBytes Records;
+        std::vector<std::pair<int, double>> Row0;  // column and value of every cell of row 0
+        std::string Error;                         // empty: loads
+    };
+    const Case cases[] = {
+        {"MulRKWithAContinuation", Cat({mulRK, continuation, number}), {{1, 3}, {2, 4}, {5, 0.5}}, ""},
+        {"NumberWithContinuations", Cat({number, continuation, continuation, mulRK}), {{1, 3}, {2, 4}, {5, 0.5}}, ""},
+        {"IndexWithAContinuation", Cat({Rec(0x020B, TBytes(16, 0)), continuation, mulRK}), {{1, 3}, {2, 4}}, ""},
+        {"ShortNumber", Rec(0x0203, TBytes(13, 0)), {}, msg::RecordInvalid(0x0203)},
+        {"ShortRK", Cat({mulRK, Rec(0x027E, TBytes(9, 0))}), {}, msg::RecordInvalid(0x027E)},
+        {"ShortRow", Rec(0x0208, TBytes(15, 0)), {}, msg::RecordInvalid(0x0208)},
+        {"MulRKPastColumn255", Rec(0x00BD, Words({0, 255, 15, 0, 0x4008, 15, 0, 0x4008, 256})), {}, msg::InvalidColumn(256)},
+        {"BlankPastColumn255", Rec(0x0201, Words({0, 256, 15})), {}, msg::InvalidColumn(256)},
+        {"TableAfterANumber", Cat({number, Rec(0x0236, TBytes(16, 0))}), {}, msg::RecordsInvalid()},
+        {"ArrayAfterAMulRK", Cat({mulRK, Rec(0x0221, TBytes(14, 0))}), {}, msg::RecordsInvalid()},
+        {"TooltipAfterARow", Cat({Rec(0x0208, Words({0, 0, 1, 255, 0, 0, 0x0100, 15})), Rec(0x0800, TBytes(10, 0))}), {},
+         msg::RecordsInvalid()},
+        {"StringAfterAnIndex", Cat({Rec(0x020B, TBytes(16, 0)), Rec(0x0207, TBytes{0, 0, 0})}), {}, msg::RecordsInvalid()},
+        {"StringPastTheTable", Rec(0x00FD, Words({0, 0, 15, 0, 0})), {}, msg::RecordsInvalid()},
+    };
+    for (const bool readAhead : {false, true})
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Name) + (readAhead ? ", read ahead" : ""));
+        TSST sst;
+        TWorkSheet sheet(nullptr, sst);
+        const TBytes substream = Cat({Bof(kSubstreamWorksheet), c.Records, Window2(), Eof()});
+        if (!c.Error.empty()) {
+            ExpectEngineError([&] { Load(sheet, substream, readAhead); }, c.Error);
+            continue;
+        }
+        Load(sheet, substream, readAhead);
+        // The record after the continuation was read as a record of its own, and the sheet ends as read.
+        EXPECT_EQ(Ids(sheet.TailRecords()), (std::vector<std::uint16_t>{0x023E}));
+        TCellList& cells = sheet.Cells().CellList();
+        ASSERT_EQ(cells[0].Count(), c.Row0.size());
+        for (std::size_t i = 0; i < c.Row0.size(); ++i) {
+            TCellValue value;
+            ASSERT_TRUE(cells.GetCellValue(0, c.Row0[i].first, nullptr, value));
+            EXPECT_EQ(value.Value.AsDouble(), c.Row0[i].second);
+        }
+    }
+
+    // A row keeps its continuation and writes it back.
+    TWorkSheet sheet(nullptr, SST);
+    const TBytes row = Rec(0x0208, Words({0, 1, 3, 255, 0, 0, 0x0100, 15}));
+    Load(sheet, Cat({Bof(kSubstreamWorksheet), row, continuation, mulRK, Window2(), Eof()}), true);
+    ASSERT_NE(sheet.Cells().RowList().Items(0).GetContinue(), nullptr);
+    TBytes bytes;
+    Saved(sheet, &bytes);
+    const TBytes written = Cat({row, continuation});
+    EXPECT_NE(std::search(bytes.begin(), bytes.end(), written.begin(), written.end()), bytes.end());
+
+    // A cell whose data runs past the end of the stream (which the container pads to 4,096 bytes).
+    const TBytes head = Cat({Bof(kSubstreamWorksheet), mulRK});
+    const TBytes cut = Cat({head, Words({0x027E, 0xFFFF}), Words({0, 0, 15})});
+    for (const bool readAhead : {false, true}) {
+        TWorkSheet cutSheet(nullptr, SST);
+        ExpectEngineError([&] { Load(cutSheet, cut, readAhead); },
+                          msg::EndOfStream(0xFFFF - (4096 - static_cast<std::int64_t>(head.size()) - 4)));
     }
 }
 
