@@ -25,9 +25,11 @@ void TReadAheadStream::Rewind() {
 
 std::size_t TReadAheadStream::Read(void* buffer, std::size_t count) {
     auto* out = static_cast<std::uint8_t*>(buffer);
-    std::size_t done = std::min(count, Buffered());
-    if (done > 0) std::memcpy(out, FReadNext, done);
-    FReadNext += done;
+    const std::size_t done = std::min(count, Buffered());
+    if (done > 0) {
+        std::memcpy(out, FReadNext, done);
+        FReadNext += done;
+    }
     if (done == count) return done;
     // A piece as large as a chunk goes straight from the source.
     if (count - done >= kChunkSize) return done + FSource.Read(out + done, count - done);

@@ -195,21 +195,6 @@ void ReadNextHeader(TStream& aDataStream, TRecordHeader& aRecordHeader) {
         aRecordHeader = ReadRecordHeader(aDataStream);
 }
 
-// Whether the record whose header is aNext belongs to the record before it: a continuation, or a
-// companion that only a formula or a hyperlink may have.
-bool BelongsToPrevious(const TRecordHeader& aNext) {
-    switch (aNext.Id) {
-        case kIdContinue:
-        case kIdTable:
-        case kIdArray:
-        case kIdHLinkTooltip:
-        case kIdString:
-            return true;
-        default:
-            return false;
-    }
-}
-
 // ReadRecord after the record's own data and the header after it: the records that belong to it.
 void ReadBelonging(TStream& aDataStream, TRecordHeader& aRecordHeader, std::unique_ptr<TBaseRecord>& record) {
     if (aRecordHeader.Id == kIdContinue) {
@@ -263,23 +248,9 @@ std::unique_ptr<TBaseRecord> ReadRecord(TStream& aDataStream, TRecordHeader& aRe
     return record;
 }
 
-bool ReadRecordData(TStream& aDataStream, TRecordHeader& aRecordHeader, std::size_t aMinSize, TRecordBuffer& aData,
-                    std::unique_ptr<TBaseRecord>& aRecord) {
+bool ReadRecordDataCopied(TStream& aDataStream, TRecordHeader& aRecordHeader, std::size_t aMinSize,
+                          TRecordBuffer& aData, std::unique_ptr<TBaseRecord>& aRecord) {
     const TRecordHeader header = aRecordHeader;
-    if (header.Size >= aMinSize) {
-        // Most records lie whole in what the stream read ahead, with the header after them: their data is
-        // taken in place.
-        const std::span<const std::uint8_t> ahead = aDataStream.Peek(header.Size + kRecordHeaderSize);
-        if (!ahead.empty()) {
-            const TRecordHeader next{get_u16(ahead.data(), header.Size), get_u16(ahead.data(), header.Size + 2u)};
-            if (!BelongsToPrevious(next)) {
-                aDataStream.SkipPeeked(ahead);
-                aRecordHeader = next;
-                aData.Show(ahead.first(header.Size));
-                return true;
-            }
-        }
-    }
     aData.Read(aDataStream, header.Size);
     if (header.Size >= aMinSize) {
         ReadNextHeader(aDataStream, aRecordHeader);

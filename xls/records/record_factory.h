@@ -7,7 +7,10 @@
 #include <span>
 #include <vector>
 
+#include "base/little_endian.h"
+#include "base/stream.h"
 #include "xls/records/base_record.h"
+#include "xls/records/record_ids.h"
 
 namespace kalo::xls {
 
@@ -30,6 +33,21 @@ void ReadEmbeddedChart(TStream& aDataStream, TRecordHeader& aRecordHeader, std::
 // Reads one 4-byte record header.
 TRecordHeader ReadRecordHeader(TStream& aDataStream);
 
+// Whether the record whose header is aNext belongs to the record before it: a continuation, or a
+// companion that only a formula or a hyperlink may have.
+inline bool BelongsToPrevious(const TRecordHeader& aNext) {
+    switch (aNext.Id) {
+        case kIdContinue:
+        case kIdTable:
+        case kIdArray:
+        case kIdHLinkTooltip:
+        case kIdString:
+            return true;
+        default:
+            return false;
+    }
+}
+
 // The data of one record read without an object of its own: where the stream holds it in memory, or a
 // buffer of its own that serves record after record.
 class TRecordBuffer {
@@ -46,12 +64,33 @@ private:
     std::span<const std::uint8_t> FData;
 };
 
+// ReadRecordData when the record is not in the stream's memory whole: read into aData's own bytes.
+bool ReadRecordDataCopied(TStream& aDataStream, TRecordHeader& aRecordHeader, std::size_t aMinSize,
+                          TRecordBuffer& aData, std::unique_ptr<TBaseRecord>& aRecord);
+
 // ReadRecord for a record whose reader takes the data apart right away, before the stream is read again:
 // aData shows the data, and true is returned with aRecordHeader on the header after it, when it holds
 // aMinSize bytes or more and no record that belongs to it follows. Otherwise it is read on as ReadRecord
 // reads it, with the same checks at the same steps, into aRecord, and false is returned.
-bool ReadRecordData(TStream& aDataStream, TRecordHeader& aRecordHeader, std::size_t aMinSize, TRecordBuffer& aData,
-                    std::unique_ptr<TBaseRecord>& aRecord);
+inline bool ReadRecordData(TStream& aDataStream, TRecordHeader& aRecordHeader, std::size_t aMinSize,
+                           TRecordBuffer& aData, std::unique_ptr<TBaseRecord>& aRecord) {
+    // Most records lie whole in what the stream read ahead, with the header after them: their data is
+    // taken in place, in a few steps inline.
+    if (aRecordHeader.Size >= aMinSize) {
+        const std::size_t size = aRecordHeader.Size;
+        const std::span<const std::uint8_t> ahead = aDataStream.Peek(size + kRecordHeaderSize);
+        if (!ahead.empty()) {
+            const TRecordHeader next{get_u16(ahead.data(), size), get_u16(ahead.data(), size + 2)};
+            if (!BelongsToPrevious(next)) {
+                aDataStream.SkipPeeked(ahead);
+                aRecordHeader = next;
+                aData.Show(ahead.first(size));
+                return true;
+            }
+        }
+    }
+    return ReadRecordDataCopied(aDataStream, aRecordHeader, aMinSize, aData, aRecord);
+}
 
 // Whether the factory makes records of aId TIgnoreRecord objects, read and dropped.
 bool IsDroppedRecord(std::uint16_t aId);
