@@ -18,7 +18,7 @@ TReadAheadStream::~TReadAheadStream() {
 
 void TReadAheadStream::Rewind() {
     if (Buffered() == 0) return;
-    const std::int64_t position = Position();
+    const std::int64_t position = ReadPosition();
     FReadNext = FReadEnd = nullptr;
     FSource.Seek(position);
 }

@@ -25,10 +25,12 @@ public:
     std::size_t Read(void* buffer, std::size_t count) override;
     void Write(const void* buffer, std::size_t count) override;
     void Seek(std::int64_t position) override;
-    std::int64_t Position() const override { return FSource.Position() - static_cast<std::int64_t>(Buffered()); }
+    std::int64_t Position() const override { return ReadPosition(); }
     std::int64_t Size() const override { return FSource.Size(); }
 
 private:
+    // Position() without the virtual call, for the destructor too.
+    std::int64_t ReadPosition() const { return FSource.Position() - static_cast<std::int64_t>(Buffered()); }
     // Puts the source at this stream's position and forgets what was read ahead.
     void Rewind();
 
