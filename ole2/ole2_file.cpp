@@ -289,10 +289,14 @@ void TOle2File::ReadMem(void* buffer, std::size_t count) {
         while (copied < count) {
             // The memo makes each call after the first a single step along the chain.
             const std::uint32_t sect = FFat.FindSector(FDir->GetSectStart(), static_cast<std::uint64_t>(FStreamPos) >> kSectorShift);
-            const std::uint8_t* data = LoadSector(sect);
             const std::size_t ofs = static_cast<std::size_t>(FStreamPos) & (kSectorSize - 1);
             const std::size_t n = std::min<std::size_t>(count - copied, kSectorSize - ofs);
-            std::memcpy(out + copied, data + ofs, n);
+            if (n == kSectorSize) {
+                // A whole sector goes straight to the caller (a reader that reads ahead asks for many).
+                ReadSector(sect, out + copied);
+            } else {
+                std::memcpy(out + copied, LoadSector(sect) + ofs, n);
+            }
             copied += n;
             FStreamPos += static_cast<std::int64_t>(n);
         }

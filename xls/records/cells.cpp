@@ -553,9 +553,13 @@ void TCellList::AddCell(std::unique_ptr<TBaseRecord> aRecord) {
 }
 
 void TCellList::Clear() {
-    FRows.ForEachWritten([&](std::size_t, const TCellRecordList& aCells) {
-        for (const TCell& cell : aCells.Cells()) ReleaseCell(cell);
-    });
+    // A table without strings holds none that a cell could give back: a sheet of numbers goes without a
+    // look at each cell.
+    if (FSST->Count() > 0) {
+        FRows.ForEachWritten([&](std::size_t, const TCellRecordList& aCells) {
+            for (const TCell& cell : aCells.Cells()) ReleaseCell(cell);
+        });
+    }
     FRows.Clear();
 }
 

@@ -283,9 +283,9 @@ bool IsDroppedRecord(std::uint16_t aId) {
 }
 
 void TRecordBuffer::Read(TStream& aStream, std::uint16_t aSize) {
-    if (!FBytes) FBytes = std::make_unique_for_overwrite<std::uint8_t[]>(0xFFFF);
-    if (aSize > 0) aStream.ReadExact(FBytes.get(), aSize);
-    FData = {FBytes.get(), aSize};
+    if (FBytes.size() < aSize) FBytes.resize(aSize);
+    if (aSize > 0) aStream.ReadExact(FBytes.data(), aSize);
+    FData = {FBytes.data(), aSize};
 }
 
 void ReadEmbeddedChart(TStream& aDataStream, TRecordHeader& aRecordHeader, std::unique_ptr<TBaseRecord> aFirst,

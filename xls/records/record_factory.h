@@ -60,7 +60,7 @@ public:
     std::vector<std::uint8_t> Copy() const { return {FData.begin(), FData.end()}; }
 
 private:
-    std::unique_ptr<std::uint8_t[]> FBytes;  // made when a record does not lie in the stream's memory
+    std::vector<std::uint8_t> FBytes;  // as large as the largest record that did not lie in the stream's memory
     std::span<const std::uint8_t> FData;
 };
 
