@@ -612,22 +612,21 @@ void TCells::AddMultipleCells(std::uint16_t aId, std::span<const std::uint8_t> a
 }
 
 void TCells::FixRows() {
-    const std::size_t rows = FCellList.Count();
-    for (std::size_t r = 0; r < rows; ++r) {
-        const TCellRecordList& cells = FCellList[r];
-        if (cells.Empty()) continue;
-        std::uint8_t first = cells[0].Col();
-        std::uint8_t last = cells[cells.Count() - 1].Col();
-        if (!cells.GetSorted()) {
-            for (const TCell& cell : cells.Cells()) {
+    FCellList.ForEachRow([&](std::size_t aRow, const TCellRecordList& aCells) {
+        if (aCells.Empty()) return;
+        std::uint8_t first = aCells[0].Col();
+        std::uint8_t last = aCells[aCells.Count() - 1].Col();
+        if (!aCells.GetSorted()) {
+            for (const TCell& cell : aCells.Cells()) {
                 first = std::min(first, cell.Col());
                 last = std::max(last, cell.Col());
             }
         }
-        TRowRecord& row = FRowList.AddRow(static_cast<std::uint16_t>(r));
+        TRowRecord& row = FRowList.AddRow(static_cast<std::uint16_t>(aRow));
         if (row.GetFirstColumn() > first) row.SetFirstColumn(first);
         if (row.GetLastColumnPlusOne() < last + 1) row.SetLastColumnPlusOne(static_cast<std::uint16_t>(last + 1));
-    }
+    });
+    const std::size_t rows = FCellList.Count();
     if (FRowList.Count() < rows) FRowList.AddRow(static_cast<std::uint16_t>(rows - 1));
 }
 

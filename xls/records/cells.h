@@ -231,6 +231,12 @@ public:
 
     std::size_t Count() const { return FRows.Size(); }
     const TCellRecordList& operator[](std::size_t aRow) const { return FRows[aRow]; }
+    // Calls aVisit(row, cells) in row order for the rows that may hold cells, skipping runs of rows
+    // never written (a sheet with one far cell is not walked row by row).
+    template <class F>
+    void ForEachRow(F&& aVisit) const {
+        FRows.ForEachWritten(aVisit);
+    }
     // The row's list, adding empty lists up to it.
     TCellRecordList& RowList(std::size_t aRow);
 
