@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <span>
 
 #include "export/cell_text_cleanup.h"
 #include "export/sheet_units.h"
@@ -175,28 +176,40 @@ bool TCellFormatBuilder::CleanText(std::u16string_view gridText) {
 }
 
 int TCellFormatBuilder::TakePlainRun(int dataCol, int endCol, int dataRow, int xlsRow, int xlsColOffset,
-                                     std::vector<std::u16string_view>& texts) {
+                                     std::u16string_view* texts) {
     if (!FPlainPossible || !FHasPlain || dataCol < 0) return 0;
     if ((FGrid.GetWordWrap() && FOptions.ExportWordWrapped) != FPlainKey.Wrap) return 0;
-    // What Build finds out per cell, settled for the row where it can be: whether a cell is fixed,
-    // and its seed when the row has a format of its own.
-    const bool rowFixed = FGrid.IsFixedCell(std::numeric_limits<int>::max(), dataRow);
+    // What Build finds out per cell, settled for the row where it can be: whether a cell is fixed (all
+    // of a fixed row, else those left of the fixed columns' end), and its seed when the row has a
+    // format of its own.
+    int end = std::min(endCol, FMemoryColumns);
     const int fixedCols = FGrid.GetFixedCols();
+    if (FGrid.IsFixedCell(std::numeric_limits<int>::max(), dataRow)) {
+        if (!FPlainKey.Fixed) return 0;
+    } else if (FPlainKey.Fixed) {
+        end = std::min(end, fixedCols);
+    } else if (dataCol < fixedCols) {
+        return 0;
+    }
     const bool rowSeed = !FAskCells && FRowFormat > 0;
     if (rowSeed && FRowFormat != FPlainKey.SeedIndex) return 0;
-    const int end = std::min(endCol, FMemoryColumns);
-    texts.reserve(texts.size() + static_cast<std::size_t>(std::max(end - dataCol, 0)));
+
     TOneRowBorder* const memory = FBorderMemory.data();
+    const std::span<const TGridCellText> stored = FGrid.StoredRow(dataRow);
+    const int storedCols = static_cast<int>(stored.size());
     int col = dataCol;
     for (; col < end; ++col) {
         if (memory[col].HasBottom || memory[col].HasRight) break;
-        if ((rowFixed || col < fixedCols) != FPlainKey.Fixed) break;
         if (!rowSeed && SeedIndex(xlsRow, col + xlsColOffset) != FPlainKey.SeedIndex) break;
-        bool number;
-        const std::u16string_view text = FGrid.GetCellText(col, dataRow, number);
-        if (!number && CellTextNeedsCleaning(text, FOptions)) break;
+        // Columns past the grid's store hold no text.
+        std::u16string_view text;
+        if (col < storedCols) {
+            const TGridCellText& cell = stored[static_cast<std::size_t>(col)];
+            text = cell.View();
+            if (!cell.HoldsNumber() && CellTextNeedsCleaning(text, FOptions)) break;
+        }
         memory[col + 1].HasRight = false;
-        texts.push_back(text);
+        texts[col - dataCol] = text;
     }
     if (col > dataCol) FTextCleaned = false;
     return col - dataCol;

@@ -83,11 +83,10 @@ public:
     // The format Build gives a cell without a property object when nothing sets it apart.
     const xls::TCellFormat& PlainFormat() const { return FPlain; }
     // Takes the cells of grid row dataRow from dataCol on, before endCol, while Build would give each
-    // of them PlainFormat() unchanged and its text as the grid holds it: appends their texts to
-    // `texts` and leaves everything as Build would have. Returns how many it took. For a grid whose
-    // cells have no property objects; sheet column = grid column + xlsColOffset.
-    int TakePlainRun(int dataCol, int endCol, int dataRow, int xlsRow, int xlsColOffset,
-                     std::vector<std::u16string_view>& texts);
+    // of them PlainFormat() unchanged and its text as the grid holds it: puts their texts in `texts`
+    // (room for endCol - dataCol) and leaves everything as Build would have. Returns how many it took.
+    // For a grid whose cells have no property objects; sheet column = grid column + xlsColOffset.
+    int TakePlainRun(int dataCol, int endCol, int dataRow, int xlsRow, int xlsColOffset, std::u16string_view* texts);
 
     // Call at the start of each sheet row: the row's own format is read once per row.
     void StartRow(int xlsRow);

@@ -1,6 +1,8 @@
 #include "export/cell_grid.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <stdexcept>
@@ -89,35 +91,50 @@ void TCellGrid::SetCellText(int col, int row, std::string_view utf8Text) {
 
 namespace {
 
-// Writes a value's decimal text into a cell: digits from the right, two at a time, as UTF-16 straight
-// away; a text of six units or fewer (every entry of a square) with one fixed-size copy, which the
-// spare units after the digits allow.
+// The UTF-16 units of every two-digit pair "00" to "99".
+constexpr std::array<std::array<char16_t, 2>, 100> kDigitPairs = [] {
+    std::array<std::array<char16_t, 2>, 100> pairs{};
+    for (std::size_t i = 0; i < pairs.size(); ++i)
+        pairs[i] = {static_cast<char16_t>(u'0' + i / 10), static_cast<char16_t>(u'0' + i % 10)};
+    return pairs;
+}();
+
+constexpr std::uint32_t kShortLimit = 1000000;  // the values of six digits or fewer: a text in place
+
+// The digits of a value below kShortLimit.
+std::uint32_t DecimalLength(std::uint32_t value) {
+    if (value < 100) return value < 10 ? 1 : 2;
+    if (value < 10000) return value < 1000 ? 3 : 4;
+    return value < 100000 ? 5 : 6;
+}
+
+// Writes a value's decimal text into a cell. A value below a million (every entry of a square) is
+// written as six digits, two at a time, and its leading zeros skipped: one fixed-size copy into the
+// cell, which the spare units after the digits allow. Any other value goes from the right.
 void WriteNumber(TGridCellText& cell, std::int32_t value) {
-    static constexpr char kPairs[] =
-        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-        "8081828384858687888990919293949596979899";
+    if (static_cast<std::uint32_t>(value) < kShortLimit) {
+        const auto magnitude = static_cast<std::uint32_t>(value);
+        char16_t units[2 * TGridCellText::kInPlace]{};
+        const std::uint32_t high = magnitude / 10000;
+        const std::uint32_t low = magnitude % 10000;
+        std::memcpy(units, kDigitPairs[high].data(), sizeof(kDigitPairs[0]));
+        std::memcpy(units + 2, kDigitPairs[low / 100].data(), sizeof(kDigitPairs[0]));
+        std::memcpy(units + 4, kDigitPairs[low % 100].data(), sizeof(kDigitPairs[0]));
+        const std::uint32_t length = DecimalLength(magnitude);
+        cell.AssignInPlace(units + TGridCellText::kInPlace - length, length);
+        cell.MarkNumber();
+        return;
+    }
     constexpr std::size_t kEnd = 11;  // room for "-2147483648"
-    char16_t units[kEnd + TGridCellText::kInPlace]{};
+    char16_t units[kEnd];
     char16_t* first = units + kEnd;
     auto magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-    while (magnitude >= 100) {
-        const std::size_t pair = std::size_t{magnitude % 100} * 2;
-        magnitude /= 100;
-        *--first = static_cast<char16_t>(kPairs[pair + 1]);
-        *--first = static_cast<char16_t>(kPairs[pair]);
-    }
-    if (magnitude >= 10) {
-        const std::size_t pair = std::size_t{magnitude} * 2;
-        *--first = static_cast<char16_t>(kPairs[pair + 1]);
-        *--first = static_cast<char16_t>(kPairs[pair]);
-    } else {
-        *--first = static_cast<char16_t>(u'0' + magnitude);
-    }
+    do {
+        *--first = static_cast<char16_t>(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
     if (value < 0) *--first = u'-';
-    const auto length = static_cast<std::uint32_t>(units + kEnd - first);
-    if (length <= TGridCellText::kInPlace) cell.AssignInPlace(first, length);
-    else cell.Assign(std::u16string_view(first, length));
+    cell.Assign(std::u16string_view(first, static_cast<std::size_t>(units + kEnd - first)));
     cell.MarkNumber();
 }
 

@@ -146,6 +146,12 @@ public:
         number = cell.HoldsNumber();
         return cell.View();
     }
+    // The cells the grid stores for a row, by column: columns past its end hold no text (nor does a row
+    // past the store, whose span is empty).
+    std::span<const TGridCellText> StoredRow(int row) const {
+        if (static_cast<unsigned>(row) >= static_cast<unsigned>(FStoreRows)) return {};
+        return {FCells.data() + CellIndex(0, row), static_cast<std::size_t>(FStoreCols)};
+    }
     void SetCellText(int col, int row, std::u16string_view text);
     void SetCellText(int col, int row, std::string_view utf8Text) override;
     void SetCellText(int col, int row, const char* utf8Text) { SetCellText(col, row, std::string_view(utf8Text)); }

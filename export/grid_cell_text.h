@@ -14,7 +14,8 @@ class TGridCellText {
 public:
     static constexpr std::uint32_t kInPlace = 6;
 
-    TGridCellText() = default;
+    // An empty text: only the size is set, the units are written with a text.
+    TGridCellText() {}
     TGridCellText(const TGridCellText& other) { Assign(other.View()); }
     TGridCellText(TGridCellText&& other) noexcept;
     TGridCellText& operator=(const TGridCellText& other);
@@ -65,7 +66,7 @@ private:
     }
     void SetHeap(char16_t* heap) { std::memcpy(FUnits, &heap, sizeof heap); }
 
-    char16_t FUnits[kInPlace]{};
+    char16_t FUnits[kInPlace];
     std::uint32_t FSize = 0;
 };
 

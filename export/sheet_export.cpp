@@ -1,6 +1,7 @@
 #include "export/sheet_export.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "export/cell_format_builder.h"
@@ -185,11 +186,15 @@ void TSheetExport::WriteRowInRuns(TCellFormatBuilder& builder, TRunFormat& runFo
     const auto& exporter = FExporter;
     std::u16string_view text;
     int runCol = 0;
+    // The run's texts, one per column from runCol: room for the whole row, made once per export.
+    const auto rowCells = static_cast<std::size_t>(std::max(colEnd - exporter.FGridStartCol, 0));
+    if (FRunTexts.size() < rowCells) FRunTexts.resize(rowCells);
+    std::size_t runCount = 0;
     const auto flush = [&] {
-        if (FRunTexts.empty()) return;
-        FWorkbook.SetCellStrings(xlsRow, runCol, FRunTexts, runFormat.Format, runFormat.XF, exporter.FDateFormat,
-                                 exporter.FTimeFormat);
-        FRunTexts.clear();
+        if (runCount == 0) return;
+        FWorkbook.SetCellStrings(xlsRow, runCol, std::span(FRunTexts.data(), runCount), runFormat.Format,
+                                 runFormat.XF, exporter.FDateFormat, exporter.FTimeFormat);
+        runCount = 0;
     };
     const int xlsColOffset = exporter.FXlsStartCol - exporter.FGridStartCol;
     for (int colIndex = exporter.FGridStartCol; colIndex < colEnd;) {
@@ -211,11 +216,15 @@ void TSheetExport::WriteRowInRuns(TCellFormatBuilder& builder, TRunFormat& runFo
                                     exporter.FTimeFormat);
             continue;
         }
-        if (FRunTexts.empty()) runCol = xlsCol;
-        FRunTexts.push_back(text);
+        if (runCount == 0) runCol = xlsCol;
+        FRunTexts[runCount++] = text;
         // The cells after it that take this same remembered format join the run in one step.
-        if (&format == &builder.PlainFormat())
-            colIndex += builder.TakePlainRun(colIndex, colEnd, dataRow, xlsRow, xlsColOffset, FRunTexts);
+        if (&format == &builder.PlainFormat()) {
+            const int taken =
+                builder.TakePlainRun(colIndex, colEnd, dataRow, xlsRow, xlsColOffset, FRunTexts.data() + runCount);
+            runCount += static_cast<std::size_t>(taken);
+            colIndex += taken;
+        }
     }
     flush();
 }

@@ -119,21 +119,6 @@ bool IsDottedIntegers(std::u16string_view text) {
 
 }  // namespace
 
-bool ReadPlainInteger(std::u16string_view text, double& value) {
-    const bool negative = text.size() > 1 && text[0] == u'-';
-    const char16_t* digit = text.data() + (negative ? 1 : 0);
-    const char16_t* const end = text.data() + text.size();
-    if (digit == end || end - digit > 15) return false;
-    std::int64_t whole = 0;
-    for (; digit != end; ++digit) {
-        const auto d = static_cast<unsigned>(*digit) - u'0';  // a non-digit wraps to a large value
-        if (d > 9) return false;
-        whole = whole * 10 + d;
-    }
-    value = static_cast<double>(negative ? -whole : whole);
-    return true;
-}
-
 std::u16string CurrencyFormatString(const TLocaleSettings& locale, bool withDecimals) {
     const std::u16string& c = locale.CurrencyString;
     std::u16string n = u"###,###";

@@ -3,6 +3,8 @@
 // percent, currency or exponent format when the text carries such a marker), a Boolean, a date or
 // time with a matching format, or the text itself.
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,9 +31,62 @@ struct TCellTextValue {
 TCellTextValue ConvertCellText(std::u16string_view text, std::u16string_view dateFormat,
                                std::u16string_view timeFormat, const TLocaleSettings& locale);
 
+namespace cell_text_detail {
+
+// The value of N decimal digits (N <= 6), or false at a unit that is not a digit; the steps laid out
+// one after another.
+template <std::size_t N>
+[[gnu::always_inline]] inline bool ReadShortDigits(const char16_t* units, std::int64_t& whole) {
+    std::uint32_t value = 0;
+#pragma GCC unroll 6
+    for (std::size_t i = 0; i < N; ++i) {
+        const std::uint32_t digit = static_cast<std::uint32_t>(units[i]) - u'0';  // below '0' wraps to large
+        if (digit > 9) return false;
+        value = value * 10 + digit;
+    }
+    whole = value;
+    return true;
+}
+
+}  // namespace cell_text_detail
+
 // A plain decimal integer of up to 15 digits with an optional minus sign, the text nearly every cell
-// of an exported square holds: its value, with no marker and no format change.
-bool ReadPlainInteger(std::u16string_view text, double& value);
+// of an exported square holds: its value, with no marker and no format change. Inline, as it is asked
+// of every cell of an export.
+[[gnu::always_inline]] inline bool ReadPlainInteger(std::u16string_view text, double& value) {
+    using cell_text_detail::ReadShortDigits;
+    const char16_t* digits = text.data();
+    std::size_t count = text.size();
+    const bool negative = count > 1 && digits[0] == u'-';
+    if (negative) {
+        ++digits;
+        --count;
+    }
+    std::int64_t whole = 0;
+    bool read = false;
+    switch (count) {
+        case 0: return false;
+        // The texts of a square's cells.
+        case 1: read = ReadShortDigits<1>(digits, whole); break;
+        case 2: read = ReadShortDigits<2>(digits, whole); break;
+        case 3: read = ReadShortDigits<3>(digits, whole); break;
+        case 4: read = ReadShortDigits<4>(digits, whole); break;
+        case 5: read = ReadShortDigits<5>(digits, whole); break;
+        case 6: read = ReadShortDigits<6>(digits, whole); break;
+        default:
+            if (count > 15) return false;
+            read = true;
+            for (std::size_t i = 0; i < count && read; ++i) {
+                const std::uint32_t digit = static_cast<std::uint32_t>(digits[i]) - u'0';
+                read = digit <= 9;
+                whole = whole * 10 + digit;
+            }
+            break;
+    }
+    if (!read) return false;
+    value = static_cast<double>(negative ? -whole : whole);
+    return true;
+}
 
 // The number format for an amount written with the locale's currency string, with the locale's
 // currency decimals when `withDecimals`, following its positive and negative currency placements.

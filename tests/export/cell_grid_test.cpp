@@ -92,6 +92,19 @@ TEST(CellGrid, TextsShortAndLongSurviveRewritesAndMoves) {
     EXPECT_EQ(moved.GetCellText(0, 0), u"");
 }
 
+// A number's text is its decimal form at every digit count, on both sides of the six digits that are
+// written in one piece, and over a cell that held a longer number.
+TEST(CellGrid, NumbersShowTheirDecimalText) {
+    TCellGrid grid;
+    grid.SetCellNumber(0, 0, 2147483647);
+    for (const std::int32_t value : {0, 7, 9, 10, 42, 99, 100, 999, 1000, 9999, 10000, 62500, 99999, 100000, 999999,
+                                     1000000, 2147483647, -1, -999999, -2147483647 - 1}) {
+        grid.SetCellNumber(0, 0, value);
+        const std::string expected = std::to_string(value);
+        EXPECT_EQ(grid.GetCellText(0, 0), std::u16string(expected.begin(), expected.end())) << value;
+    }
+}
+
 // A column of numbers written in one call: each cell as SetCellNumber writes it, over short and long
 // texts, the store grown to take the column in.
 TEST(CellGrid, AColumnOfNumbersIsWrittenAsCellByCell) {

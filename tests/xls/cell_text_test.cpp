@@ -106,6 +106,29 @@ INSTANTIATE_TEST_SUITE_P(
         TConversionCase{"CommaDateAndTime", true, u"1.3.2000 6:00", kDate, 36586.25, u"dd.MM.yyyy HH:mm"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// The plain integer of a square's cell: every digit count up to the fifteen that a double holds
+// exactly, a minus sign, and the units next to the digits that are not digits, at each place.
+TEST(PlainInteger, ReadsOnlyDigitsWithAnOptionalMinus) {
+    const struct {
+        std::u16string Text;
+        std::optional<double> Value;
+    } cases[] = {
+        {u"7", 7}, {u"42", 42}, {u"625", 625}, {u"6250", 6250}, {u"62500", 62500}, {u"999999", 999999},
+        {u"1234567", 1234567}, {u"000012", 12}, {u"-1", -1}, {u"-62500", -62500}, {u"-0", 0},
+        {u"123456789012345", 123456789012345.0}, {u"-123456789012345", -123456789012345.0},
+        {u"1234567890123456", std::nullopt}, {u"", std::nullopt}, {u"-", std::nullopt}, {u"--1", std::nullopt},
+        {u"1-", std::nullopt}, {u"+1", std::nullopt}, {u" 1", std::nullopt}, {u"/", std::nullopt},
+        {u"12:", std::nullopt}, {u"1/234", std::nullopt}, {u"12345:", std::nullopt}, {u"1234567:", std::nullopt},
+        {u"12\uFF13", std::nullopt}, {u"1.5", std::nullopt}};
+    for (const auto& c : cases) {
+        double value = -99;
+        EXPECT_EQ(ReadPlainInteger(c.Text, value), c.Value.has_value()) << Utf8(c.Text);
+        if (c.Value) {
+            EXPECT_EQ(value, *c.Value) << Utf8(c.Text);
+        }
+    }
+}
+
 TEST(CellTextConversion, GivenFormatsReplaceTheLocaleOnesAndAmPmIsSpelledOut) {
     const TCellTextValue value =
         ConvertCellText(u"12/31/2024 6:15", u"yyyy-mm-dd", u"h:mm \"ampm\" ampm", DotDecimals());
