@@ -191,8 +191,13 @@ int TCellFormatBuilder::TakePlainRun(int dataCol, int endCol, int dataRow, int x
     } else if (dataCol < fixedCols) {
         return 0;
     }
-    const bool rowSeed = !FAskCells && FRowFormat > 0;
-    if (rowSeed && FRowFormat != FPlainKey.SeedIndex) return 0;
+    if (!FAskCells) {
+        if (FRowFormat > 0) {
+            if (FRowFormat != FPlainKey.SeedIndex) return 0;  // every cell of the row seeds with the row's format
+        } else {
+            end = std::min(end, PlainSeedEnd(xlsRow, dataCol + xlsColOffset, end + xlsColOffset) - xlsColOffset);
+        }
+    }
 
     TOneRowBorder* const memory = FBorderMemory.data();
     const std::span<const TGridCellText> stored = FGrid.StoredRow(dataRow);
@@ -200,7 +205,7 @@ int TCellFormatBuilder::TakePlainRun(int dataCol, int endCol, int dataRow, int x
     int col = dataCol;
     for (; col < end; ++col) {
         if (memory[col].HasBottom || memory[col].HasRight) break;
-        if (!rowSeed && SeedIndex(xlsRow, col + xlsColOffset) != FPlainKey.SeedIndex) break;
+        if (FAskCells && SeedIndex(xlsRow, col + xlsColOffset) != FPlainKey.SeedIndex) break;
         // Columns past the grid's store hold no text.
         std::u16string_view text;
         if (col < storedCols) {
@@ -213,6 +218,18 @@ int TCellFormatBuilder::TakePlainRun(int dataCol, int endCol, int dataRow, int x
     }
     if (col > dataCol) FTextCleaned = false;
     return col - dataCol;
+}
+
+int TCellFormatBuilder::PlainSeedEnd(int xlsRow, int xlsCol, int xlsEnd) {
+    // Without cell or row formats a column's seed is its column's: the run found for one row holds
+    // for the next.
+    const int seed = FPlainKey.SeedIndex;
+    if (seed != FSeedRunIndex || xlsCol < FSeedRunFirst || xlsCol > FSeedRunEnd) {
+        FSeedRunIndex = seed;
+        FSeedRunFirst = FSeedRunEnd = xlsCol;
+    }
+    while (FSeedRunEnd < xlsEnd && SeedIndex(xlsRow, FSeedRunEnd) == seed) ++FSeedRunEnd;
+    return std::min(FSeedRunEnd, xlsEnd);
 }
 
 const xls::TCellFormat& TCellFormatBuilder::BuildAfresh(int dataCol, int dataRow, const TCellProperties* properties,

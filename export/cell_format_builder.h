@@ -123,6 +123,9 @@ private:
     }
     // The full rule of SeedFormat, reading what it has not read before.
     int SeedIndexAsked(int xlsRow, int xlsCol);
+    // The end of the sheet columns from xlsCol on, before xlsEnd, that seed with the plain format's
+    // XF in a row with no format of its own, on a sheet whose cells are not asked.
+    int PlainSeedEnd(int xlsRow, int xlsCol, int xlsEnd);
     // Cleans a copy of the text into FText; returns whether the cell wraps.
     bool CleanText(std::u16string_view gridText);
     const xls::TCellFormat& ReadFormat(int index);
@@ -142,6 +145,11 @@ private:
     std::u16string FText;                // a cell's text when cleaning changed it
     int FRowFormat = -1;                 // the current sheet row's own XF, or -1
     std::vector<int> FColumnFormats;     // by sheet column - 1, read on first use; -2 = not read yet
+    // Sheet columns [FSeedRunFirst, FSeedRunEnd) seed with XF FSeedRunIndex when no cell or row has a
+    // format of its own: what the column formats say, gathered once for the rows that follow.
+    int FSeedRunIndex = -1;
+    int FSeedRunFirst = 0;
+    int FSeedRunEnd = 0;
     std::vector<std::optional<xls::TCellFormat>> FReadFormats;  // XF index -> its format, as read
 
     // The last format built for a cell with no property object, and what it was built from.

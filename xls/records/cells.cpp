@@ -278,7 +278,7 @@ void TCellList::SetNumbers(int aRow, int aFirstCol, std::span<const double> aVal
     if (cells.Empty() && row > 0) room = std::max(room, FRows[row - 1].Count());
     cells.Reserve(room);
     auto col = first;
-    for (const double value : aValues) cells.Add(NumberCell(cells, value, col++, aXF));
+    for (const double value : aValues) cells.AddAfterLast(NumberCell(cells, value, col++, aXF));
     const auto last = static_cast<std::uint8_t>(first + aValues.size() - 1);
     if (rowRecord.GetLastColumnPlusOne() < last + 1) rowRecord.SetLastColumnPlusOne(static_cast<std::uint16_t>(last + 1));
     if (rowRecord.GetFirstColumn() > first) rowRecord.SetFirstColumn(first);
@@ -736,12 +736,8 @@ void WriteRowCells(const TCellRecordList& aCells, std::uint16_t aRow, const TXls
             continue;
         }
         const TCellKind kind = cell.Kind();
-        std::size_t end = i + 1;
-        if (kind == TCellKind::RK || kind == TCellKind::Blank) {
-            while (end < n && cells[end].Kind() == kind && cells[end].Col() == cells[end - 1].Col() + 1 &&
-                   cells[end].Col() <= aRange.LastCol)
-                ++end;
-        }
+        const std::size_t end =
+            kind == TCellKind::RK || kind == TCellKind::Blank ? aCells.RunEnd(i, aRange.LastCol) : i + 1;
         const TCell* first = cells.data() + i;
         const TCell* last = cells.data() + end;
         const std::size_t run = end - i;

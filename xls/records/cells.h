@@ -15,6 +15,7 @@
 // nothing but the row's array growth, and saving walks the arrays once. The kinds this store does not
 // interpret (formulas, LABEL, RSTRING) stay records, owned by their row and written back as read.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -114,6 +115,23 @@ public:
     // Gives the cell a new format (a kept record's data too).
     void SetXF(std::size_t aIndex, std::uint16_t aXF);
 
+    // The end of the run from aIndex on of cells of aIndex's kind in neighbouring columns, ending at
+    // column aLastCol at the latest (aIndex's column is at most aLastCol).
+    std::size_t RunEnd(std::size_t aIndex, int aLastCol) const {
+        const TCell* cells = FCells.data();
+        const TCell& first = cells[aIndex];
+        // Each cell of the run takes the next column: the column bound is a bound on its length.
+        const std::size_t limit =
+            std::min(FCells.size(), aIndex + static_cast<std::size_t>(aLastCol - first.FCol) + 1);
+        std::size_t end = aIndex + 1;
+        unsigned col = first.FCol + 1u;
+        while (end < limit && cells[end].FCol == col && cells[end].FKind == first.FKind) {
+            ++end;
+            ++col;
+        }
+        return end;
+    }
+
     bool GetSorted() const { return FSorted; }
     // True with the position of the cell in aCol, or false with the position where it would go.
     bool Find(int aCol, std::size_t& aIndex);
@@ -123,6 +141,8 @@ public:
         if (!FCells.empty() && aCell.Col() < FCells.back().Col()) FSorted = false;
         FCells.push_back(aCell);
     }
+    // Add for a cell known to lie after the last one.
+    void AddAfterLast(const TCell& aCell) { FCells.push_back(aCell); }
     void Reserve(std::size_t aCount) { FCells.reserve(aCount); }
     void Insert(std::size_t aIndex, const TCell& aCell);
     // Puts aCell at aIndex in place of the cell there; a kept record there is destroyed.
