@@ -1,13 +1,16 @@
 #include "export/grid_cell_text.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
 namespace kalo::gridexport {
 
 TGridCellText::TGridCellText(TGridCellText&& other) noexcept : FSize(other.FSize) {
-    std::copy_n(other.FUnits, kInPlace, FUnits);  // the text in place or the buffer's address
+    // The text in place or the buffer's address; bytes past a short text were never written, and are
+    // copied as bytes.
+    std::memcpy(FUnits, other.FUnits, sizeof FUnits);
     other.FSize = 0;
 }
 
@@ -20,7 +23,7 @@ TGridCellText& TGridCellText::operator=(TGridCellText&& other) noexcept {
     if (this == &other) return *this;
     Release();
     FSize = other.FSize;
-    std::copy_n(other.FUnits, kInPlace, FUnits);
+    std::memcpy(FUnits, other.FUnits, sizeof FUnits);
     other.FSize = 0;
     return *this;
 }

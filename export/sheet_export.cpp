@@ -1,5 +1,6 @@
 #include "export/sheet_export.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string>
