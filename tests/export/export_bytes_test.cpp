@@ -17,8 +17,10 @@
 #include "base/memory_stream.h"
 #include "export/cell_grid.h"
 #include "export/grid_xls_exporter.h"
+#include "export/sheet_export.h"
 #include "export/square_file_export.h"
 #include "export_test_support.h"
+#include "xls/xls_workbook_file.h"
 
 namespace kalo::gridexport {
 namespace {
@@ -193,6 +195,45 @@ TEST_F(ExportBytesTest, RunsOfCellsWriteWhatCellByCellWrites) {
         EXPECT_TRUE(bytes[0] == bytes[1]);
     }
     SetLocaleSettings(machine);
+}
+
+// A workbook whose sheet, empty when the export begins, still has formats of its own for some columns
+// and one row: the cells there seed from those formats, which split a row's runs.
+class TFormattedColumnsWorkbook : public xls::TXlsWorkbookFile {
+public:
+    int ColumnXF = -1;
+    int RowXF = -1;
+    int GetColumnFormat(int aColumn) override { return aColumn == 3 || aColumn == 4 || aColumn == 7 ? ColumnXF : -1; }
+    int GetRowFormat(int aRow) override { return aRow == 2 ? RowXF : -1; }
+};
+
+TEST_F(ExportBytesTest, ColumnAndRowFormatsSplitRunsAsTheySplitCells) {
+    std::vector<std::uint8_t> bytes[2];
+    for (int cellByCell = 0; cellByCell < 2; ++cellByCell) {
+        TCellGrid grid;
+        FillSquare(grid, 9);
+        grid.SetCellText(5, 2, "a\r\nb");  // a cleaned text in the row that has a format
+        TGridXlsExporter exporter;
+        ConfigureSquareExporter(exporter);
+        exporter.SetGrid(&grid);
+        if (cellByCell) exporter.OnProgress = [](TGridXlsExporter&, int, int, int, int) {};
+        TFormattedColumnsWorkbook workbook;
+        workbook.Connect();
+        workbook.NewFile(1);
+        // Number formats, which the grid's look leaves as the seed has them.
+        xls::TCellFormat decimals = workbook.GetFormatList(15);
+        decimals.Format = u"0.00";
+        workbook.ColumnXF = workbook.AddFormat(decimals);
+        xls::TCellFormat percent = workbook.GetFormatList(15);
+        percent.Format = u"0%";
+        workbook.RowXF = workbook.AddFormat(percent);
+        TSheetExport(exporter, grid, workbook).Run();
+        TMemoryStream out;
+        workbook.Save(true, "", {}, {}, &out);
+        bytes[cellByCell] = out.Data();
+    }
+    EXPECT_EQ(bytes[0].size(), bytes[1].size());
+    EXPECT_TRUE(bytes[0] == bytes[1]);
 }
 
 }  // namespace
