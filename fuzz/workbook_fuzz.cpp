@@ -50,18 +50,19 @@ TSeenBook Walk(TXlsWorkbookFile& aFile) {
         if (!workbook.IsWorksheet(sheet)) continue;
         aFile.SetActiveSheet(static_cast<int>(sheet) + 1);
         const TCellList& list = workbook.WorkSheets(sheet).Cells().CellList();
-        for (std::size_t row = 0; row < list.Count(); ++row) {
+        // Rows never written are skipped whole: a cell in the last row costs one row, not 65,536.
+        list.ForEachRow([&](std::size_t aRow, const TCellRecordList& aCells) {
             // Reading a cell may sort its row, so the columns are taken first.
             columns.clear();
-            for (const TCell& cell : list[row].Cells()) columns.push_back(cell.Col());
+            for (const TCell& cell : aCells.Cells()) columns.push_back(cell.Col());
             for (const int col : columns) {
-                TCellValue value = aFile.GetCellValueX(static_cast<int>(row) + 1, col + 1);
+                TCellValue value = aFile.GetCellValueX(static_cast<int>(aRow) + 1, col + 1);
                 if (value.XF >= 0 && !seen.Formats.contains(value.XF)) {
                     seen.Formats.emplace(value.XF, aFile.GetFormatList(value.XF));
                 }
-                seen.Cells.push_back({sheet, static_cast<int>(row), col, std::move(value)});
+                seen.Cells.push_back({sheet, static_cast<int>(aRow), col, std::move(value)});
             }
-        }
+        });
     }
     return seen;
 }
