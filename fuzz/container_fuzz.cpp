@@ -1,6 +1,8 @@
 // The compound file container on any bytes: open, read the "Workbook" stream, rewrite the container
-// with other bytes in its place, open the result and read them back. Refusing the input is fine; a
-// rewritten container that does not open, or reads back other bytes, is a fault.
+// with other bytes in its place, open the result and read them back; and copy it without the stream's
+// data and rewrite that copy, as a workbook's load and save do. Refusing the input is fine; a rewritten
+// container that does not open or reads back other bytes, or a copy that cannot be rewritten, is a
+// fault.
 
 #include <algorithm>
 #include <cstddef>
@@ -65,5 +67,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* aData, std::size_t aSi
         std::fprintf(stderr, "%s\n", e.what());
         Fail("a rewritten container does not open again");
     }
+    // As a workbook's load and save go: the container copied without the stream's data (a copy that
+    // may be much shorter than the source), then that copy rewritten with the new data.
+    kalo::fuzz::MustSucceed("a rewritten container cannot be rewritten again", [&] {
+        TMemoryStream in(input);
+        TOle2File file(in);
+        TMemoryStream frame;
+        file.PrepareForWrite(frame, u"Workbook");
+        file.Close();
+        TMemoryStream frameIn(frame.TakeData());
+        TOle2File copy(frameIn);
+        TMemoryStream second;
+        copy.PrepareForWrite(second, u"Workbook");
+        copy.WriteMem(replacement.data(), replacement.size());
+        copy.Close();
+    });
     return 0;
 }

@@ -389,7 +389,9 @@ void TOle2File::PrepareForWrite(TStream& out, std::u16string_view streamName) {
             }
             std::uint32_t sect = TOle2Directory::GetSectStart(buf, ofs);
             if (sect == ENDOFCHAIN) continue;
-            if (CeilDiv(size, kSectorSize) > FFileSectors) throw EEngineError(msg::RecordsInvalid());
+            // The walk is bounded by the sectors met (each at most once), not by the size: a size that
+            // claims more than the chain holds is carried as it stands, and the copy must rewrite again
+            // although it is shorter than the file it came from.
             const std::size_t first = plan.size();
             std::uint64_t copiedBytes = 0;
             // A chain longer than the size needs stops at the size; one that ends early stops there.

@@ -90,7 +90,6 @@ const TCase kCases[] = {
     {"copied stream's chain leaves the FAT", [](TBuiltFile& f) { f.Put32(f.FatEntryPos(18), 0x7FFFFFF0); }, kOutOfRange},
     {"copied stream shares a sector with the mini stream", [](TBuiltFile& f) { f.Put32(f.DirEntryPos(3) + 116, 3); }, kRecordsInvalid},
     {"copied stream starts in the directory", [](TBuiltFile& f) { f.Put32(f.DirEntryPos(3) + 116, 1); }, kRecordsInvalid},
-    {"copied stream larger than the file", [](TBuiltFile& f) { f.Put32(f.DirEntryPos(3) + 120, 0xFFFFFFFF); }, kRecordsInvalid},
     // Only an entry of stream type is a stream, whatever its fields say.
     {"the stream's entry is a storage", [](TBuiltFile& f) { f.Bytes[f.DirEntryPos(1) + 66] = STGTY_STORAGE; }, kFileInvalid},
     {"the stream's entry is unused", [](TBuiltFile& f) { f.Bytes[f.DirEntryPos(1) + 66] = STGTY_INVALID; }, kFileInvalid},

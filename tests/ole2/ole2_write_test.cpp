@@ -183,6 +183,26 @@ TEST(Ole2Write, CopyingFollowsTheSizeOrTheChainWhicheverEndsFirst) {
     EXPECT_EQ(Rewrite(shortChain.Bytes, {}).size(), normalLength - 3 * 512);
 }
 
+// A stream whose size claims more sectors than its chain holds, up to more than any file has, is
+// carried with that size; the copy, shorter than the size claims once the large stream is gone,
+// rewrites again to the same bytes (a workbook that loads must save, and save again).
+TEST(Ole2Write, ASizeBeyondTheChainIsCarriedAndTheCopyRewritesAgain) {
+    for (const std::uint32_t claimed : {16384u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(claimed);
+        std::vector<testing::TTestStream> streams = {{u"Workbook", Pattern(20000)}, {u"Other", Pattern(5000)}};
+        auto file = testing::BuildCompoundFile(streams);
+        file.Put32(file.FatEntryPos(file.StreamStart[1]), kEnd);  // one sector of chain
+        file.Put32(file.DirEntryPos(2) + 120, claimed);
+        const auto copy = Rewrite(file.Bytes, {});
+        ASSERT_LT(copy.size(), SectorPos(32));
+        const auto again = Rewrite(copy, {});
+        EXPECT_EQ(again, copy);
+        TMemoryStream in(again);
+        TOle2File reread(in);
+        EXPECT_EQ(reread.FindDir(u"Other")->ulSize, claimed);
+    }
+}
+
 TEST(Ole2Write, WriteModeRefusesReadingAndAppendsLittleEndianValues) {
     const auto source = testing::TemplateBytes();
     TMemoryStream in(source);
