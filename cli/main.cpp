@@ -95,13 +95,16 @@ int ExportOrders(const std::vector<int>& orders, const std::string& folderText, 
     const std::filesystem::path folder(folderText);
     if (!FolderExists(folder, folderText)) return kFailure;
     const TProgress progress(orders.size());
-    auto store = std::make_unique<kalo::squares::TSquareStore>();  // 250 KB: keep it off the stack
     kalo::gridexport::TCellGrid grid;
     std::size_t done = 0;
     for (const int order : orders) {
         progress.Show(done, kalo::gridexport::SquareFileName(order, format));
-        GenerateIntoGrid(*store, grid, order);
-        if (check && !CheckSquare(*store, order, orders.size() == 1)) return kFailure;
+        {
+            // Off the stack, and given back before the export, whose cells can then take its memory.
+            auto store = std::make_unique<kalo::squares::TSquareStore>();
+            GenerateIntoGrid(*store, grid, order);
+            if (check && !CheckSquare(*store, order, orders.size() == 1)) return kFailure;
+        }
         try {
             const auto path = kalo::gridexport::ExportSquareFile(grid, order, folder, format);
             progress.Clear();
