@@ -33,13 +33,13 @@ TCellTextValue ConvertCellText(std::u16string_view text, std::u16string_view dat
 
 namespace cell_text_detail {
 
-// The value of N decimal digits (N <= 6), or false at a unit that is not a digit; the steps laid out
-// one after another.
-template <std::size_t N>
-[[gnu::always_inline]] inline bool ReadShortDigits(const char16_t* units, std::int64_t& whole) {
-    std::uint32_t value = 0;
+// The value of `count` decimal digits, or false at a unit that is not a digit. Inlined with a count
+// known when compiled (the texts of a square's cells, one to six units), the steps are laid out one
+// after another.
+[[gnu::always_inline]] inline bool ReadDigits(const char16_t* units, std::size_t count, std::int64_t& whole) {
+    std::int64_t value = 0;
 #pragma GCC unroll 6
-    for (std::size_t i = 0; i < N; ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         const std::uint32_t digit = static_cast<std::uint32_t>(units[i]) - u'0';  // below '0' wraps to large
         if (digit > 9) return false;
         value = value * 10 + digit;
@@ -54,7 +54,7 @@ template <std::size_t N>
 // of an exported square holds: its value, with no marker and no format change. Inline, as it is asked
 // of every cell of an export.
 [[gnu::always_inline]] inline bool ReadPlainInteger(std::u16string_view text, double& value) {
-    using cell_text_detail::ReadShortDigits;
+    using cell_text_detail::ReadDigits;
     const char16_t* digits = text.data();
     std::size_t count = text.size();
     const bool negative = count > 1 && digits[0] == u'-';
@@ -66,22 +66,13 @@ template <std::size_t N>
     bool read = false;
     switch (count) {
         case 0: return false;
-        // The texts of a square's cells.
-        case 1: read = ReadShortDigits<1>(digits, whole); break;
-        case 2: read = ReadShortDigits<2>(digits, whole); break;
-        case 3: read = ReadShortDigits<3>(digits, whole); break;
-        case 4: read = ReadShortDigits<4>(digits, whole); break;
-        case 5: read = ReadShortDigits<5>(digits, whole); break;
-        case 6: read = ReadShortDigits<6>(digits, whole); break;
-        default:
-            if (count > 15) return false;
-            read = true;
-            for (std::size_t i = 0; i < count && read; ++i) {
-                const std::uint32_t digit = static_cast<std::uint32_t>(digits[i]) - u'0';
-                read = digit <= 9;
-                whole = whole * 10 + digit;
-            }
-            break;
+        case 1: read = ReadDigits(digits, 1, whole); break;
+        case 2: read = ReadDigits(digits, 2, whole); break;
+        case 3: read = ReadDigits(digits, 3, whole); break;
+        case 4: read = ReadDigits(digits, 4, whole); break;
+        case 5: read = ReadDigits(digits, 5, whole); break;
+        case 6: read = ReadDigits(digits, 6, whole); break;
+        default: read = count <= 15 && ReadDigits(digits, count, whole); break;
     }
     if (!read) return false;
     value = static_cast<double>(negative ? -whole : whole);
