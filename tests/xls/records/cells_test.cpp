@@ -8,6 +8,7 @@
 #include "base/engine_messages.h"
 #include "base/engine_error.h"
 #include "record_bytes.h"
+#include "support/expect_engine_error.h"
 #include "xls/records/cell_records.h"
 #include "xls/records/cells.h"
 #include <map>
@@ -601,15 +602,9 @@ TEST(CellStore, NumbersSetAsARunEqualThemSetOneByOne) {
             EXPECT_EQ(actual[i].Data, expected[i].Data) << "record " << i;
         }
     }
-    EXPECT_EQ(msg::InvalidColumn(256), [] {
-        CellStore store;
-        try {
-            store.Cells.CellList().SetNumbers(0, 253, std::vector<double>{1, 2, 3, 4}, 21);
-        } catch (const EEngineError& e) {
-            return std::string(e.what());
-        }
-        return std::string();
-    }());
+    CellStore store;
+    kalo::testing::ExpectEngineError(
+        [&] { store.Cells.CellList().SetNumbers(0, 253, std::vector<double>{1, 2, 3, 4}, 21); }, msg::InvalidColumn(256));
 }
 
 }  // namespace
