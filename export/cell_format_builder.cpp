@@ -180,8 +180,9 @@ int TCellFormatBuilder::TakePlainRun(int dataCol, int endCol, int dataRow, int x
     if (!FPlainPossible || !FHasPlain || dataCol < 0) return 0;
     if ((FGrid.GetWordWrap() && FOptions.ExportWordWrapped) != FPlainKey.Wrap) return 0;
     // What Build finds out per cell, settled for the row where it can be: whether a cell is fixed (all
-    // of a fixed row, else those left of the fixed columns' end), and its seed when the row has a
-    // format of its own.
+    // of a fixed row, else those left of the fixed columns' end), and its seed (the row's own format,
+    // or the columns' as PlainSeedEnd remembers them); only on a sheet whose cells are asked is each
+    // cell's seed asked in turn.
     int end = std::min(endCol, FMemoryColumns);
     const int fixedCols = FGrid.GetFixedCols();
     if (FGrid.IsFixedCell(std::numeric_limits<int>::max(), dataRow)) {

@@ -83,7 +83,7 @@ void TSquareStore::ExchangeStoreEntries(int x1, int y1, int x2, int y2) {
 }
 
 void TSquareStore::CopyToGrid(int n, ICellTextGrid& grid) const {
-    // A column of the store is contiguous: each goes to the grid whole.
+    // A column of the store is contiguous: each goes to the grid whole, widened to the grid's values.
     std::array<std::int32_t, kStoreSize> column;
     for (int x = 0; x < n; ++x) {
         for (int y = 0; y < n; ++y) column[static_cast<std::size_t>(y)] = Get(x, y);
