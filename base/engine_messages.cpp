@@ -35,6 +35,9 @@ std::string InvalidStreamOperation(std::string_view aStreamName) {
 }
 std::string ArgumentOutOfRange() { return "Argument out of range"; }
 std::string NewStreamIOError() { return "New Stream IO Error"; }
+std::string StreamTooLarge(std::int64_t aMaximum) {
+    return "Stream too large: it can hold at most " + std::to_string(aMaximum) + " bytes";
+}
 std::string StreamReadError() { return "Stream read error"; }
 std::string StreamWriteError() { return "Stream write error"; }
 std::string StreamSeekError() { return "Stream seek error"; }

@@ -23,6 +23,7 @@ std::string EndOfStream(std::int64_t aBytesLeft);         // End of stream reach
 std::string InvalidStreamOperation(std::string_view aStreamName);  // Invalid OLE Stream operation on stream: "%s"
 std::string ArgumentOutOfRange();                         // Argument out of range
 std::string NewStreamIOError();                           // New Stream IO Error
+std::string StreamTooLarge(std::int64_t aMaximum);        // Stream too large: it can hold at most %d bytes
 std::string StreamReadError();
 std::string StreamWriteError();
 std::string StreamSeekError();

@@ -16,6 +16,9 @@ constexpr std::uint32_t kSectorSize = 1u << kSectorShift;
 constexpr std::uint32_t kMiniSectorSize = 1u << kMiniSectorShift;
 constexpr std::uint32_t kEntriesPerSector = kSectorSize / 4;
 constexpr std::size_t kEntriesPerDirSector = kSectorSize / kDirEntrySize;
+// The most a stream written into a file of 512-byte sectors may hold: its directory entry keeps the size
+// in 32 bits that readers take as signed, and a workbook's stream positions are 32 bits as well.
+constexpr std::uint64_t kMaxWrittenStreamSize = 0x80000000u;
 
 
 [[noreturn]] void ThrowInvalidOperation(std::u16string_view streamName) {
@@ -471,6 +474,10 @@ void TOle2File::WriteMem(const void* buffer, std::size_t count) {
     if (!FPreparedForWrite) {
         if (FDir) ThrowInvalidOperation(u"");
         return;
+    }
+    // Refused before a byte goes out: a longer stream would be saved with a wrong size, and lost.
+    if (count > kMaxWrittenStreamSize - static_cast<std::uint64_t>(FDir->ulSize)) {
+        throw EEngineError(msg::StreamTooLarge(static_cast<std::int64_t>(kMaxWrittenStreamSize)));
     }
     FStream->Write(buffer, count);
     FDir->ulSize += static_cast<std::int64_t>(count);

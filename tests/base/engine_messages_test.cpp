@@ -30,6 +30,7 @@ TEST(EngineMessages, EveryTextIsWordedAsUsersSeeIt) {
         {InvalidStreamOperation("Workbook"), "Invalid OLE Stream operation on stream: \"Workbook\""},
         {ArgumentOutOfRange(), "Argument out of range"},
         {NewStreamIOError(), "New Stream IO Error"},
+        {StreamTooLarge(2147483648), "Stream too large: it can hold at most 2147483648 bytes"},
         {StreamReadError(), "Stream read error"},
         {StreamWriteError(), "Stream write error"},
         {StreamSeekError(), "Stream seek error"},

@@ -235,6 +235,46 @@ TEST(Ole2Write, WriteModeRefusesReadingAndAppendsLittleEndianValues) {
               (std::vector<std::uint8_t>{0x09, 0x08, 0x44, 0x33, 0x22, 0x11}));
 }
 
+// An output that keeps no bytes, only where they went: room for streams of gigabytes.
+class TDiscardingStream : public TStream {
+public:
+    std::size_t Read(void*, std::size_t) override { return 0; }
+    void Write(const void*, std::size_t count) override {
+        FPosition += static_cast<std::int64_t>(count);
+        FSize = std::max(FSize, FPosition);
+    }
+    void Seek(std::int64_t position) override { FPosition = position; }
+    std::int64_t Position() const override { return FPosition; }
+    std::int64_t Size() const override { return FSize; }
+
+private:
+    std::int64_t FPosition = 0;
+    std::int64_t FSize = 0;
+};
+
+TEST(Ole2Write, AStreamStopsAtTwoGigabytesInsteadOfStoringAWrongSize) {
+    TMemoryStream in(testing::TemplateBytes());
+    TDiscardingStream out;
+    TOle2File file(in);
+    file.PrepareForWrite(out, u"Workbook");
+    const std::vector<std::uint8_t> chunk(1 << 20);
+    for (int i = 0; i < 2047; ++i) file.WriteMem(chunk.data(), chunk.size());
+    file.WriteMem(chunk.data(), chunk.size() - 1);
+    const std::int64_t full = 0x80000000;
+    const std::int64_t written = 512 + 17 * 512 + full - 1;  // header, the copied sectors, the stream
+    ASSERT_EQ(out.Position(), written);
+    // Two bytes would pass the limit: neither goes out.
+    ExpectEngineError([&] { file.Write16(0x0809); }, msg::StreamTooLarge(full));
+    EXPECT_EQ(out.Position(), written);
+    file.WriteMem(chunk.data(), 1);  // the limit itself is allowed
+    for (const std::size_t count : {std::size_t{1}, chunk.size()}) {
+        ExpectEngineError([&] { file.WriteMem(chunk.data(), count); }, msg::StreamTooLarge(full));
+    }
+    EXPECT_EQ(file.Length(), full);
+    EXPECT_EQ(out.Position(), written + 1);
+    EXPECT_NO_THROW(file.Close());
+}
+
 TEST(Ole2Write, UnknownStreamNameLeavesTheOutputUntouched) {
     const auto source = testing::TemplateBytes();
     TMemoryStream in(source);
