@@ -206,7 +206,9 @@ void ReadBelonging(TStream& aDataStream, TRecordHeader& aRecordHeader, std::uniq
             last = added;
             ReadNextHeader(aDataStream, aRecordHeader);
         }
-        return;
+        // A companion after the chain is the record's as it would be without one, and refused alike when
+        // the record cannot carry it: left on its own, a save would write it after another record.
+        if (!BelongsToPrevious(aRecordHeader)) return;
     }
 
     switch (aRecordHeader.Id) {

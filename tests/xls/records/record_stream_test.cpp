@@ -124,6 +124,20 @@ TEST(RecordStream, FormulaAndHyperlinkKeepTheirCompanionsAndWriteThemAfterThemse
     EXPECT_BYTES_EQ(SaveAll(records), Cat({formula, array, Rec(kIdString, {1, 0, 0, 'x'}), link, tip}));
 }
 
+TEST(RecordStream, ACompanionAfterAContinueChainStaysWithItsRecord) {
+    const TBytes link = Cat({Rec(kIdHLink, Counting(30, 9)), Rec(kIdContinue, Counting(6, 2))});
+    const TBytes tip = Rec(kIdHLinkTooltip, Counting(12, 1));
+    const TBytes input = Cat({link, tip, Rec(kIdEOF, {})});
+    TStreamOver stream(input);
+    auto records = ReadAll(stream.Stream());
+    ASSERT_EQ(records.size(), 2u);
+    const auto* asLink = dynamic_cast<const THLinkRecord*>(records[0].get());
+    ASSERT_NE(asLink, nullptr);
+    ASSERT_NE(asLink->GetScreenTip(), nullptr);
+    ASSERT_NE(asLink->GetContinue(), nullptr);
+    EXPECT_BYTES_EQ(SaveAll(records), input);
+}
+
 struct TBadStream {
     const char* Name;
     TBytes Bytes;
@@ -153,6 +167,12 @@ INSTANTIATE_TEST_SUITE_P(
         TBadStream{"TooltipWithoutLink", Cat({Rec(0x0203, Counting(14)), Rec(kIdHLinkTooltip, Counting(10))}),
                    msg::RecordsInvalid()},
         TBadStream{"StringAfterNumber", Cat({Rec(0x0203, Counting(14)), Rec(kIdString, {0, 0, 0})}),
+                   msg::RecordsInvalid()},
+        TBadStream{"TooltipAfterAContinuedRecord",
+                   Cat({Rec(0x00FC, Counting(8)), Rec(kIdContinue, Counting(4)), Rec(kIdHLinkTooltip, Counting(10))}),
+                   msg::RecordsInvalid()},
+        TBadStream{"StringAfterAContinuedRecord",
+                   Cat({Rec(0x7777, Counting(8)), Rec(kIdContinue, Counting(4)), Rec(kIdString, {0, 0, 0})}),
                    msg::RecordsInvalid()},
         TBadStream{"DataPastTheStreamEnd", Cat({Rec(0x1234, Counting(4092)), TBytes{0x42, 0, 10, 0, 1, 2, 3, 4}}),
                    msg::EndOfStream(6)}),
