@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Remakes the checked-in seed corpora: the hand-made files of make_seeds, a few exported squares and
-# the small workbooks of tests/corpus.
+# the small workbooks of tests/corpus. The inputs long runs found, in fuzz/corpus/TARGET/found/, are kept.
 # Builds build-fuzz through scripts/fuzz.sh's configuration first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
