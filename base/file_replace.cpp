@@ -9,9 +9,9 @@
 #include <string>
 #include <system_error>
 
-#include "base/engine_error.h"
+#include "kalo/engine_error.h"
 #include "base/engine_messages.h"
-#include "base/file_stream.h"
+#include "kalo/file_stream.h"
 
 namespace kalo {
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <span>
 
-#include "base/stream.h"
+#include "kalo/stream.h"
 
 namespace kalo {
 

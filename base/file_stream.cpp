@@ -1,4 +1,4 @@
-#include "base/file_stream.h"
+#include "kalo/file_stream.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <utility>
 
-#include "base/engine_error.h"
+#include "kalo/engine_error.h"
 #include "base/engine_messages.h"
 
 namespace kalo {

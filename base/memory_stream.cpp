@@ -1,10 +1,10 @@
-#include "base/memory_stream.h"
+#include "kalo/memory_stream.h"
 
 #include <algorithm>
 #include <cstring>
 #include <utility>
 
-#include "base/engine_error.h"
+#include "kalo/engine_error.h"
 #include "base/engine_messages.h"
 
 namespace kalo {

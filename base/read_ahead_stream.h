@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "base/stream.h"
+#include "kalo/stream.h"
 
 namespace kalo {
 

@@ -1,6 +1,6 @@
-#include "base/stream.h"
+#include "kalo/stream.h"
 
-#include "base/engine_error.h"
+#include "kalo/engine_error.h"
 #include "base/engine_messages.h"
 
 namespace kalo {

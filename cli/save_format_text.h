@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "xls/workbook_file.h"
+#include "kalo/workbook_file.h"
 
 namespace kalo::cli {
 

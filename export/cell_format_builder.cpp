@@ -6,7 +6,7 @@
 
 #include "export/cell_text_cleanup.h"
 #include "export/sheet_units.h"
-#include "xls/workbook_file.h"
+#include "kalo/workbook_file.h"
 
 namespace kalo::gridexport {
 

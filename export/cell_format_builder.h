@@ -16,7 +16,7 @@
 #include "export/cell_text_cleanup.h"
 #include "export/grid_export_options.h"
 #include "export/palette_matcher.h"
-#include "xls/records/cell_format.h"
+#include "kalo/cell_format.h"
 
 namespace kalo::xls {
 class TWorkbookFile;

@@ -3,13 +3,13 @@
 #include <memory>
 #include <system_error>
 
-#include "base/engine_error.h"
+#include "kalo/engine_error.h"
 #include "base/engine_messages.h"
 #include "base/file_replace.h"
 #include "export/sheet_export.h"
 #include "base/utf_text.h"
-#include "xls/xls_provider.h"
-#include "xls/xls_workbook_file.h"
+#include "kalo/xls_provider.h"
+#include "kalo/xls_workbook_file.h"
 
 namespace kalo::gridexport {
 

@@ -11,8 +11,8 @@
 #include "export/cell_grid.h"
 #include "export/grid_book.h"
 #include "export/grid_export_options.h"
-#include "xls/records/cell_format.h"
-#include "xls/workbook_file.h"
+#include "kalo/cell_format.h"
+#include "kalo/workbook_file.h"
 
 namespace kalo {
 class TStream;

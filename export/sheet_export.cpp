@@ -9,7 +9,7 @@
 #include "export/cell_grid.h"
 #include "export/grid_xls_exporter.h"
 #include "export/sheet_units.h"
-#include "xls/workbook_file.h"
+#include "kalo/workbook_file.h"
 
 namespace kalo::gridexport {
 

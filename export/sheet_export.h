@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "xls/records/cell_format.h"
+#include "kalo/cell_format.h"
 
 namespace kalo::xls {
 class TWorkbookFile;

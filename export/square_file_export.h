@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "xls/workbook_file.h"
+#include "kalo/workbook_file.h"
 
 namespace kalo::squares {
 class TSquareStore;

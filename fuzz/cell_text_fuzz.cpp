@@ -18,8 +18,8 @@
 
 #include "base/locale_settings.h"
 #include "fuzz_support.h"
-#include "base/memory_stream.h"
-#include "xls/xls_workbook_file.h"
+#include "kalo/memory_stream.h"
+#include "kalo/xls_workbook_file.h"
 
 namespace {
 

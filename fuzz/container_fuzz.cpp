@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "base/memory_stream.h"
+#include "kalo/memory_stream.h"
 #include "ole2/ole2_file.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <span>
 #include <vector>
 
-#include "base/engine_error.h"
-#include "xls/records/variant.h"
+#include "kalo/engine_error.h"
+#include "kalo/variant.h"
 
 namespace kalo::fuzz {
 

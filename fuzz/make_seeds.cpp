@@ -13,10 +13,10 @@
 
 #include "base/locale_settings.h"
 #include "ole2/compound_builder.h"
-#include "base/memory_stream.h"
+#include "kalo/memory_stream.h"
 #include "ole2/ole2_file.h"
 #include "resources/resources.h"
-#include "xls/xls_workbook_file.h"
+#include "kalo/xls_workbook_file.h"
 
 namespace {
 

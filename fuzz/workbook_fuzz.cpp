@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "base/memory_stream.h"
+#include "kalo/memory_stream.h"
 #include "xls/records/cells.h"
 #include "xls/records/sheet.h"
 #include "xls/records/workbook.h"
-#include "xls/xls_workbook_file.h"
+#include "kalo/xls_workbook_file.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "ole2/ole2_fat.h"
 
-#include "base/engine_error.h"
+#include "kalo/engine_error.h"
 #include "base/engine_messages.h"
 
 namespace kalo::ole2 {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "base/engine_error.h"
+#include "kalo/engine_error.h"
 #include "base/engine_messages.h"
 
 namespace kalo::ole2 {

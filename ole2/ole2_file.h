@@ -35,7 +35,7 @@
 #include "ole2/ole2_directory.h"
 #include "ole2/ole2_fat.h"
 #include "ole2/ole2_header.h"
-#include "base/stream.h"
+#include "kalo/stream.h"
 
 namespace kalo::ole2 {
 

@@ -1,6 +1,6 @@
-#include "xls/xls_provider.h"
+#include "kalo/xls_provider.h"
 
-#include "xls/xls_workbook_file.h"
+#include "kalo/xls_workbook_file.h"
 
 namespace kalo::xls {
 

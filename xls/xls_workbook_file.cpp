@@ -1,21 +1,21 @@
-#include "xls/xls_workbook_file.h"
+#include "kalo/xls_workbook_file.h"
 
 #include <array>
 #include <string>
 #include <typeinfo>
 
-#include "base/engine_error.h"
+#include "kalo/engine_error.h"
 #include "base/engine_messages.h"
 #include "base/locale_settings.h"
 #include "base/file_replace.h"
-#include "base/file_stream.h"
-#include "base/memory_stream.h"
+#include "kalo/file_stream.h"
+#include "kalo/memory_stream.h"
 #include "ole2/ole2_file.h"
 #include "resources/resources.h"
 #include "xls/cell_text.h"
 #include "xls/delimited_text.h"
 #include "xls/records/workbook.h"
-#include "xls/workbook_provider.h"
+#include "kalo/workbook_provider.h"
 #include "xls/worksheet_values.h"
 
 namespace kalo::xls {

@@ -6,7 +6,7 @@
 #include "export/grid_book.h"
 #include "export/grid_xls_exporter.h"
 #include "export/square_file_export.h"
-#include "base/memory_stream.h"
+#include "kalo/memory_stream.h"
 #include "squares/square_store.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "base/file_stream.h"
-#include "base/memory_stream.h"
+#include "kalo/file_stream.h"
+#include "kalo/memory_stream.h"
 #include "ole2/ole2_file.h"
 #include "resources/resources.h"
 

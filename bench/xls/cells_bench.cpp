@@ -3,7 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "base/memory_stream.h"
+#include "kalo/memory_stream.h"
 #include "ole2/ole2_file.h"
 #include "resources/resources.h"
 #include "xls/records/cells.h"

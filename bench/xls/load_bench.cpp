@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "base/memory_stream.h"
-#include "xls/xls_workbook_file.h"
+#include "kalo/memory_stream.h"
+#include "kalo/xls_workbook_file.h"
 
 namespace {
 

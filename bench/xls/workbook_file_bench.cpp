@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "base/memory_stream.h"
+#include "kalo/memory_stream.h"
 #include "xls/cell_text.h"
-#include "xls/xls_workbook_file.h"
+#include "kalo/xls_workbook_file.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "base/engine_error.h"
+#include "kalo/engine_error.h"
 #include "base/engine_messages.h"
 #include "base/file_replace.h"
 #include "support/expect_engine_error.h"

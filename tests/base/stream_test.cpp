@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "base/engine_messages.h"
-#include "base/engine_error.h"
-#include "base/file_stream.h"
-#include "base/memory_stream.h"
+#include "kalo/engine_error.h"
+#include "kalo/file_stream.h"
+#include "kalo/memory_stream.h"
 #include "base/read_ahead_stream.h"
 
 namespace kalo {

@@ -12,15 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "base/engine_error.h"
+#include "kalo/engine_error.h"
 #include "base/locale_settings.h"
-#include "base/memory_stream.h"
+#include "kalo/memory_stream.h"
 #include "export/cell_grid.h"
 #include "export/grid_xls_exporter.h"
 #include "export/sheet_export.h"
 #include "export/square_file_export.h"
 #include "export_test_support.h"
-#include "xls/xls_workbook_file.h"
+#include "kalo/xls_workbook_file.h"
 
 namespace kalo::gridexport {
 namespace {

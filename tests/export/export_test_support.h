@@ -13,7 +13,7 @@
 #include "squares/square_store.h"
 #include "support/run_process.h"
 #include "support/test_folder.h"
-#include "xls/xls_workbook_file.h"
+#include "kalo/xls_workbook_file.h"
 
 namespace kalo::gridexport {
 

@@ -7,16 +7,16 @@
 #include <vector>
 
 #include "base/engine_messages.h"
-#include "base/engine_error.h"
+#include "kalo/engine_error.h"
 #include "export/cell_grid.h"
 #include "export/grid_book.h"
 #include "base/file_replace.h"
 #include "export/grid_xls_exporter.h"
 #include "export/square_file_export.h"
-#include "base/memory_stream.h"
+#include "kalo/memory_stream.h"
 #include "squares/square_store.h"
 #include "support/run_process.h"
-#include "xls/xls_workbook_file.h"
+#include "kalo/xls_workbook_file.h"
 #include "export_test_support.h"
 
 namespace kalo::gridexport {

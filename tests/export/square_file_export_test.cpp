@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "base/engine_error.h"
+#include "kalo/engine_error.h"
 #include "base/engine_messages.h"
 #include "export/cell_grid.h"
 #include "export/square_file_export.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "base/engine_messages.h"
-#include "base/engine_error.h"
-#include "base/memory_stream.h"
+#include "kalo/engine_error.h"
+#include "kalo/memory_stream.h"
 #include "ole2/ole2_file.h"
 #include "ole2/compound_builder.h"
 #include "ole2/ole2_test_support.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "ole2/compound_builder.h"
-#include "base/memory_stream.h"
+#include "kalo/memory_stream.h"
 #include "ole2/ole2_file.h"
 #include "ole2/ole2_test_support.h"
 #include "resources/resources.h"

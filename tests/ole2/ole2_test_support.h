@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "base/engine_error.h"
-#include "base/memory_stream.h"
+#include "kalo/engine_error.h"
+#include "kalo/memory_stream.h"
 #include "ole2/ole2_file.h"
 #include "resources/resources.h"
 #include "support/expect_engine_error.h"

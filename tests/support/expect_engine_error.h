@@ -10,7 +10,7 @@
 #include <string_view>
 #include <typeinfo>
 
-#include "base/engine_error.h"
+#include "kalo/engine_error.h"
 
 namespace kalo::testing {
 

@@ -9,17 +9,17 @@
 #include <vector>
 
 #include "base/engine_messages.h"
-#include "base/engine_error.h"
+#include "kalo/engine_error.h"
 #include "base/locale_settings.h"
-#include "base/memory_stream.h"
+#include "kalo/memory_stream.h"
 #include "ole2/compound_builder.h"
 #include "ole2/ole2_file.h"
 #include "resources/resources.h"
 #include "support/expect_engine_error.h"
 #include "support/run_process.h"
 #include "xls/records/workbook.h"
-#include "xls/xls_provider.h"
-#include "xls/xls_workbook_file.h"
+#include "kalo/xls_provider.h"
+#include "kalo/xls_workbook_file.h"
 
 namespace kalo::xls {
 namespace {

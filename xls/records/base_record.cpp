@@ -8,10 +8,10 @@
 #include <cstring>
 #include <string>
 
-#include "base/engine_error.h"
+#include "kalo/engine_error.h"
 #include "base/engine_messages.h"
 #include "base/little_endian.h"
-#include "base/stream.h"
+#include "kalo/stream.h"
 #include "xls/records/base_record_list.h"
 #include "xls/records/record_ids.h"
 

@@ -21,7 +21,7 @@
 #include <typeinfo>
 #include <vector>
 
-#include "base/stream.h"
+#include "kalo/stream.h"
 #include "xls/records/record_ids.h"
 
 namespace kalo::xls {

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "base/engine_error.h"
+#include "kalo/engine_error.h"
 #include "base/engine_messages.h"
 
 namespace kalo::xls {

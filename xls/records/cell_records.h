@@ -33,7 +33,7 @@
 
 #include "base/little_endian.h"
 #include "xls/records/base_record.h"
-#include "xls/records/variant.h"
+#include "kalo/variant.h"
 
 namespace kalo::xls {
 

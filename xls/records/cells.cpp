@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "base/engine_error.h"
+#include "kalo/engine_error.h"
 #include "base/little_endian.h"
-#include "base/stream.h"
+#include "kalo/stream.h"
 #include "xls/records/cell_records.h"
 #include "base/engine_messages.h"
 #include "xls/records/record_ids.h"

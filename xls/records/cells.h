@@ -25,7 +25,7 @@
 
 #include "xls/records/base_record_list.h"
 #include "xls/records/cell_range.h"
-#include "xls/records/cell_value.h"
+#include "kalo/cell_value.h"
 #include "xls/records/paged_rows.h"
 #include "xls/records/row_record.h"
 #include "xls/records/sst.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/little_endian.h"
-#include "base/stream.h"
+#include "kalo/stream.h"
 #include "xls/records/record_ids.h"
 
 namespace kalo::xls {

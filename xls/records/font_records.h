@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "xls/records/base_record_list.h"
-#include "xls/records/cell_format.h"
+#include "kalo/cell_format.h"
 
 namespace kalo::xls {
 

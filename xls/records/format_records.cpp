@@ -5,7 +5,7 @@
 #include <cctype>
 #include <string_view>
 
-#include "base/engine_error.h"
+#include "kalo/engine_error.h"
 #include "base/engine_messages.h"
 #include "base/little_endian.h"
 #include "base/locale_settings.h"

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "base/engine_error.h"
+#include "kalo/engine_error.h"
 #include "base/engine_messages.h"
 #include "base/little_endian.h"
 #include "xls/records/record_ids.h"

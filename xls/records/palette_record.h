@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "xls/records/base_record.h"
-#include "xls/records/cell_format.h"
+#include "kalo/cell_format.h"
 
 namespace kalo::xls {
 

@@ -1,9 +1,9 @@
 #include "xls/records/record_factory.h"
 
-#include "base/engine_error.h"
+#include "kalo/engine_error.h"
 #include "base/engine_messages.h"
 #include "base/little_endian.h"
-#include "base/stream.h"
+#include "kalo/stream.h"
 #include "xls/records/base_record_list.h"
 #include "xls/records/base_section.h"
 #include "xls/records/carried_records.h"

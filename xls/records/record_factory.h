@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/little_endian.h"
-#include "base/stream.h"
+#include "kalo/stream.h"
 #include "xls/records/base_record.h"
 #include "xls/records/record_ids.h"
 

@@ -1,10 +1,10 @@
 #include "xls/records/references.h"
 
 
-#include "base/engine_error.h"
+#include "kalo/engine_error.h"
 #include "base/engine_messages.h"
 #include "base/little_endian.h"
-#include "base/stream.h"
+#include "kalo/stream.h"
 #include "xls/records/record_ids.h"
 
 namespace kalo::xls {

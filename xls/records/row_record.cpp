@@ -1,7 +1,7 @@
 #include "xls/records/row_record.h"
 
 #include "base/little_endian.h"
-#include "base/engine_error.h"
+#include "kalo/engine_error.h"
 #include "base/engine_messages.h"
 #include "xls/records/record_ids.h"
 

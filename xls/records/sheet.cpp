@@ -5,10 +5,10 @@
 #include <typeinfo>
 
 #include "base/read_ahead_stream.h"
-#include "base/stream.h"
+#include "kalo/stream.h"
 #include "xls/records/carried_records.h"
 #include "xls/records/cell_records.h"
-#include "base/engine_error.h"
+#include "kalo/engine_error.h"
 #include "base/engine_messages.h"
 #include "xls/records/record_factory.h"
 #include "xls/records/record_ids.h"

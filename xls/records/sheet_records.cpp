@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "base/little_endian.h"
-#include "base/engine_error.h"
+#include "kalo/engine_error.h"
 #include "base/engine_messages.h"
 #include "xls/records/record_ids.h"
 #include "xls/records/xls_string.h"

@@ -1,4 +1,4 @@
-#include "xls/records/variant.h"
+#include "kalo/variant.h"
 
 #include "base/utf_text.h"
 

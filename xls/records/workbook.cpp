@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "base/engine_error.h"
+#include "kalo/engine_error.h"
 #include "base/little_endian.h"
 #include "base/read_ahead_stream.h"
-#include "base/stream.h"
+#include "kalo/stream.h"
 #include "base/engine_messages.h"
 #include "xls/records/record_factory.h"
 #include "xls/records/record_ids.h"

@@ -1,9 +1,9 @@
 #include "xls/records/workbook_globals.h"
 
 
-#include "base/engine_error.h"
+#include "kalo/engine_error.h"
 #include "base/engine_messages.h"
-#include "base/stream.h"
+#include "kalo/stream.h"
 #include "xls/records/record_factory.h"
 #include "xls/records/record_ids.h"
 

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "xls/records/base_record_list.h"
-#include "xls/records/cell_format.h"
+#include "kalo/cell_format.h"
 #include "xls/records/font_records.h"
 #include "xls/records/format_records.h"
 

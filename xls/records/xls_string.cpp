@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "base/engine_error.h"
+#include "kalo/engine_error.h"
 #include "base/engine_messages.h"
 #include "base/little_endian.h"
-#include "base/stream.h"
+#include "kalo/stream.h"
 
 namespace kalo::xls {
 

@@ -22,13 +22,13 @@
 
 #include "base/little_endian.h"
 #include "base/utf_text.h"
-#include "base/file_stream.h"
+#include "kalo/file_stream.h"
 #include "ole2/ole2_file.h"
 #include "support/run_process.h"
 #include "xls/records/cell_records.h"
 #include "xls/records/record_ids.h"
 #include "xls/records/workbook.h"
-#include "xls/xls_workbook_file.h"
+#include "kalo/xls_workbook_file.h"
 
 namespace kalo::xls {
 namespace {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "base/little_endian.h"
-#include "base/memory_stream.h"
+#include "kalo/memory_stream.h"
 #include "ole2/ole2_file.h"
 #include "resources/resources.h"
 #include "support/expect_engine_error.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/engine_messages.h"
-#include "base/engine_error.h"
+#include "kalo/engine_error.h"
 #include "record_bytes.h"
 #include "support/expect_engine_error.h"
 #include "support/run_process.h"

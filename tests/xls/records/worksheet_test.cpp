@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/engine_messages.h"
-#include "base/engine_error.h"
+#include "kalo/engine_error.h"
 #include "base/read_ahead_stream.h"
 #include "record_bytes.h"
 #include "xls/records/base_section.h"

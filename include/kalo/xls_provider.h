@@ -1,7 +1,7 @@
 #pragma once
 // Hands out workbook files that write BIFF8 workbooks and, on request, delimited text besides.
 
-#include "xls/workbook_provider.h"
+#include "kalo/workbook_provider.h"
 
 namespace kalo::xls {
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "base/stream.h"
+#include "kalo/stream.h"
 
 namespace kalo {
 

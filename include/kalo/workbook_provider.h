@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "xls/workbook_file.h"
+#include "kalo/workbook_file.h"
 
 namespace kalo::xls {
 

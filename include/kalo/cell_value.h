@@ -2,7 +2,7 @@
 // What the cell setters hand to the cell store and the cell getters answer: a value, the XF index of
 // the cell's format and whether the cell holds a formula.
 
-#include "xls/records/variant.h"
+#include "kalo/variant.h"
 
 namespace kalo::xls {
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "xls/workbook_file.h"
+#include "kalo/workbook_file.h"
 
 namespace kalo::xls {
 

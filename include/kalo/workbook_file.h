@@ -15,8 +15,8 @@
 #include <string>
 #include <string_view>
 
-#include "xls/records/cell_format.h"
-#include "xls/records/cell_value.h"
+#include "kalo/cell_format.h"
+#include "kalo/cell_value.h"
 #include "xls/records/sheet_records.h"
 
 namespace kalo {

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "base/stream.h"
+#include "kalo/stream.h"
 
 namespace kalo {
 
