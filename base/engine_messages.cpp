@@ -52,6 +52,7 @@ std::string InvalidRow(long long aRow) { return "Invalid Row (" + std::to_string
 std::string InvalidColumn(long long aCol) { return "Invalid Column (" + std::to_string(aCol) + ")"; }
 std::string InvalidCellValue(std::string_view aText) { return "Invalid cell value: " + Quoted(aText); }
 std::string InvalidCellErrorCode(std::string_view aText) { return "Invalid cell error code: " + Quoted(aText); }
+std::string InvalidDateSerial(double aSerial) { return Printf("Invalid date serial (%.15g)", aSerial); }
 std::string IndexOutOfRange(long long aIndex, std::string_view aProperty, long long aLow, long long aHigh) {
     return Printf("The index \"%lld\" of the property \"%s\" is not in the range %lld-%lld", aIndex,
                   std::string(aProperty).c_str(), aLow, aHigh);

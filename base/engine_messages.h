@@ -36,6 +36,7 @@ std::string InvalidRow(long long aRow);                   // Invalid Row (%d)
 std::string InvalidColumn(long long aCol);                // Invalid Column (%d)
 std::string InvalidCellValue(std::string_view aText);     // Invalid cell value: "%s"
 std::string InvalidCellErrorCode(std::string_view aText); // Invalid cell error code: "%s"
+std::string InvalidDateSerial(double aSerial);            // Invalid date serial (%s)
 std::string IndexOutOfRange(long long aIndex, std::string_view aProperty, long long aLow, long long aHigh);
 std::string TooManyEntries(long long aValue, long long aMaximum);
 std::string TooManyStrings();                             // Too many strings in the workbook

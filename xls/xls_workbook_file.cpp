@@ -29,6 +29,11 @@ constexpr std::uint16_t kColHiddenBit = 0x0001;
 constexpr std::uint16_t kWsBoolAutomaticStyles = 0x0020;
 constexpr std::uint16_t kWsBoolRowsBelow = 0x0040;
 constexpr std::uint16_t kWsBoolColsRight = 0x0080;
+constexpr std::uint16_t kWsBoolDialog = 0x0010;
+// The sheet type, high byte of a BOUNDSHEET's option flags.
+constexpr std::uint8_t kSheetTypeMacro = 0x01;
+constexpr std::uint8_t kSheetTypeChart = 0x02;
+constexpr std::uint8_t kSheetTypeModule = 0x06;
 
 // The column information of 0-based column aCol, or null.
 TColInfo* FindColumn(TColInfoList& aColumns, int aCol) {
@@ -142,6 +147,36 @@ void TXlsWorkbookFile::OpenFileAndSearch(const std::filesystem::path& FileName) 
 }
 
 int TXlsWorkbookFile::SheetCount() { return static_cast<int>(Workbook().Globals().SheetCount()); }
+
+void TXlsWorkbookFile::SetActiveSheet(int Value) {
+    const int count = static_cast<int>(Workbook().Sheets().Count());
+    if (Value < 1 || Value > count) throw EEngineError(msg::SheetNumberInvalid(Value - 1, 0, count - 1));
+    FActiveSheet = Value;
+}
+
+TSheetKind TXlsWorkbookFile::GetActiveSheetKind() {
+    TSheet& section = ActiveSheetSection();
+    const auto index = static_cast<std::size_t>(FActiveSheet - 1);
+    const auto type = static_cast<std::uint8_t>(Workbook().Globals().GetSheetOptionFlags(index) >> 8);
+    if (auto* sheet = dynamic_cast<TWorkSheet*>(&section)) {
+        const TWsBoolRecord* wsBool = sheet->WsBool();
+        return wsBool && (wsBool->GetOptions() & kWsBoolDialog) != 0 ? TSheetKind::skDialog : TSheetKind::skWorksheet;
+    }
+    if (dynamic_cast<TChartSheet*>(&section) || type == kSheetTypeChart) return TSheetKind::skChart;
+    return type == kSheetTypeMacro || type == kSheetTypeModule ? TSheetKind::skMacro : TSheetKind::skOther;
+}
+
+TSheetVisible TXlsWorkbookFile::GetActiveSheetVisible() {
+    ActiveSheetSection();
+    return Workbook().Globals().GetSheetVisible(static_cast<std::size_t>(FActiveSheet - 1));
+}
+
+std::optional<TCellRange> TXlsWorkbookFile::GetUsedRange() {
+    TCellRange range;
+    if (!TWorkSheetValues(ActiveWorkSheet()).UsedRange(range.FirstRow, range.FirstCol, range.LastRow, range.LastCol))
+        return std::nullopt;
+    return TCellRange{range.FirstRow + 1, range.LastRow + 1, range.FirstCol + 1, range.LastCol + 1};
+}
 
 std::u16string TXlsWorkbookFile::GetActiveSheetName() {
     ActiveSheetSection();
@@ -265,6 +300,7 @@ void TXlsWorkbookFile::SetCellValue(int aRow, int aCol, const TVariant& Value) {
 void TXlsWorkbookFile::SetCellValueX(int aRow, int aCol, const TCellValue& Value) {
     TWorkSheet* sheet = ActiveWorkSheet();
     if (!sheet) return;
+    if (Value.XF >= 0) CheckFormatIndex(Value.XF, "XF");
     sheet->Cells().CellList().SetCellValue(aRow - 1, aCol - 1, Workbook().Globals().GetIs1904(), nullptr, Value);
     FIsFileModified = true;
 }
@@ -280,6 +316,7 @@ int TXlsWorkbookFile::GetCellFormat(int aRow, int aCol) {
 void TXlsWorkbookFile::SetCellFormat(int aRow, int aCol, int Value) {
     TWorkSheet* sheet = ActiveWorkSheet();
     if (!sheet) return;
+    CheckFormatIndex(Value, "XF");
     sheet->Cells().CellList().SetFormat(aRow - 1, aCol - 1, Value);
 }
 
@@ -353,6 +390,7 @@ void TXlsWorkbookFile::SetCellString(int aRow, int aCol, std::u16string_view Tex
 
 void TXlsWorkbookFile::SetCellString(int aRow, int aCol, std::u16string_view Text, const TCellFormat& Fm, int& FmXF,
                                      std::u16string_view DateFormat, std::u16string_view TimeFormat) {
+    if (FmXF >= 0) CheckFormatIndex(FmXF, "XF");
     StoreConverted(aRow, aCol, Text, &Fm, FmXF, DateFormat, TimeFormat);
 }
 
@@ -361,6 +399,7 @@ void TXlsWorkbookFile::SetCellStrings(int aRow, int aFirstCol, std::span<const s
                                       std::u16string_view TimeFormat) {
     TWorkSheet* sheet = ActiveWorkSheet();
     if (!sheet) return;
+    if (FmXF >= 0) CheckFormatIndex(FmXF, "XF");
     TCellList& cells = sheet->Cells().CellList();
     // A run of plain integers goes to the sheet in one step; any other text as SetCellString puts it.
     std::array<double, kMaxCol + 1> numbers;
@@ -399,28 +438,37 @@ int TXlsWorkbookFile::AddFormat(const TCellFormat& Fmt) {
 
 int TXlsWorkbookFile::AddFont(const TCellFont& Fmt) { return Workbook().Globals().AddFont(Fmt); }
 
+void TXlsWorkbookFile::CheckFormatIndex(int aIndex, std::string_view aProperty) {
+    const int count = FormatListCount();
+    if (aIndex < 0 || aIndex >= count) throw EEngineError(msg::IndexOutOfRange(aIndex, aProperty, 0, count - 1));
+}
+
+void TXlsWorkbookFile::CheckFontIndex(int aIndex) {
+    const int count = FontListCount();
+    if (aIndex < 0 || aIndex >= count) throw EEngineError(msg::IndexOutOfRange(aIndex, "FontList", 0, count - 1));
+}
+
+// An index outside the lists is refused rather than taken as entry 0, which a write would replace.
 TCellFormat TXlsWorkbookFile::GetFormatList(int index) {
-    TWorkbookGlobals& globals = Workbook().Globals();
-    const std::size_t count = globals.GetXF().Count();
-    const std::size_t position = index < 0 || static_cast<std::size_t>(index) >= count ? 0 : static_cast<std::size_t>(index);
-    return globals.GetFormatList(position);
+    CheckFormatIndex(index, "FormatList");
+    return Workbook().Globals().GetFormatList(static_cast<std::size_t>(index));
 }
 
 void TXlsWorkbookFile::SetFormatList(int index, const TCellFormat& Value) {
-    TWorkbookGlobals& globals = Workbook().Globals();
-    const std::size_t count = globals.GetXF().Count();
-    const std::size_t position = index < 0 || static_cast<std::size_t>(index) >= count ? 0 : static_cast<std::size_t>(index);
-    globals.SetFormatList(position, Value);
+    CheckFormatIndex(index, "FormatList");
+    Workbook().Globals().SetFormatList(static_cast<std::size_t>(index), Value);
 }
 
 int TXlsWorkbookFile::FormatListCount() { return static_cast<int>(Workbook().Globals().GetXF().Count()); }
 
 TCellFont TXlsWorkbookFile::GetFontList(int index) {
-    return Workbook().Globals().GetFonts().GetFont(index < 0 ? 0 : static_cast<std::size_t>(index));
+    CheckFontIndex(index);
+    return Workbook().Globals().GetFonts().GetFont(static_cast<std::size_t>(index));
 }
 
 void TXlsWorkbookFile::SetFontList(int index, const TCellFont& Value) {
-    Workbook().Globals().GetFonts().SetFont(index < 0 ? 0 : static_cast<std::size_t>(index), Value);
+    CheckFontIndex(index);
+    Workbook().Globals().GetFonts().SetFont(static_cast<std::size_t>(index), Value);
 }
 
 int TXlsWorkbookFile::FontListCount() { return static_cast<int>(Workbook().Globals().GetFonts().Count()) + 1; }

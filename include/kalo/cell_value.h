@@ -10,6 +10,9 @@ struct TCellValue {
     TVariant Value;
     int XF = -1;             // negative: keep the format the cell already has
     bool IsFormula = false;  // set when read from a formula cell; false when writing
+    // Set when read from an error cell or a formula whose result is an error; Value then holds the
+    // error's text ("#DIV/0!"). Ignored when writing.
+    bool IsError = false;
 };
 
 }  // namespace kalo::xls

@@ -4,9 +4,11 @@
 #include <stdexcept>
 #include <string>
 
+#include "kalo/export.h"
+
 namespace kalo {
 
-class EEngineError : public std::runtime_error {
+class KALO_API EEngineError : public std::runtime_error {
 public:
     explicit EEngineError(const std::string& message) : std::runtime_error(message) {}
 };

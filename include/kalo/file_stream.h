@@ -16,7 +16,7 @@ enum class TFileMode {
     Create          // a new file, or an existing one emptied; read and write
 };
 
-class TFileStream : public TStream {
+class KALO_API TFileStream : public TStream {
 public:
     TFileStream(const std::filesystem::path& path, TFileMode mode);
     // Over a descriptor already open for reading and writing, which the stream now owns: a new file

@@ -9,7 +9,7 @@
 
 namespace kalo {
 
-class TMemoryStream : public TStream {
+class KALO_API TMemoryStream : public TStream {
 public:
     TMemoryStream() = default;
     explicit TMemoryStream(std::vector<std::uint8_t> data) : FData(std::move(data)) {}

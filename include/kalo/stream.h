@@ -8,9 +8,11 @@
 #include <cstring>
 #include <span>
 
+#include "kalo/export.h"
+
 namespace kalo {
 
-class TStream {
+class KALO_API TStream {
 public:
     virtual ~TStream() = default;
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <utility>
 
+#include "kalo/export.h"
+
 namespace kalo::xls {
 
 enum class TVarType : std::uint8_t {
@@ -85,7 +87,7 @@ public:
 
     // The value as text, as error messages show it: numbers with up to 15 significant digits,
     // booleans as True/False, empty and null as "".
-    std::string ToText() const;
+    KALO_API std::string ToText() const;
 
     friend bool operator==(const TVariant& a, const TVariant& b) {
         return a.FType == b.FType && a.FFloat == b.FFloat && a.FInt == b.FInt && a.FString == b.FString;

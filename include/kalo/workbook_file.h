@@ -1,6 +1,6 @@
 #pragma once
-// The workbook file interface: everything a grid exporter needs from a spreadsheet file, and nothing
-// of how the file is made. Rows, columns and sheets are numbered from 1 here. Cell, size, format-of-
+// The workbook file interface: everything a program needs to read, change and write a spreadsheet
+// file, and nothing of how the file is made. Rows, columns and sheets are numbered from 1 here. Cell, size, format-of-
 // cell and page operations act on the active sheet (ActiveSheet), which is independent of the sheet
 // that is selected (shown as current) when the file is opened in a spreadsheet program.
 //
@@ -15,9 +15,13 @@
 #include <string>
 #include <string_view>
 
+#include <optional>
+
 #include "kalo/cell_format.h"
+#include "kalo/cell_range.h"
 #include "kalo/cell_value.h"
-#include "xls/records/sheet_records.h"
+#include "kalo/export.h"
+#include "kalo/sheet_kind.h"
 
 namespace kalo {
 class TStream;
@@ -39,7 +43,7 @@ using TOnGetFileNameEvent =
 using TOnGetOutStreamEvent =
     std::function<void(TWorkbookFile& Sender, int FileFormat, TStream*& OutStream)>;
 
-class TWorkbookFile {
+class KALO_API TWorkbookFile {
 public:
     virtual ~TWorkbookFile() = default;
 
@@ -54,6 +58,11 @@ public:
     virtual void SetActiveSheet(int Value) = 0;
     virtual std::u16string GetActiveSheetName() = 0;
     virtual void SetActiveSheetName(const std::u16string& Value) = 0;
+    virtual TSheetKind GetActiveSheetKind() = 0;
+    virtual TSheetVisible GetActiveSheetVisible() = 0;
+    // The smallest rectangle holding every cell record of the active sheet (blank cells that carry a
+    // format included); none for a sheet without cells or one that is not a worksheet.
+    virtual std::optional<TCellRange> GetUsedRange() = 0;
 
     // Sizes.
     virtual int GetColumnWidth(int aCol) = 0;

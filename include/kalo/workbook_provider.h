@@ -8,7 +8,7 @@
 
 namespace kalo::xls {
 
-class TWorkbookProvider {
+class KALO_API TWorkbookProvider {
 public:
     virtual ~TWorkbookProvider() = default;
     // A new file object, owned by the caller.

@@ -5,7 +5,7 @@
 
 namespace kalo::xls {
 
-class TXlsProvider : public TWorkbookProvider {
+class KALO_API TXlsProvider : public TWorkbookProvider {
 public:
     std::unique_ptr<TWorkbookFile> GetWorkbook() override;
 

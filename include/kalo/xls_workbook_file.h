@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "kalo/workbook_file.h"
@@ -19,7 +21,7 @@ class TWorkSheet;
 class TSheet;
 class TWorkbookProvider;
 
-class TXlsWorkbookFile : public TWorkbookFile {
+class KALO_API TXlsWorkbookFile : public TWorkbookFile {
 public:
     // aAdapter, when given, names the formats Save writes and the folder OpenFileAndSearch looks in.
     explicit TXlsWorkbookFile(const TWorkbookProvider* aAdapter = nullptr, bool aAllowOverwritingFiles = false);
@@ -33,9 +35,12 @@ public:
     void SetCellValueX(int aRow, int aCol, const TCellValue& Value) override;
 
     int GetActiveSheet() const override { return FActiveSheet; }
-    void SetActiveSheet(int Value) override { FActiveSheet = Value; }
+    void SetActiveSheet(int Value) override;
     std::u16string GetActiveSheetName() override;
     void SetActiveSheetName(const std::u16string& Value) override;
+    TSheetKind GetActiveSheetKind() override;
+    TSheetVisible GetActiveSheetVisible() override;
+    std::optional<TCellRange> GetUsedRange() override;
 
     int GetColumnWidth(int aCol) override;
     int GetColumnWidthHiddenIsZero(int aCol) override;
@@ -136,6 +141,9 @@ private:
     void LoadContainer(TStream& aStream);
     // The empty worksheet new and cleared worksheets start from.
     const TWorkSheet& BlankSheet();
+    // The engine's index error unless aIndex names an XF, or a font, of the workbook.
+    void CheckFormatIndex(int aIndex, std::string_view aProperty);
+    void CheckFontIndex(int aIndex);
     void OpenFileAndOrSearch(const std::filesystem::path& FileName, bool Search);
     void SaveXls(TStream& aOut);
     std::string DelimitedText(char16_t aSeparator);

@@ -142,10 +142,10 @@ TEST_F(XlsWorkbookFile, SheetNumbersOutOfRange) {
     ExpectEngineError([&] { File.DeleteSheet(1); }, msg::NoVisibleSheets());
     EXPECT_EQ(File.SheetCount(), 1);
 
-    // Any active sheet is accepted; operations on it then fail.
-    File.SetActiveSheet(5);
-    EXPECT_EQ(File.GetActiveSheet(), 5);
-    ExpectEngineError([&] { File.SetCellString(1, 1, u"1"); }, msg::ListIndexOutOfBounds(4));
+    // An active sheet the workbook does not have is refused, and the active sheet stays.
+    ExpectEngineError([&] { File.SetActiveSheet(5); }, msg::SheetNumberInvalid(4, 0, 0));
+    ExpectEngineError([&] { File.SetActiveSheet(0); }, msg::SheetNumberInvalid(-1, 0, 0));
+    EXPECT_EQ(File.GetActiveSheet(), 1);
 }
 
 TEST_F(XlsWorkbookFile, DeletingTheLastSheetsKeepsAnActiveAndSelectedSheet) {

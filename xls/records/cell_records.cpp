@@ -25,6 +25,9 @@ std::u16string ReadText(const TBaseRecord& aRecord, std::size_t aPos) {
     return text;
 }
 
+// The kind of a formula's stored result when its bytes 12..13 are 0xFFFF (byte 6).
+constexpr std::uint8_t kFormulaResultError = 2;
+
 TVariant FormulaValue(const TFormulaRecord& aFormula) {
     const std::uint8_t* d = aFormula.GetData().data();
     if (aFormula.GetDataSize() < 14) return {};
@@ -32,7 +35,7 @@ TVariant FormulaValue(const TFormulaRecord& aFormula) {
     switch (d[6]) {
     case 1:
         return TVariant(d[8] != 0);
-    case 2:
+    case kFormulaResultError:
         return TVariant(BoolErrErrorText(d[8]));
     case 0:
         if (const TBaseRecord* text = aFormula.GetStringRecord()) return ReadText(*text, 0);
@@ -197,6 +200,15 @@ TVariant CellRecordValue(const TBaseRecord& aRecord) {
     if (auto* rich = dynamic_cast<const TRStringRecord*>(&aRecord)) return rich->GetAsString();
     if (auto* formula = dynamic_cast<const TFormulaRecord*>(&aRecord)) return FormulaValue(*formula);
     return {};
+}
+
+bool CellRecordHoldsError(const TBaseRecord& aRecord) {
+    if (auto* boolErr = dynamic_cast<const TBoolErrRecord*>(&aRecord)) return boolErr->IsError();
+    if (auto* formula = dynamic_cast<const TFormulaRecord*>(&aRecord)) {
+        const std::uint8_t* d = formula->GetData().data();
+        return formula->GetDataSize() >= 14 && get_u16(d, 12) == 0xFFFF && d[6] == kFormulaResultError;
+    }
+    return false;
 }
 
 }  // namespace kalo::xls

@@ -263,5 +263,7 @@ protected:
 // error text, LABEL and RSTRING their text, FORMULA its cached result (text from its STRING record).
 // Other records answer empty.
 TVariant CellRecordValue(const TBaseRecord& aRecord);
+// Whether that value is an error: a BOOLERR error, or a formula whose stored result is one.
+bool CellRecordHoldsError(const TBaseRecord& aRecord);
 
 }  // namespace kalo::xls

@@ -413,6 +413,7 @@ bool TCellList::GetCellValue(int aRow, int aCol, TRTFRunList* aRuns, TCellValue&
     CheckColumn(aCol);
     aValue.Value = TVariant();
     aValue.IsFormula = false;
+    aValue.IsError = false;
     if (aRuns) aRuns->clear();
     std::size_t index;
     const auto row = static_cast<std::size_t>(aRow);
@@ -432,6 +433,7 @@ bool TCellList::GetCellValue(int aRow, int aCol, TRTFRunList* aRuns, TCellValue&
     case TCellKind::BoolErr:
         aValue.Value = cell.BoolErrIsError() ? TVariant(BoolErrErrorText(cell.BoolErrValue()))
                                              : TVariant(cell.BoolErrValue() != 0);
+        aValue.IsError = cell.BoolErrIsError();
         break;
     case TCellKind::LabelSST:
         aValue.Value = FSST->GetText(cell.SSTEntry());
@@ -440,6 +442,7 @@ bool TCellList::GetCellValue(int aRow, int aCol, TRTFRunList* aRuns, TCellValue&
     case TCellKind::Record:
         aValue.Value = CellRecordValue(*cells.RecordOf(cell));
         aValue.IsFormula = cells.RecordOf(cell)->GetId() == kIdFormula;
+        aValue.IsError = CellRecordHoldsError(*cells.RecordOf(cell));
         if (aRuns)
             if (auto* rich = dynamic_cast<const TRStringRecord*>(cells.RecordOf(cell))) *aRuns = rich->GetAsRichString().RTFRuns;
         break;

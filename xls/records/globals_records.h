@@ -22,11 +22,10 @@
 #include <string_view>
 #include <vector>
 
+#include "kalo/sheet_kind.h"
 #include "xls/records/base_record.h"
 
 namespace kalo::xls {
-
-enum class TSheetVisible : std::uint8_t { sv_Visible, sv_Hidden, sv_VeryHidden };
 
 class TBoundSheetRecord : public TBaseRecord {
 public:

@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "kalo/cell_range.h"
 #include "xls/records/base_record.h"
 
 namespace kalo::xls {
@@ -144,15 +145,6 @@ public:
 protected:
     TDimensionsRecord(const TDimensionsRecord&) = default;
     std::unique_ptr<TBaseRecord> DoCopyTo() const override;
-};
-
-// One merged range, 0-based and inclusive.
-struct TMergedRange {
-    int FirstRow = 0;
-    int LastRow = 0;
-    int FirstCol = 0;
-    int LastCol = 0;
-    friend bool operator==(const TMergedRange&, const TMergedRange&) = default;
 };
 
 class TCellMergingRecord : public TBaseRecord {
