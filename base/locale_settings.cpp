@@ -1,6 +1,6 @@
 #include "base/locale_settings.h"
 
-#include "base/utf_text.h"
+#include "kalo/utf_text.h"
 
 #include <langinfo.h>
 #include <locale.h>

@@ -1,4 +1,4 @@
-#include "base/utf_text.h"
+#include "kalo/utf_text.h"
 
 namespace kalo {
 

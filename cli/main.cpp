@@ -16,7 +16,7 @@
 #include "cli/order_list.h"
 #include "cli/order_text.h"
 #include "cli/save_format_text.h"
-#include "base/utf_text.h"
+#include "kalo/utf_text.h"
 #include "export/cell_grid.h"
 #include "export/square_file_export.h"
 #include "squares/magic_check.h"

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "base/utf_text.h"
+#include "kalo/utf_text.h"
 
 namespace kalo::gridexport {
 

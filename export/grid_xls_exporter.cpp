@@ -7,7 +7,7 @@
 #include "base/engine_messages.h"
 #include "base/file_replace.h"
 #include "export/sheet_export.h"
-#include "base/utf_text.h"
+#include "kalo/utf_text.h"
 #include "kalo/xls_provider.h"
 #include "kalo/xls_workbook_file.h"
 

@@ -1,6 +1,6 @@
 #include "ole2/ole2_file.h"
 
-#include "base/utf_text.h"
+#include "kalo/utf_text.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "xls/delimited_text.h"
+#include "kalo/delimited_text.h"
 
-#include "base/utf_text.h"
+#include "kalo/utf_text.h"
 
 #include <charconv>
 #include <cmath>

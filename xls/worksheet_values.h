@@ -1,7 +1,7 @@
 #pragma once
 // A worksheet's values as the delimited-text writers read them.
 
-#include "xls/delimited_text.h"
+#include "kalo/delimited_text.h"
 
 namespace kalo::xls {
 

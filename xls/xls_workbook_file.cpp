@@ -13,7 +13,7 @@
 #include "ole2/ole2_file.h"
 #include "resources/resources.h"
 #include "xls/cell_text.h"
-#include "xls/delimited_text.h"
+#include "kalo/delimited_text.h"
 #include "xls/records/workbook.h"
 #include "kalo/workbook_provider.h"
 #include "xls/worksheet_values.h"

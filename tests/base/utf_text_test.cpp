@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "base/utf_text.h"
+#include "kalo/utf_text.h"
 
 namespace kalo {
 namespace {

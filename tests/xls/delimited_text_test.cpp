@@ -3,7 +3,7 @@
 #include <map>
 #include <utility>
 
-#include "xls/delimited_text.h"
+#include "kalo/delimited_text.h"
 
 namespace kalo::xls {
 namespace {

@@ -1,6 +1,6 @@
 #include "xls/records/bound_sheets.h"
 
-#include "base/utf_text.h"
+#include "kalo/utf_text.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "kalo/variant.h"
 
-#include "base/utf_text.h"
+#include "kalo/utf_text.h"
 
 #include <cstdio>
 

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "base/little_endian.h"
-#include "base/utf_text.h"
+#include "kalo/utf_text.h"
 #include "kalo/file_stream.h"
 #include "ole2/ole2_file.h"
 #include "support/run_process.h"

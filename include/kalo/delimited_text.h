@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "kalo/export.h"
+
 namespace kalo::xls {
 
 enum class TSheetValueKind { Empty, Number, Boolean, Text };
@@ -18,7 +20,7 @@ struct TSheetValue {
 };
 
 // The values of one sheet, 0-based, inside the rectangle the sheet uses.
-class TSheetValueSource {
+class KALO_API TSheetValueSource {
 public:
     virtual ~TSheetValueSource() = default;
     // False for a sheet without values; otherwise the used rectangle, last row and column included.
@@ -27,9 +29,9 @@ public:
 };
 
 // The text of the used rectangle; cells before it are not written (the file starts at its corner).
-std::string WriteDelimitedText(const TSheetValueSource& source, char16_t separator);
+KALO_API std::string WriteDelimitedText(const TSheetValueSource& source, char16_t separator);
 
 // One field as written between separators.
-void AppendDelimitedField(std::string& out, const TSheetValue& value, char16_t separator);
+KALO_API void AppendDelimitedField(std::string& out, const TSheetValue& value, char16_t separator);
 
 }  // namespace kalo::xls
