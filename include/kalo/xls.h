@@ -14,5 +14,6 @@
 #include "kalo/stream.h"
 #include "kalo/utf_text.h"
 #include "kalo/variant.h"
+#include "kalo/version.h"
 #include "kalo/workbook_file.h"
 #include "kalo/xls_workbook_file.h"
