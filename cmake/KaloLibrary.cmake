@@ -52,8 +52,10 @@ add_library(kalo::xls-static ALIAS kalo-xls-static)
 set(library_package libkalo-xls1)
 set(dev_package libkalo-xls-dev)
 set(cmake_package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/KaloXls)
+# Shared libraries are not programs: Debian installs them without the executable bits.
 install(TARGETS kalo-xls EXPORT KaloXlsTargets
-  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT ${library_package} NAMELINK_COMPONENT ${dev_package})
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT ${library_package} NAMELINK_COMPONENT ${dev_package}
+  PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 install(TARGETS kalo-xls-static EXPORT KaloXlsTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT ${dev_package})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/kalo DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}

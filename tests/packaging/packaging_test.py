@@ -1,7 +1,8 @@
 """The installed files and the Debian package, checked with the desktop's and Debian's own tools.
 
-Run by CTest with the build tree in KALO_BUILD_DIR, the project version in KALO_VERSION and the built
-kalo in KALO_CLI; name the test classes to run on the command line.
+Run by CTest with the build tree in KALO_BUILD_DIR, the source tree in KALO_SOURCE_DIR, the project
+version in KALO_VERSION, the library folder under the prefix in KALO_LIBDIR, the build type in
+KALO_BUILD_TYPE and the built kalo in KALO_CLI; name the test classes to run on the command line.
 """
 
 import configparser
@@ -18,15 +19,27 @@ import xml.etree.ElementTree as ElementTree
 from pathlib import Path
 
 BUILD_DIR = Path(os.environ["KALO_BUILD_DIR"])
+SOURCE_DIR = Path(os.environ["KALO_SOURCE_DIR"])
 VERSION = os.environ["KALO_VERSION"]
+LIBDIR = os.environ["KALO_LIBDIR"]
+BUILD_TYPE = os.environ["KALO_BUILD_TYPE"]
 CLI = os.environ["KALO_CLI"]
+
+def files_under_source(folder):
+    root = SOURCE_DIR / folder
+    return {path.relative_to(root).as_posix() for path in root.rglob("*") if path.is_file()} if root.is_dir() else set()
+
 
 # The name users' desktops know the program by: changing it orphans their menu entries and settings.
 APP_ID = "io.github.velmora.QuadradosMagicos"
 PACKAGE = "velmora-quadrados"
+LIBRARY_PACKAGE = "libkalo-xls1"
+DEV_PACKAGE = "libkalo-xls-dev"
+LIBRARY_VERSION = f"{VERSION}.0" if VERSION.count(".") == 1 else VERSION
+MAJOR = VERSION.split(".")[0]
 
-# Everything an install puts under its prefix, and nothing else.
-EXPECTED_FILES = {
+# Everything an install puts under its prefix, and nothing else, by the package it goes into.
+PROGRAM_FILES = {
     "bin/kalo",
     "bin/velmora-quadrados",
     f"share/applications/{APP_ID}.desktop",
@@ -40,6 +53,27 @@ EXPECTED_FILES = {
     f"share/doc/{PACKAGE}/copyright",
     f"share/doc/{PACKAGE}/changelog.gz",
 }
+LIBRARY_FILES = {
+    f"{LIBDIR}/libkalo-xls.so.{MAJOR}",
+    f"{LIBDIR}/libkalo-xls.so.{LIBRARY_VERSION}",
+    f"share/doc/{LIBRARY_PACKAGE}/copyright",
+    f"share/doc/{LIBRARY_PACKAGE}/changelog.gz",
+}
+DEV_FILES = {
+    f"{LIBDIR}/libkalo-xls.so",
+    f"{LIBDIR}/libkalo-xls.a",
+    f"{LIBDIR}/pkgconfig/kalo-xls.pc",
+    f"{LIBDIR}/cmake/KaloXls/KaloXlsConfig.cmake",
+    f"{LIBDIR}/cmake/KaloXls/KaloXlsConfigVersion.cmake",
+    f"{LIBDIR}/cmake/KaloXls/KaloXlsTargets.cmake",
+    f"{LIBDIR}/cmake/KaloXls/KaloXlsTargets-{BUILD_TYPE}.cmake",
+    "include/kalo/version.h",
+    f"share/doc/{DEV_PACKAGE}/copyright",
+    f"share/doc/{DEV_PACKAGE}/changelog.gz",
+} | {f"include/kalo/{header.name}" for header in (SOURCE_DIR / "include/kalo").glob("*.h")} \
+  | {f"share/doc/{DEV_PACKAGE}/examples/{name}" for name in files_under_source("examples")}
+FILES_BY_PACKAGE = {PACKAGE: PROGRAM_FILES, LIBRARY_PACKAGE: LIBRARY_FILES, DEV_PACKAGE: DEV_FILES}
+EXPECTED_FILES = PROGRAM_FILES | LIBRARY_FILES | DEV_FILES
 
 # A command-line option as --help and the manual page write it: -h, --out, --orders.
 OPTION = re.compile(r"(?<![\w-])--?[A-Za-z][\w-]*")
@@ -52,7 +86,12 @@ def run(arguments, **options):
 
 
 def files_under(root):
-    return {path.relative_to(root).as_posix() for path in Path(root).rglob("*") if not path.is_dir()}
+    return {path.relative_to(root).as_posix() for path in Path(root).rglob("*")
+            if path.is_symlink() or not path.is_dir()}
+
+
+def expected_mode(name):
+    return 0o755 if name.startswith("bin/") else 0o644
 
 
 def png_size(path):
@@ -160,7 +199,7 @@ class StagedInstallTest(unittest.TestCase):
         self.assertEqual(files_under(self.stage), {f"usr/{name}" for name in EXPECTED_FILES})
         for name in EXPECTED_FILES:
             mode = (self.usr / name).stat().st_mode & 0o777
-            self.assertEqual(mode, 0o755 if name.startswith("bin/") else 0o644, name)
+            self.assertEqual(mode, expected_mode(name), name)
 
     def test_desktop_entry_is_valid_and_names_what_is_installed(self):
         entry_file = self.usr / f"share/applications/{APP_ID}.desktop"
@@ -236,31 +275,37 @@ class DebPackageTest(unittest.TestCase):
     def tearDownClass(cls):
         cls.work.cleanup()
 
-    def deb(self):
-        self.assertEqual([deb.name for deb in self.debs], [f"{PACKAGE}_{VERSION}_{self.architecture}.deb"])
-        return self.debs[0]
+    def deb(self, package=PACKAGE):
+        names = {f"{name}_{VERSION}_{self.architecture}.deb": name for name in FILES_BY_PACKAGE}
+        self.assertEqual(sorted(deb.name for deb in self.debs), sorted(names))
+        return next(deb for deb in self.debs if names[deb.name] == package)
 
-    def test_holds_the_installed_files_owned_by_root_with_debian_modes(self):
-        listing = run(["dpkg-deb", "--contents", str(self.deb())])
-        self.assertEqual(listing.returncode, 0, listing.stderr)
-        files = {}
-        for line in listing.stdout.splitlines():
-            mode, owner, _size, _date, _time, name = line.split(maxsplit=5)
-            self.assertEqual(owner, "root/root", line)
-            if mode.startswith("d"):
-                self.assertEqual(mode, "drwxr-xr-x", line)
-            else:
-                files[name.removeprefix("./")] = mode
-        self.assertEqual(set(files), {f"usr/{name}" for name in EXPECTED_FILES})
-        for name, mode in files.items():
-            self.assertEqual(mode, "-rwxr-xr-x" if name.startswith("usr/bin/") else "-rw-r--r--", name)
+    def fields(self, package, names):
+        deb = str(self.deb(package))
+        return {name: run(["dpkg-deb", "--field", deb, name]).stdout.strip() for name in names}
+
+    def test_each_holds_its_installed_files_owned_by_root_with_debian_modes(self):
+        for package, expected in FILES_BY_PACKAGE.items():
+            with self.subTest(package=package):
+                listing = run(["dpkg-deb", "--contents", str(self.deb(package))])
+                self.assertEqual(listing.returncode, 0, listing.stderr)
+                files = {}
+                for line in listing.stdout.splitlines():
+                    mode, owner, _size, _date, _time, name = line.split(maxsplit=5)
+                    self.assertEqual(owner, "root/root", line)
+                    if mode.startswith("d"):
+                        self.assertEqual(mode, "drwxr-xr-x", line)
+                    else:
+                        files[name.removeprefix("./").partition(" -> ")[0]] = mode
+                self.assertEqual(set(files), {f"usr/{name}" for name in expected})
+                for name, mode in files.items():
+                    if not mode.startswith("l"):
+                        self.assertEqual(mode, "-rwxr-xr-x" if expected_mode(name.removeprefix("usr/")) == 0o755
+                                         else "-rw-r--r--", name)
 
     def test_fields(self):
-        deb = str(self.deb())
-        fields = {}
-        for name in ("Package", "Version", "Architecture", "Section", "Priority", "Maintainer", "Homepage",
-                     "Depends", "Description", "Installed-Size"):
-            fields[name] = run(["dpkg-deb", "--field", deb, name]).stdout.strip()
+        fields = self.fields(PACKAGE, ("Package", "Version", "Architecture", "Section", "Priority", "Maintainer",
+                                       "Homepage", "Depends", "Description", "Installed-Size"))
         self.assertEqual(fields["Package"], PACKAGE)
         self.assertEqual(fields["Version"], VERSION)
         self.assertEqual(fields["Architecture"], self.architecture)
@@ -274,12 +319,35 @@ class DebPackageTest(unittest.TestCase):
         self.assertIn("kalo", extended)
 
         # Found by dpkg-shlibdeps in the binaries, each with the version it needs; the platform plugin
-        # is named by hand.
-        depends = {match.group(1): match.group(2) for match in
-                   re.finditer(r"([a-z0-9.+-]+)(?: \(([^)]*)\))?(?:, |$)", fields["Depends"])}
+        # is named by hand. The programs carry the engine linked in: no dependency on its library.
+        depends = parse_depends(fields["Depends"])
         for library in ("libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6"):
             self.assertRegex(depends.get(library) or "", r"^>= ", f"{library} in {fields['Depends']}")
         self.assertIn("qt6-qpa-plugins", depends)
+        self.assertNotIn(LIBRARY_PACKAGE, depends)
+
+    def test_library_packages_fields_and_control_files(self):
+        names = ("Package", "Version", "Section", "Depends", "Description")
+        library = self.fields(LIBRARY_PACKAGE, names)
+        dev = self.fields(DEV_PACKAGE, names)
+        self.assertEqual((library["Package"], library["Version"], library["Section"]), (LIBRARY_PACKAGE, VERSION, "libs"))
+        self.assertEqual((dev["Package"], dev["Version"], dev["Section"]), (DEV_PACKAGE, VERSION, "libdevel"))
+        for fields in (library, dev):
+            synopsis, _, extended = fields["Description"].partition("\n")
+            self.assertTrue(synopsis and extended, fields["Description"])
+        library_depends = parse_depends(library["Depends"])
+        for needed in ("libc6", "libstdc++6"):
+            self.assertRegex(library_depends.get(needed) or "", r"^>= ", library["Depends"])
+        self.assertEqual(parse_depends(dev["Depends"]), {LIBRARY_PACKAGE: f"= {VERSION}"})
+
+        # Programs built against the library depend on this package through its shlibs file; the
+        # linker cache is refreshed by the ldconfig trigger.
+        control = self.work_dir / "library-control"
+        result = run(["dpkg-deb", "--control", str(self.deb(LIBRARY_PACKAGE)), str(control)])
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual((control / "shlibs").read_text().split("\n")[0],
+                         f"libkalo-xls {MAJOR} {LIBRARY_PACKAGE} (>= {VERSION})")
+        self.assertIn("activate-noawait ldconfig", (control / "triggers").read_text().splitlines())
 
     def test_extracted_package_runs_kalo(self):
         root = self.work_dir / "extracted"
@@ -293,11 +361,64 @@ class DebPackageTest(unittest.TestCase):
             self.assertIn("ELF", description, binary.name)
             self.assertNotIn("not stripped", description, binary.name)
 
+    def test_program_builds_against_the_extracted_library_packages(self):
+        root = self.work_dir / "library"
+        for package in (LIBRARY_PACKAGE, DEV_PACKAGE):
+            result = run(["dpkg-deb", "--extract", str(self.deb(package)), str(root)])
+            self.assertEqual(result.returncode, 0, result.stderr)
+        lib = root / "usr" / LIBDIR
+        self.assertNotIn("not stripped", run(["file", "--brief", "--dereference", str(lib / "libkalo-xls.so")]).stdout)
+        environment = dict(os.environ, PKG_CONFIG_PATH=str(lib / "pkgconfig"), PKG_CONFIG_LIBDIR="/nonexistent")
+        flags = run(["pkg-config", "--cflags", "--libs", "kalo-xls"], env=environment)
+        self.assertEqual(flags.returncode, 0, flags.stderr)
+        source = self.work_dir / "new_book.cpp"
+        source.write_text(NEW_BOOK_PROGRAM)
+        program = self.work_dir / "new_book"
+        result = run(["g++", "-std=c++20", str(source), "-o", str(program), *flags.stdout.split()])
+        self.assertEqual(result.returncode, 0, result.stderr)
+        result = run([str(program)], env=dict(os.environ, LD_LIBRARY_PATH=str(lib)))
+        self.assertEqual((result.returncode, result.stdout), (0, f"{VERSION}.0 Sheet1 42\n"), result.stderr)
+        # The program found the packaged library, not one installed on the machine.
+        result = run(["ldd", str(program)], env=dict(os.environ, LD_LIBRARY_PATH=str(lib)))
+        self.assertIn(f"libkalo-xls.so.{MAJOR} => {lib}/", result.stdout)
+
     def test_lintian_finds_no_errors(self):
-        result = run(["lintian", "--fail-on", "error", "--tag-display-limit", "0", str(self.deb())])
-        print(result.stdout, end="", file=sys.stderr)
-        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
-        self.assertNotRegex(result.stdout, r"(?m)^E: ")
+        for package in FILES_BY_PACKAGE:
+            with self.subTest(package=package):
+                result = run(["lintian", "--fail-on", "error", "--tag-display-limit", "0", str(self.deb(package))])
+                print(result.stdout, end="", file=sys.stderr)
+                self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+                self.assertNotRegex(result.stdout, r"(?m)^E: ")
+
+
+# A program of a user of libkalo-xls-dev: makes a workbook in memory, loads it back, prints what it read.
+NEW_BOOK_PROGRAM = r"""
+#include <cstdio>
+#include "kalo/xls.h"
+
+int main() {
+    kalo::TMemoryStream saved;
+    {
+        kalo::xls::TXlsWorkbookFile book;
+        book.Connect();
+        book.NewFile(1);
+        book.SetCellValue(1, 1, kalo::xls::TVariant(42.0));
+        book.Save(false, {}, {}, {}, &saved);
+    }
+    kalo::xls::TXlsWorkbookFile book;
+    book.Connect();
+    saved.Seek(0);
+    book.LoadFromStream(saved);
+    book.SetActiveSheet(1);
+    std::printf("%s %s %g\n", KALO_XLS_VERSION_STRING, kalo::Utf16ToUtf8(book.GetActiveSheetName()).c_str(),
+                book.GetCellValueX(1, 1).Value.AsDouble());
+}
+"""
+
+
+def parse_depends(field):
+    return {match.group(1): match.group(2) for match in
+            re.finditer(r"([a-z0-9.+-]+)(?: \(([^)]*)\))?(?:, |$)", field)}
 
 
 if __name__ == "__main__":
