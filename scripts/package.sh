@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the Debian package build-package/velmora-quadrados_VERSION_ARCH.deb from the optimised build
-# (the tree scripts/run.sh and scripts/test.sh build too) and shows what lintian says about it; an
-# error from lintian fails the run.
+# Builds the Debian packages build-package/NAME_VERSION_ARCH.deb (velmora-quadrados, the programs;
+# libkalo-xls1, the engine's shared library; libkalo-xls-dev, what building against it needs) from the
+# optimised build (the tree scripts/run.sh and scripts/test.sh build too) and shows what lintian says
+# about each; an error from lintian fails the run.
 #   scripts/package.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,6 +19,8 @@ if [ -f "$manifest" ]; then cp "$manifest" "$kept"; fi
 restore_manifest() { if [ -f "$kept" ]; then mv "$kept" "$manifest"; else rm -f "$manifest"; fi; }
 trap restore_manifest EXIT
 cpack -G DEB --config build/CPackConfig.cmake -B build-package >/dev/null
-deb=$(ls build-package/*.deb)
-lintian --fail-on error --tag-display-limit 0 "$deb"
-echo "Built $deb; install it with: apt install ./$deb"
+debs=(build-package/*.deb)
+for deb in "${debs[@]}"; do
+  lintian --fail-on error --tag-display-limit 0 "$deb"
+done
+echo "Built ${debs[*]}; install the programs with: apt install ./build-package/velmora-quadrados_*.deb"
