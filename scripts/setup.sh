@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev fonts-dejavu-core
   python3 python3-olefile python3-xlrd
   librsvg2-bin
-  desktop-file-utils appstream man-db dpkg-dev file lintian
+  desktop-file-utils appstream man-db dpkg-dev file lintian abigail-tools
   clang clang-tidy libclang-rt-dev
 )
 
