@@ -81,15 +81,16 @@ class ExportTest(unittest.TestCase):
 
 class AbiTest(unittest.TestCase):
     def test_compatible_with_the_first_release(self):
-        """abidiff's exit status is a bit mask: 1 an error, 2 a usage error, 4 an ABI change (an addition
-        is one), 8 an incompatible change. Additions are allowed within a major version."""
+        """abidiff's exit status is a bit mask: 1 an error, 2 a usage error, 4 a change of a function's or
+        type's ABI (a class's layout, a parameter's type), 8 a removed function. New functions and types
+        are allowed within a major version and left out of the comparison."""
         with tempfile.TemporaryDirectory() as work:
             result = run(["abidiff", "--no-added-syms", "--headers-dir2", str(PUBLIC_DIR / "kalo"),
                           "--headers-dir2", str(GENERATED_DIR / "kalo"), os.environ["KALO_ABI_BASELINE"],
                           str(LIBRARY)], cwd=work)
-        self.assertEqual(result.returncode & (1 | 2 | 8), 0,
-                         "libkalo-xls.so is not compatible with the stored ABI (see the README to refresh it "
-                         "after a deliberate change of major version):\n" + result.stdout + result.stderr)
+        self.assertEqual(result.returncode, 0,
+                         "libkalo-xls.so is not compatible with the stored ABI (the README says when and how "
+                         "to refresh it):\n" + result.stdout + result.stderr)
 
 
 if __name__ == "__main__":
