@@ -58,6 +58,13 @@ install(TARGETS kalo-xls EXPORT KaloXlsTargets
   PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 install(TARGETS kalo-xls-static EXPORT KaloXlsTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT ${dev_package})
+# A stripping install (the packages') strips the archive's debug information as Debian does; its
+# symbols stay, for the linker.
+install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+  execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-debug
+    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:kalo-xls-static>\"
+    COMMAND_ERROR_IS_FATAL ANY)
+endif()" COMPONENT ${dev_package})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/kalo DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
   COMPONENT ${dev_package} FILES_MATCHING PATTERN "*.h")
 install(FILES ${PROJECT_BINARY_DIR}/include/kalo/version.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kalo

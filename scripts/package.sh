@@ -9,18 +9,25 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-# cpack installs from the build tree, which rewrites build/install_manifest.txt: keep the list of an
-# own `cmake --install build`, by which the README removes that install again.
-manifest=build/install_manifest.txt
-kept=build-package/install_manifest.kept
+# cpack installs from the build tree, which rewrites build/install_manifest.txt (and, per component,
+# install_manifest_COMPONENT.txt): keep the lists of an own `cmake --install build`, by which the README
+# removes that install again.
+kept=build-package/install_manifests.kept
 mkdir -p build-package
-rm -f build-package/*.deb "$kept"
-if [ -f "$manifest" ]; then cp "$manifest" "$kept"; fi
-restore_manifest() { if [ -f "$kept" ]; then mv "$kept" "$manifest"; else rm -f "$manifest"; fi; }
-trap restore_manifest EXIT
+rm -rf build-package/*.deb "$kept"
+mkdir "$kept"
+for manifest in build/install_manifest*.txt; do
+  if [ -f "$manifest" ]; then cp "$manifest" "$kept/"; fi
+done
+restore_manifests() {
+  rm -f build/install_manifest*.txt
+  for manifest in "$kept"/*; do
+    if [ -f "$manifest" ]; then mv "$manifest" build/; fi
+  done
+  rmdir "$kept"
+}
+trap restore_manifests EXIT
 cpack -G DEB --config build/CPackConfig.cmake -B build-package >/dev/null
 debs=(build-package/*.deb)
-for deb in "${debs[@]}"; do
-  lintian --fail-on error --tag-display-limit 0 "$deb"
-done
+lintian --fail-on error --tag-display-limit 0 "${debs[@]}"
 echo "Built ${debs[*]}; install the programs with: apt install ./build-package/velmora-quadrados_*.deb"

@@ -103,17 +103,18 @@ def png_size(path):
 
 @contextlib.contextmanager
 def build_tree_manifest_kept():
-    """Installs from the build tree (cpack's too) rewrite its install_manifest.txt, by which a user removes
-    what an own `cmake --install build` put in place; the tests leave it as they found it."""
-    manifest = BUILD_DIR / "install_manifest.txt"
-    before = manifest.read_bytes() if manifest.exists() else None
+    """Installs from the build tree (cpack's too) rewrite its install_manifest.txt (and, per component,
+    install_manifest_COMPONENT.txt), by which a user removes what an own `cmake --install build` put in
+    place; the tests leave them as they found them."""
+    manifests = lambda: set(BUILD_DIR.glob("install_manifest*.txt"))
+    before = {manifest: manifest.read_bytes() for manifest in manifests()}
     try:
         yield
     finally:
-        if before is None:
-            manifest.unlink(missing_ok=True)
-        else:
-            manifest.write_bytes(before)
+        for manifest in manifests() - set(before):
+            manifest.unlink()
+        for manifest, text in before.items():
+            manifest.write_bytes(text)
 
 
 def install(prefix, destdir=None):
@@ -382,13 +383,21 @@ class DebPackageTest(unittest.TestCase):
         result = run(["ldd", str(program)], env=dict(os.environ, LD_LIBRARY_PATH=str(lib)))
         self.assertIn(f"libkalo-xls.so.{MAJOR} => {lib}/", result.stdout)
 
+        # The static library, stripped of its debug information, still links.
+        static_program = self.work_dir / "new_book_static"
+        result = run(["g++", "-std=c++20", str(source), "-o", str(static_program), f"-I{root}/usr/include",
+                      str(lib / "libkalo-xls.a")])
+        self.assertEqual(result.returncode, 0, result.stderr)
+        result = run([str(static_program)])
+        self.assertEqual((result.returncode, result.stdout), (0, f"{VERSION}.0 Sheet1 42\n"), result.stderr)
+
     def test_lintian_finds_no_errors(self):
-        for package in FILES_BY_PACKAGE:
-            with self.subTest(package=package):
-                result = run(["lintian", "--fail-on", "error", "--tag-display-limit", "0", str(self.deb(package))])
-                print(result.stdout, end="", file=sys.stderr)
-                self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
-                self.assertNotRegex(result.stdout, r"(?m)^E: ")
+        # One run over the three: most of lintian's time goes into starting up.
+        debs = [str(self.deb(package)) for package in FILES_BY_PACKAGE]
+        result = run(["lintian", "--fail-on", "error", "--tag-display-limit", "0", *debs])
+        print(result.stdout, end="", file=sys.stderr)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertNotRegex(result.stdout, r"(?m)^E: ")
 
 
 # A program of a user of libkalo-xls-dev: makes a workbook in memory, loads it back, prints what it read.
