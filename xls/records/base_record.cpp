@@ -12,7 +12,6 @@
 #include "base/engine_messages.h"
 #include "base/little_endian.h"
 #include "kalo/stream.h"
-#include "xls/records/base_record_list.h"
 #include "xls/records/record_ids.h"
 
 namespace kalo::xls {

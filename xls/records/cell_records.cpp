@@ -1,8 +1,5 @@
 #include "xls/records/cell_records.h"
 
-#include "xls/records/carried_records.h"
-#include "xls/records/string_cell_records.h"
-
 #include <cstring>
 
 #include "kalo/engine_error.h"
@@ -14,36 +11,6 @@
 
 namespace kalo::xls {
 namespace {
-
-std::u16string ReadText(const TBaseRecord& aRecord, std::size_t aPos) {
-    const TBaseRecord* record = &aRecord;
-    std::uint8_t head[3];
-    ReadAcross(record, aPos, sizeof head, head);
-    bool wide = (head[2] & 1) != 0;
-    std::u16string text;
-    ReadStringAcross(record, aPos, get_u16(head, 0), wide, text);
-    return text;
-}
-
-// The kind of a formula's stored result when its bytes 12..13 are 0xFFFF (byte 6).
-constexpr std::uint8_t kFormulaResultError = 2;
-
-TVariant FormulaValue(const TFormulaRecord& aFormula) {
-    const std::uint8_t* d = aFormula.GetData().data();
-    if (aFormula.GetDataSize() < 14) return {};
-    if (get_u16(d, 12) != 0xFFFF) return get_f64(d, 6);
-    switch (d[6]) {
-    case 1:
-        return TVariant(d[8] != 0);
-    case kFormulaResultError:
-        return TVariant(BoolErrErrorText(d[8]));
-    case 0:
-        if (const TBaseRecord* text = aFormula.GetStringRecord()) return ReadText(*text, 0);
-        return TVariant(u"");
-    default:
-        return TVariant(u"");
-    }
-}
 
 struct TErrorCode {
     std::uint8_t Code;
@@ -162,53 +129,16 @@ std::unique_ptr<TBaseRecord> TBoolErrRecord::DoCopyTo() const {
 
 // --- MULRK, MULBLANK --------------------------------------------------------------------------------
 
-std::uint16_t TMultipleValueRecord::Row() const { return get_u16(FData.data(), 0); }
-
 void TMultipleValueRecord::ThrowInvalidColumn(std::size_t aColumn) {
     throw EEngineError(msg::InvalidColumn(static_cast<long long>(aColumn)));
-}
-
-std::unique_ptr<TCellRecord> TMulRKRecord::ExtractOneRecord() {
-    const std::uint8_t* cell = FData.data() + kFirstCell + kCellSize * FCurrent;
-    std::vector<std::uint8_t> data(TRKRecord::kDataSize);
-    TRKRecord::PutData(data.data(), Row(), ColumnOf(FData, FCurrent), get_u16(cell, 0), get_u32(cell, 2));
-    ++FCurrent;
-    return std::make_unique<TRKRecord>(std::move(data));
 }
 
 std::unique_ptr<TBaseRecord> TMulRKRecord::DoCopyTo() const {
     return std::unique_ptr<TBaseRecord>(new TMulRKRecord(*this));
 }
 
-std::unique_ptr<TCellRecord> TMulBlankRecord::ExtractOneRecord() {
-    const std::uint8_t* cell = FData.data() + kFirstCell + kCellSize * FCurrent;
-    std::vector<std::uint8_t> data(TBlankRecord::kDataSize);
-    TBlankRecord::PutData(data.data(), Row(), ColumnOf(FData, FCurrent), get_u16(cell, 0));
-    ++FCurrent;
-    return std::make_unique<TBlankRecord>(std::move(data));
-}
-
 std::unique_ptr<TBaseRecord> TMulBlankRecord::DoCopyTo() const {
     return std::unique_ptr<TBaseRecord>(new TMulBlankRecord(*this));
-}
-
-TVariant CellRecordValue(const TBaseRecord& aRecord) {
-    if (auto* number = dynamic_cast<const TNumberRecord*>(&aRecord)) return number->GetValue();
-    if (auto* rk = dynamic_cast<const TRKRecord*>(&aRecord)) return rk->GetValue();
-    if (auto* boolErr = dynamic_cast<const TBoolErrRecord*>(&aRecord)) return boolErr->GetValue();
-    if (auto* label = dynamic_cast<const TLabelRecord*>(&aRecord)) return label->GetAsString();
-    if (auto* rich = dynamic_cast<const TRStringRecord*>(&aRecord)) return rich->GetAsString();
-    if (auto* formula = dynamic_cast<const TFormulaRecord*>(&aRecord)) return FormulaValue(*formula);
-    return {};
-}
-
-bool CellRecordHoldsError(const TBaseRecord& aRecord) {
-    if (auto* boolErr = dynamic_cast<const TBoolErrRecord*>(&aRecord)) return boolErr->IsError();
-    if (auto* formula = dynamic_cast<const TFormulaRecord*>(&aRecord)) {
-        const std::uint8_t* d = formula->GetData().data();
-        return formula->GetDataSize() >= 14 && get_u16(d, 12) == 0xFFFF && d[6] == kFormulaResultError;
-    }
-    return false;
 }
 
 }  // namespace kalo::xls

@@ -146,30 +146,14 @@ protected:
 class TMultipleValueRecord : public TBaseRecord {
 public:
     using TBaseRecord::TBaseRecord;
-    virtual bool Eof() const = 0;
-    // The next single cell (RK or BLANK).
-    virtual std::unique_ptr<TCellRecord> ExtractOneRecord() = 0;
 
 protected:
     static constexpr std::size_t kFirstCell = 4;
 
     TMultipleValueRecord(const TMultipleValueRecord&) = default;
-    std::uint16_t Row() const;
-    // Column of cell aIndex of the data: first column + aIndex; fails with "Invalid Column (%d)" past
-    // column 255.
-    static std::uint16_t ColumnOf(std::span<const std::uint8_t> aData, std::size_t aIndex) {
-        const std::size_t column = get_u16(aData.data(), 2) + aIndex;
-        if (column > 255) ThrowInvalidColumn(column);
-        return static_cast<std::uint16_t>(column);
-    }
     [[noreturn]] static void ThrowInvalidColumn(std::size_t aColumn);
-    // Whether cell aIndex of the data would reach its end: the cells stop before the last column field.
-    static bool EofAt(std::span<const std::uint8_t> aData, std::size_t aCellSize, std::size_t aIndex) {
-        return kFirstCell + aCellSize * (aIndex + 1) >= aData.size();
-    }
-    bool EofAt(std::size_t aCellSize) const { return EofAt(FData, aCellSize, FCurrent); }
-    // Calls aVisit(row, column, cell bytes) for each cell of aData, the cells up to where EofAt stops;
-    // fails like ColumnOf past column 255 (the cells before it visited).
+    // Calls aVisit(row, column, cell bytes) for each cell of aData, the cells that end before the last
+    // column field; fails with "Invalid Column (%d)" past column 255 (the cells before it visited).
     template <class TVisit>
     static void VisitCells(std::span<const std::uint8_t> aData, std::size_t aCellSize, TVisit&& aVisit) {
         if (aData.size() <= kFirstCell + aCellSize) return;
@@ -198,8 +182,6 @@ protected:
         }
         put_u16(p, 0, last->Col());
     }
-
-    std::size_t FCurrent = 0;  // cells already extracted
 };
 
 class TMulRKRecord : public TMultipleValueRecord {
@@ -207,10 +189,8 @@ public:
     static constexpr std::uint16_t kId = kIdMulRK;
     static constexpr std::size_t kCellSize = 6;
     explicit TMulRKRecord(std::vector<std::uint8_t> aData) : TMultipleValueRecord(kId, std::move(aData)) {}
-    bool Eof() const override { return EofAt(kCellSize); }
-    std::unique_ptr<TCellRecord> ExtractOneRecord() override;
-    // The cells of the data of a MULRK record, as ExtractOneRecord gives them from a record of it, without
-    // a record each: aVisit(row, column, XF, RK value). The loader reads them so without a record at all.
+    // The cells of the data of a MULRK record: aVisit(row, column, XF, RK value). The loader reads them
+    // so, without a record at all.
     template <class TVisit>
     static void ExtractAll(std::span<const std::uint8_t> aData, TVisit&& aVisit) {
         VisitCells(aData, kCellSize, [&](std::uint16_t aRow, std::uint16_t aCol, const std::uint8_t* aCell) {
@@ -236,10 +216,8 @@ public:
     static constexpr std::uint16_t kId = kIdMulBlank;
     static constexpr std::size_t kCellSize = 2;
     explicit TMulBlankRecord(std::vector<std::uint8_t> aData) : TMultipleValueRecord(kId, std::move(aData)) {}
-    bool Eof() const override { return EofAt(kCellSize); }
-    std::unique_ptr<TCellRecord> ExtractOneRecord() override;
-    // The cells of the data of a MULBLANK record, as ExtractOneRecord gives them from a record of it, without
-    // a record each: aVisit(row, column, XF). The loader reads them so without a record at all.
+    // The cells of the data of a MULBLANK record: aVisit(row, column, XF). The loader reads them so,
+    // without a record at all.
     template <class TVisit>
     static void ExtractAll(std::span<const std::uint8_t> aData, TVisit&& aVisit) {
         VisitCells(aData, kCellSize, [&](std::uint16_t aRow, std::uint16_t aCol, const std::uint8_t* aCell) {
@@ -258,12 +236,5 @@ protected:
     TMulBlankRecord(const TMulBlankRecord&) = default;
     std::unique_ptr<TBaseRecord> DoCopyTo() const override;
 };
-
-// The value a kept cell record answers: BLANK empty, NUMBER and RK a number, BOOLERR a boolean or an
-// error text, LABEL and RSTRING their text, FORMULA its cached result (text from its STRING record).
-// Other records answer empty.
-TVariant CellRecordValue(const TBaseRecord& aRecord);
-// Whether that value is an error: a BOOLERR error, or a formula whose stored result is one.
-bool CellRecordHoldsError(const TBaseRecord& aRecord);
 
 }  // namespace kalo::xls

@@ -8,6 +8,7 @@
 #include "kalo/engine_error.h"
 #include "base/little_endian.h"
 #include "kalo/stream.h"
+#include "xls/records/carried_records.h"
 #include "xls/records/cell_records.h"
 #include "base/engine_messages.h"
 #include "xls/records/record_ids.h"
@@ -16,12 +17,6 @@
 #include "xls/records/string_cell_records.h"
 
 namespace kalo::xls {
-namespace {
-
-constexpr int kRowsPerBlock = 32;
-
-}  // namespace
-
 void CheckRow(long long aRow) {
     if (aRow < 0 || aRow > kMaxRow) throw EEngineError(msg::InvalidRow(aRow));
 }
@@ -408,6 +403,62 @@ void TCellList::SetFormat(int aRow, int aCol, int aXF) {
     SetCellValue(aRow, aCol, false, nullptr, TCellValue{TVariant::Null(), aXF, false});
 }
 
+namespace {
+
+std::u16string ReadText(const TBaseRecord& aRecord, std::size_t aPos) {
+    const TBaseRecord* record = &aRecord;
+    std::uint8_t head[3];
+    ReadAcross(record, aPos, sizeof head, head);
+    bool wide = (head[2] & 1) != 0;
+    std::u16string text;
+    ReadStringAcross(record, aPos, get_u16(head, 0), wide, text);
+    return text;
+}
+
+// The kind of a formula's stored result when its bytes 12..13 are 0xFFFF (byte 6).
+constexpr std::uint8_t kFormulaResultError = 2;
+
+TVariant FormulaValue(const TFormulaRecord& aFormula) {
+    const std::uint8_t* d = aFormula.GetData().data();
+    if (aFormula.GetDataSize() < 14) return {};
+    if (get_u16(d, 12) != 0xFFFF) return get_f64(d, 6);
+    switch (d[6]) {
+    case 1:
+        return TVariant(d[8] != 0);
+    case kFormulaResultError:
+        return TVariant(BoolErrErrorText(d[8]));
+    case 0:
+        if (const TBaseRecord* text = aFormula.GetStringRecord()) return ReadText(*text, 0);
+        return TVariant(u"");
+    default:
+        return TVariant(u"");
+    }
+}
+
+// The value a kept cell record answers: NUMBER, RK and BOOLERR their value, LABEL and RSTRING their
+// text, FORMULA its cached result (text from its STRING record); others empty.
+TVariant CellRecordValue(const TBaseRecord& aRecord) {
+    if (auto* number = dynamic_cast<const TNumberRecord*>(&aRecord)) return number->GetValue();
+    if (auto* rk = dynamic_cast<const TRKRecord*>(&aRecord)) return rk->GetValue();
+    if (auto* boolErr = dynamic_cast<const TBoolErrRecord*>(&aRecord)) return boolErr->GetValue();
+    if (auto* label = dynamic_cast<const TLabelRecord*>(&aRecord)) return label->GetAsString();
+    if (auto* rich = dynamic_cast<const TRStringRecord*>(&aRecord)) return rich->GetAsString();
+    if (auto* formula = dynamic_cast<const TFormulaRecord*>(&aRecord)) return FormulaValue(*formula);
+    return {};
+}
+
+// Whether that value is an error: a BOOLERR error, or a formula whose stored result is one.
+bool CellRecordHoldsError(const TBaseRecord& aRecord) {
+    if (auto* boolErr = dynamic_cast<const TBoolErrRecord*>(&aRecord)) return boolErr->IsError();
+    if (auto* formula = dynamic_cast<const TFormulaRecord*>(&aRecord)) {
+        const std::uint8_t* d = formula->GetData().data();
+        return formula->GetDataSize() >= 14 && get_u16(d, 12) == 0xFFFF && d[6] == kFormulaResultError;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool TCellList::GetCellValue(int aRow, int aCol, TRTFRunList* aRuns, TCellValue& aValue) {
     CheckRow(aRow);
     CheckColumn(aCol);
@@ -490,6 +541,29 @@ TCellHead CheckedHead(std::uint16_t aId, std::span<const std::uint8_t> aData, st
     return {TCellRecord::RowOf(d), static_cast<std::uint8_t>(TCellRecord::ColumnOf(d)), TCellRecord::XFOf(d)};
 }
 
+// Whether a loaded cell record of a compact kind is kept as its record instead: bytes past its layout
+// (a BOOLERR of nine bytes, say) or a continuation are carried as every other record is. A LABELSST
+// stays compact, as its index is renumbered when the string table is written.
+bool KeptWhole(std::uint16_t aId, std::size_t aDataSize, std::size_t aLayout, bool aContinued) {
+    return (aDataSize > aLayout || aContinued) && aId != TLabelSSTRecord::kId;
+}
+
+std::unique_ptr<TCellRecord> MakeCompactKindRecord(std::uint16_t aId, std::span<const std::uint8_t> aData) {
+    std::vector<std::uint8_t> data(aData.begin(), aData.end());
+    switch (aId) {
+    case TBlankRecord::kId:
+        return std::make_unique<TBlankRecord>(std::move(data));
+    case TNumberRecord::kId:
+        return std::make_unique<TNumberRecord>(std::move(data));
+    case TRKRecord::kId:
+        return std::make_unique<TRKRecord>(std::move(data));
+    case TBoolErrRecord::kId:
+        return std::make_unique<TBoolErrRecord>(std::move(data));
+    default:
+        throw EEngineError(msg::RecordInvalid(aId));
+    }
+}
+
 }  // namespace
 
 std::size_t TCellList::CompactDataSize(std::uint16_t aId) {
@@ -510,7 +584,12 @@ std::size_t TCellList::CompactDataSize(std::uint16_t aId) {
 }
 
 void TCellList::AddCompactCell(std::uint16_t aId, std::span<const std::uint8_t> aData) {
-    const TCellHead head = CheckedHead(aId, aData, CompactDataSize(aId));
+    const std::size_t layout = CompactDataSize(aId);
+    const TCellHead head = CheckedHead(aId, aData, layout);
+    if (KeptWhole(aId, aData.size(), layout, false)) {
+        AddCellAt(head.Row, RowList(head.Row).AdoptRecord(MakeCompactKindRecord(aId, aData)));
+        return;
+    }
     const std::uint8_t* d = aData.data();
     switch (aId) {
     case TBlankRecord::kId:
@@ -545,7 +624,8 @@ void TCellList::AddCompactCell(std::uint16_t aId, std::span<const std::uint8_t> 
 
 void TCellList::AddCell(std::unique_ptr<TBaseRecord> aRecord) {
     const std::uint16_t id = aRecord->GetId();
-    if (CompactDataSize(id) != 0) {
+    if (const std::size_t layout = CompactDataSize(id);
+        layout != 0 && !KeptWhole(id, aRecord->GetDataSize(), layout, aRecord->GetContinue() != nullptr)) {
         AddCompactCell(id, aRecord->GetData());
         return;
     }
@@ -667,180 +747,5 @@ TXlsCellRange TCells::RangeWithin(const TXlsCellRange& aRange) const {
     range.LastCol = std::min(range.LastCol, aRange.LastCol);
     return range;
 }
-
-namespace {
-
-// Collects the block's bytes in a fixed buffer and hands them to the stream in large pieces; kept
-// records are written through their own writers in between. Without a stream it only counts.
-class TBlockWriter {
-public:
-    // Well above the largest record (8,224 bytes), and small: every page of it is touched.
-    static constexpr std::size_t kBufferSize = std::size_t{16} * 1024;
-
-    explicit TBlockWriter(TStream* aStream) : FStream(aStream) {
-        if (FStream) FBuffer = std::make_unique_for_overwrite<std::uint8_t[]>(kBufferSize);
-    }
-
-    bool Writing() const { return FStream != nullptr; }
-    std::int64_t Size() const { return FSize; }
-    void Count(std::int64_t aBytes) { FSize += aBytes; }
-
-    // Room for aBytes more bytes (at most kBufferSize); the caller fills them and calls Commit.
-    std::uint8_t* Reserve(std::size_t aBytes) {
-        if (FUsed + aBytes > kBufferSize) Flush();
-        return FBuffer.get() + FUsed;
-    }
-    void Commit(std::size_t aBytes) {
-        FUsed += aBytes;
-        FSize += static_cast<std::int64_t>(aBytes);
-    }
-
-    void Record(TBaseRecord& aRecord) {
-        FSize += aRecord.TotalSize();
-        if (!FStream) return;
-        Flush();
-        aRecord.Save(*FStream);
-    }
-
-    void Flush() {
-        if (FStream && FUsed > 0) FStream->Write(FBuffer.get(), FUsed);
-        FUsed = 0;
-    }
-
-private:
-    TStream* FStream;
-    std::unique_ptr<std::uint8_t[]> FBuffer;
-    std::size_t FUsed = 0;
-    std::int64_t FSize = 0;
-};
-
-// Writes (or counts) one record of class TRecord of aDataSize data bytes; aPutData fills the data.
-template <class TRecord, class TPutData>
-void WriteRecord(TBlockWriter& aWriter, std::size_t aDataSize, TPutData&& aPutData) {
-    const std::size_t size = kRecordHeaderSize + aDataSize;
-    if (!aWriter.Writing()) {
-        aWriter.Count(static_cast<std::int64_t>(size));
-        return;
-    }
-    aPutData(PutRecordHeader(aWriter.Reserve(size), TRecord::kId, aDataSize));
-    aWriter.Commit(size);
-}
-
-// Writes (or, without a stream, sizes) the cells of one row that lie inside aRange's columns, joining
-// runs of neighbouring RK cells into MULRK records and of BLANK cells into MULBLANK records.
-void WriteRowCells(const TCellRecordList& aCells, std::uint16_t aRow, const TXlsCellRange& aRange, const TSST& aSST,
-                   TBlockWriter& aWriter) {
-    const std::vector<TCell>& cells = aCells.Cells();
-    const std::size_t n = cells.size();
-    for (std::size_t i = 0; i < n;) {
-        const TCell& cell = cells[i];
-        if (!aRange.HasCol(cell.Col())) {
-            ++i;
-            continue;
-        }
-        const TCellKind kind = cell.Kind();
-        const std::size_t end =
-            kind == TCellKind::RK || kind == TCellKind::Blank ? aCells.RunEnd(i, aRange.LastCol) : i + 1;
-        const TCell* first = cells.data() + i;
-        const TCell* last = cells.data() + end;
-        const std::size_t run = end - i;
-        i = end;
-        if (run >= 2 && kind == TCellKind::RK) {
-            WriteRecord<TMulRKRecord>(aWriter, TMulRKRecord::DataSize(run),
-                                      [&](std::uint8_t* d) { TMulRKRecord::PutData(d, aRow, first, last); });
-            continue;
-        }
-        if (run >= 2) {
-            WriteRecord<TMulBlankRecord>(aWriter, TMulBlankRecord::DataSize(run),
-                                         [&](std::uint8_t* d) { TMulBlankRecord::PutData(d, aRow, first, last); });
-            continue;
-        }
-        switch (kind) {
-        case TCellKind::Blank:
-            WriteRecord<TBlankRecord>(aWriter, TBlankRecord::kDataSize,
-                                      [&](std::uint8_t* d) { TBlankRecord::PutData(d, aRow, cell.Col(), cell.XF()); });
-            break;
-        case TCellKind::Number:
-            WriteRecord<TNumberRecord>(aWriter, TNumberRecord::kDataSize, [&](std::uint8_t* d) {
-                TNumberRecord::PutData(d, aRow, cell.Col(), cell.XF(), aCells.NumberOf(cell));
-            });
-            break;
-        case TCellKind::RK:
-            WriteRecord<TRKRecord>(aWriter, TRKRecord::kDataSize, [&](std::uint8_t* d) {
-                TRKRecord::PutData(d, aRow, cell.Col(), cell.XF(), cell.RKValue());
-            });
-            break;
-        case TCellKind::BoolErr:
-            WriteRecord<TBoolErrRecord>(aWriter, TBoolErrRecord::kDataSize, [&](std::uint8_t* d) {
-                TBoolErrRecord::PutData(d, aRow, cell.Col(), cell.XF(), cell.BoolErrValue(), cell.BoolErrIsError());
-            });
-            break;
-        case TCellKind::LabelSST:
-            WriteRecord<TLabelSSTRecord>(aWriter, TLabelSSTRecord::kDataSize, [&](std::uint8_t* d) {
-                TLabelSSTRecord::PutData(d, aRow, cell.Col(), cell.XF(), aSST.GetStoredIndex(cell.SSTEntry()));
-            });
-            break;
-        case TCellKind::Record:
-            aWriter.Record(*aCells.RecordOf(cell));
-            break;
-        }
-    }
-}
-
-// A ROW record with its span brought inside aRange for the write.
-void WriteRow(TRowRecord& aRow, const TXlsCellRange& aRange, TBlockWriter& aWriter) {
-    const std::uint16_t first = aRow.GetFirstColumn();
-    const std::uint16_t lastPlusOne = aRow.GetLastColumnPlusOne();
-    const auto rangeFirst = static_cast<std::uint16_t>(aRange.FirstCol);
-    const auto rangeEnd = static_cast<std::uint16_t>(aRange.LastCol + 1);
-    const std::uint16_t writtenFirst = std::max(first, rangeFirst);
-    const std::uint16_t writtenEnd = std::min(lastPlusOne, rangeEnd);
-    if (aRow.GetDataSize() != TRowRecord::kDataSize || aRow.GetContinue()) {
-        // Unusual records (longer than the layout, or continued) are written by their own writer,
-        // with the span patched for the write only.
-        aRow.SetFirstColumn(writtenFirst);
-        aRow.SetLastColumnPlusOne(writtenEnd);
-        aWriter.Record(aRow);
-        aRow.SetFirstColumn(first);
-        aRow.SetLastColumnPlusOne(lastPlusOne);
-        return;
-    }
-    WriteRecord<TRowRecord>(aWriter, TRowRecord::kDataSize, [&](std::uint8_t* d) {
-        std::memcpy(d, aRow.GetData().data(), TRowRecord::kDataSize);
-        TRowRecord::PutSpan(d, writtenFirst, writtenEnd);
-    });
-}
-
-}  // namespace
-
-std::int64_t TCells::WriteBlock(TStream* aDataStream, const TXlsCellRange& aRange) const {
-    TBlockWriter writer(aDataStream);
-    const TDimensions dimensions{static_cast<std::uint32_t>(aRange.FirstRow),
-                                 static_cast<std::uint32_t>(aRange.LastRow + 1),
-                                 static_cast<std::uint16_t>(aRange.FirstCol),
-                                 static_cast<std::uint16_t>(aRange.LastCol + 1)};
-    WriteRecord<TDimensionsRecord>(writer, TDimensionsRecord::kDataSize,
-                                   [&](std::uint8_t* d) { TDimensionsRecord::PutData(d, dimensions); });
-    const TSST& sst = FCellList.SST();
-    for (std::int32_t start = aRange.FirstRow; start <= aRange.LastRow; start += kRowsPerBlock) {
-        const std::int32_t end = std::min(start + kRowsPerBlock - 1, aRange.LastRow);
-        for (std::int32_t r = start; r <= end; ++r)
-            if (TRowRecord* row = FRowList.Row(static_cast<std::size_t>(r))) WriteRow(*row, aRange, writer);
-        for (std::int32_t r = start; r <= end && static_cast<std::size_t>(r) < FCellList.Count(); ++r)
-            WriteRowCells(FCellList[static_cast<std::size_t>(r)], static_cast<std::uint16_t>(r), aRange, sst, writer);
-    }
-    writer.Flush();
-    return writer.Size();
-}
-
-void TCells::SaveToStream(TStream& aDataStream) const { WriteBlock(&aDataStream, BlockRange()); }
-
-std::int64_t TCells::FixTotalSize(bool) const { return WriteBlock(nullptr, BlockRange()); }
-
-void TCells::SaveRangeToStream(TStream& aDataStream, const TXlsCellRange& aRange) const {
-    WriteBlock(&aDataStream, RangeWithin(aRange));
-}
-
-std::int64_t TCells::TotalRangeSize(const TXlsCellRange& aRange) const { return WriteBlock(nullptr, RangeWithin(aRange)); }
 
 }  // namespace kalo::xls

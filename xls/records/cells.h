@@ -86,6 +86,7 @@ private:
     std::uint16_t FXF;
     std::uint32_t FPayload;  // RK, value and error flag, string entry, or the place of a double or record
 };
+static_assert(sizeof(TCell) == 8);
 
 // The cells of one row. Find sorts by column first when cells were added out of column order.
 class TCellRecordList {

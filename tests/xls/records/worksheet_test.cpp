@@ -377,8 +377,7 @@ TEST_F(WorksheetTest, LoadedRowsAreMadeToCoverTheirCells) {
 }
 
 // Cells, rows and the records dropped on loading are read without an object each. What follows them in
-// odd files is met as their objects would meet it: a continuation goes with them (dropped with a cell,
-// kept with a row), a record that only a formula or a hyperlink may have is refused, and so is a cell
+// odd files is met as their objects would meet it: a continuation goes with them (and is kept), a record that only a formula or a hyperlink may have is refused, and so is a cell
 // or row too short for its layout, a run past the last column or data past the end of the stream.
 TEST_F(WorksheetTest, CellsAndRowsReadWithoutAnObjectMeetOddRecordsAsTheirObjectsDo) {
     const TBytes mulRK = Rec(0x00BD, Words({0, 1, 15, 0, 0x4008, 15, 0, 0x4010, 2}));  // 3 and 4 at columns 1 and 2
@@ -445,6 +444,38 @@ TEST_F(WorksheetTest, CellsAndRowsReadWithoutAnObjectMeetOddRecordsAsTheirObject
         TWorkSheet cutSheet(nullptr, SST);
         ExpectEngineError([&] { Load(cutSheet, cut, readAhead); },
                           msg::EndOfStream(0xFFFF - (4096 - static_cast<std::int64_t>(head.size()) - 4)));
+    }
+}
+
+// A cell record longer than its layout (LibreOffice writes BOOLERR with a ninth byte) is written back
+// whole, and reads as the cell it is; so is one with a continuation. Edits to its format reach it.
+TEST_F(WorksheetTest, CellRecordsLongerThanTheirLayoutKeepTheirBytes) {
+    const TBytes boolErr = Rec(0x0205, TBytes{0, 0, 1, 0, 15, 0, 1, 0, 0x5A});           // TRUE at (0, 1)
+    const TBytes number = Rec(0x0203, Cat({Words({0, 2, 15, 0, 0, 0, 0x3FE0}), {7, 7}}));  // 0.5 at (0, 2)
+    const TBytes rk = Rec(0x027E, Cat({Words({0, 3, 15, 0, 0x4008}), {1}}));              // 3 at (0, 3)
+    const TBytes blank = Cat({Rec(0x0201, Words({0, 4, 15})), Rec(0x003C, {9})});          // continued
+    for (const bool readAhead : {false, true}) {
+        SCOPED_TRACE(readAhead);
+        TWorkSheet sheet(nullptr, SST);
+        Load(sheet, Cat({Bof(kSubstreamWorksheet), boolErr, number, rk, blank, Window2(), Eof()}), readAhead);
+        TCellList& cells = sheet.Cells().CellList();
+        const std::vector<std::pair<int, TVariant>> want{{1, TVariant(true)}, {2, TVariant(0.5)}, {3, TVariant(3.0)},
+                                                         {4, TVariant()}};
+        for (const auto& [col, value] : want) {
+            TCellValue got;
+            ASSERT_TRUE(cells.GetCellValue(0, col, nullptr, got)) << col;
+            EXPECT_EQ(got.Value, value) << col;
+        }
+        TBytes bytes;
+        Saved(sheet, &bytes);
+        for (const TBytes& record : {boolErr, number, rk, blank})
+            EXPECT_NE(std::search(bytes.begin(), bytes.end(), record.begin(), record.end()), bytes.end());
+
+        cells.SetFormat(0, 1, 21);
+        Saved(sheet, &bytes);
+        TBytes changed = boolErr;
+        changed[8] = 21;
+        EXPECT_NE(std::search(bytes.begin(), bytes.end(), changed.begin(), changed.end()), bytes.end());
     }
 }
 
