@@ -169,19 +169,4 @@ protected:
     std::unique_ptr<TBaseRecord> DoCopyTo() const override;
 };
 
-// Reads aSize bytes of a record's data from aPos on, going on into the continuation chain as needed;
-// afterwards aRecord and aPos designate the byte after the last one read. A null aResult skips the bytes.
-// Fails with "Error reading record" when the data ends first.
-void ReadAcross(const TBaseRecord*& aRecord, std::size_t& aPos, std::size_t aSize, std::uint8_t* aResult);
-
-// Data bytes left from aPos to the end of the continuation chain.
-std::int64_t BytesLeftAcross(const TBaseRecord* aRecord, std::size_t aPos);
-
-// Reads aCharCount characters of a BIFF8 string, aWide telling their width on entry (16-bit when
-// true). Each continuation the characters run into starts with an option byte whose bit 0 gives the
-// width from there on. On return aWide is true when any part was 16-bit (the whole string is then
-// 16-bit); aText receives the characters as UTF-16 code units either way.
-void ReadStringAcross(const TBaseRecord*& aRecord, std::size_t& aPos, std::size_t aCharCount, bool& aWide,
-                      std::u16string& aText);
-
 }  // namespace kalo::xls

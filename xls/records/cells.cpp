@@ -10,6 +10,7 @@
 #include "kalo/stream.h"
 #include "xls/records/carried_records.h"
 #include "xls/records/cell_records.h"
+#include "xls/records/record_cursor.h"
 #include "base/engine_messages.h"
 #include "xls/records/record_ids.h"
 #include "xls/records/rk_value.h"
@@ -405,13 +406,14 @@ void TCellList::SetFormat(int aRow, int aCol, int aXF) {
 
 namespace {
 
-std::u16string ReadText(const TBaseRecord& aRecord, std::size_t aPos) {
-    const TBaseRecord* record = &aRecord;
+// The text of a formula's STRING record: character count, option byte, characters.
+std::u16string ReadText(const TBaseRecord& aRecord) {
+    TRecordCursor at(aRecord);
     std::uint8_t head[3];
-    ReadAcross(record, aPos, sizeof head, head);
+    at.Read(sizeof head, head);
     bool wide = (head[2] & 1) != 0;
     std::u16string text;
-    ReadStringAcross(record, aPos, get_u16(head, 0), wide, text);
+    at.ReadString(get_u16(head, 0), wide, text);
     return text;
 }
 
@@ -428,7 +430,7 @@ TVariant FormulaValue(const TFormulaRecord& aFormula) {
     case kFormulaResultError:
         return TVariant(BoolErrErrorText(d[8]));
     case 0:
-        if (const TBaseRecord* text = aFormula.GetStringRecord()) return ReadText(*text, 0);
+        if (const TBaseRecord* text = aFormula.GetStringRecord()) return ReadText(*text);
         return TVariant(u"");
     default:
         return TVariant(u"");

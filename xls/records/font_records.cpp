@@ -71,9 +71,8 @@ std::uint16_t TFontRecord::GetEscapement() const { return get_u16(FData.data(), 
 std::uint8_t TFontRecord::GetUnderline() const { return FData[10]; }
 
 std::u16string TFontRecord::GetName() const {
-    const TBaseRecord* at = this;
-    std::size_t pos = kFontFixedSize;
-    return TXlsString(1, at, pos).Value();
+    TRecordCursor at(*this, kFontFixedSize);
+    return TXlsString(1, at).Value();
 }
 
 TCellFont TFontRecord::GetCellFont() const {

@@ -88,9 +88,8 @@ std::uint16_t TFormatRecord::GetFormatId() const { return get_u16(FData.data(), 
 
 const std::u16string& TFormatRecord::GetFormatString() const {
     if (!FString) {
-        const TBaseRecord* at = this;
-        std::size_t pos = 2;
-        FString = TXlsString(2, at, pos).Value();
+        TRecordCursor at(*this, 2);
+        FString = TXlsString(2, at).Value();
     }
     return *FString;
 }

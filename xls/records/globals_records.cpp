@@ -112,9 +112,8 @@ std::unique_ptr<TCodeNameRecord> TCodeNameRecord::CreateNew(std::u16string_view 
 }
 
 std::u16string TCodeNameRecord::NameIn(const TBaseRecord& aRecord) {
-    const TBaseRecord* at = &aRecord;
-    std::size_t pos = 0;
-    return TXlsString(2, at, pos).Value();
+    TRecordCursor at(aRecord);
+    return TXlsString(2, at).Value();
 }
 
 std::unique_ptr<TBaseRecord> TCodeNameRecord::DoCopyTo() const {

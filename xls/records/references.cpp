@@ -5,6 +5,7 @@
 #include "base/engine_messages.h"
 #include "base/little_endian.h"
 #include "kalo/stream.h"
+#include "xls/records/record_cursor.h"
 #include "xls/records/record_ids.h"
 
 namespace kalo::xls {
@@ -37,15 +38,14 @@ void TReferences::AddExternName(std::unique_ptr<TBaseRecord> aRecord) {
 }
 
 void TReferences::LoadExternSheet(const TBaseRecord& aRecord) {
-    const TBaseRecord* at = &aRecord;
-    std::size_t pos = 0;
+    TRecordCursor at(aRecord);
     std::uint8_t bytes[6];
-    ReadAcross(at, pos, 2, bytes);
+    at.Read(2, bytes);
     const std::size_t count = get_u16(bytes, 0);
-    if (BytesLeftAcross(at, pos) < static_cast<std::int64_t>(6 * count)) throw EEngineError(msg::ErrorReadingRecord());
+    if (at.BytesLeft() < static_cast<std::int64_t>(6 * count)) throw EEngineError(msg::ErrorReadingRecord());
     FExternSheets.reserve(FExternSheets.size() + count);
     for (std::size_t i = 0; i < count; ++i) {
-        ReadAcross(at, pos, 6, bytes);
+        at.Read(6, bytes);
         FExternSheets.push_back(TExternSheetEntry{get_u16(bytes, 0), get_u16(bytes, 2), get_u16(bytes, 4)});
     }
 }

@@ -144,9 +144,8 @@ std::unique_ptr<TBaseRecord> TMarginRecord::DoCopyTo() const {
 std::u16string TPageHeaderFooterRecord::GetText() const {
     // An empty record holds no text; one too short for the string's head is read as none either.
     if (FData.size() < 3) return {};
-    const TBaseRecord* record = this;
-    std::size_t pos = 0;
-    return TXlsString(2, record, pos).Value();
+    TRecordCursor at(*this);
+    return TXlsString(2, at).Value();
 }
 
 std::int64_t TPageHeaderFooterRecord::SetText(const std::u16string& aText) {

@@ -9,6 +9,7 @@
 #include "base/engine_messages.h"
 #include "base/little_endian.h"
 #include "kalo/stream.h"
+#include "xls/records/record_cursor.h"
 #include "xls/records/record_ids.h"
 
 namespace kalo::xls {
@@ -199,13 +200,11 @@ TRichString TSST::GetRichText(TSSTEntry aEntry) const {
 void TSST::Load(const TBaseRecord& aSSTRecord) {
     if (aSSTRecord.GetDataSize() < 8) throw EEngineError(msg::ErrorReadingRecord());
     const std::uint32_t unique = get_u32(aSSTRecord.GetData().data(), 4);
-    const TBaseRecord* record = &aSSTRecord;
-    std::size_t pos = 8;
+    TRecordCursor at(aSSTRecord, 8);
     // Every string takes at least 3 bytes: a count from the file cannot make us reserve more.
-    FEntries.reserve(FEntries.size() +
-                     std::min<std::size_t>(unique, static_cast<std::size_t>(BytesLeftAcross(record, pos) / 3)));
+    FEntries.reserve(FEntries.size() + std::min<std::size_t>(unique, static_cast<std::size_t>(at.BytesLeft() / 3)));
     for (std::uint32_t i = 0; i < unique; ++i) {
-        const TXlsString text(2, record, pos);
+        const TXlsString text(2, at);
         const TSSTEntry entry = AppendEntry(text.GetOptionFlags(), text.Value(), text.GetRichTextFormats(),
                                             text.GetFarEastData());
         FIndex.insert(entry);  // a repeated string keeps its first entry as the one AddString finds

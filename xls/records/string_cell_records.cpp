@@ -3,6 +3,7 @@
 #include "kalo/engine_error.h"
 #include "base/engine_messages.h"
 #include "base/little_endian.h"
+#include "xls/records/record_cursor.h"
 #include "xls/records/record_ids.h"
 
 namespace kalo::xls {
@@ -79,9 +80,8 @@ void TLabelSSTRecord::SaveData(TStream& aStream) {
 // --- LABEL and RSTRING ----------------------------------------------------------------------------
 
 std::u16string TLabelRecord::GetAsString() const {
-    const TBaseRecord* at = this;
-    std::size_t pos = kHeadSize;
-    return TXlsString(2, at, pos).Value();
+    TRecordCursor at(*this, kHeadSize);
+    return TXlsString(2, at).Value();
 }
 
 std::unique_ptr<TBaseRecord> TLabelRecord::DoCopyTo() const {
@@ -91,15 +91,14 @@ std::unique_ptr<TBaseRecord> TLabelRecord::DoCopyTo() const {
 std::u16string TRStringRecord::GetAsString() const { return GetAsRichString().Value; }
 
 TRichString TRStringRecord::GetAsRichString() const {
-    const TBaseRecord* at = this;
-    std::size_t pos = kHeadSize;
-    TRichString rich{TXlsString(2, at, pos).Value(), {}};
+    TRecordCursor at(*this, kHeadSize);
+    TRichString rich{TXlsString(2, at).Value(), {}};
     std::uint8_t bytes[4];
-    ReadAcross(at, pos, 2, bytes);
+    at.Read(2, bytes);
     const std::size_t runs = get_u16(bytes, 0);
-    if (BytesLeftAcross(at, pos) < static_cast<std::int64_t>(4 * runs)) throw EEngineError(msg::ErrorReadingRecord());
+    if (at.BytesLeft() < static_cast<std::int64_t>(4 * runs)) throw EEngineError(msg::ErrorReadingRecord());
     for (std::size_t i = 0; i < runs; ++i) {
-        ReadAcross(at, pos, 4, bytes);
+        at.Read(4, bytes);
         rich.RTFRuns.push_back(TRTFRun{get_u16(bytes, 0), get_u16(bytes, 2)});
     }
     return rich;

@@ -15,12 +15,11 @@ void CheckLenLength(int aStrLenLength) {
     if (aStrLenLength != 1 && aStrLenLength != 2) throw EEngineError(msg::StrLenLength());
 }
 
-std::vector<std::uint8_t> ReadBytesAcross(const TBaseRecord*& aRecord, std::size_t& aOfs, std::size_t aSize) {
+std::vector<std::uint8_t> ReadBytes(TRecordCursor& aCursor, std::size_t aSize) {
     // Checked before allocating: the size comes from the file.
-    if (BytesLeftAcross(aRecord, aOfs) < static_cast<std::int64_t>(aSize))
-        throw EEngineError(msg::ErrorReadingRecord());
+    if (aCursor.BytesLeft() < static_cast<std::int64_t>(aSize)) throw EEngineError(msg::ErrorReadingRecord());
     std::vector<std::uint8_t> bytes(aSize);
-    ReadAcross(aRecord, aOfs, aSize, bytes.data());
+    aCursor.Read(aSize, bytes.data());
     return bytes;
 }
 
@@ -37,28 +36,28 @@ TXlsString::TXlsString(int aStrLenLength, std::u16string_view aText, bool aForce
     if (aForceWide || !IsCompressible(aText)) FOptionFlags = kStrWide;
 }
 
-TXlsString::TXlsString(int aStrLenLength, const TBaseRecord*& aRecord, std::size_t& aOfs)
+TXlsString::TXlsString(int aStrLenLength, TRecordCursor& aCursor)
     : FStrLenLength(aStrLenLength) {
     CheckLenLength(aStrLenLength);
     std::uint8_t head[4] = {};
-    ReadAcross(aRecord, aOfs, static_cast<std::size_t>(aStrLenLength), head);
+    aCursor.Read(static_cast<std::size_t>(aStrLenLength), head);
     const std::size_t count = aStrLenLength == 1 ? head[0] : get_u16(head, 0);
-    ReadAcross(aRecord, aOfs, 1, &FOptionFlags);
+    aCursor.Read(1, &FOptionFlags);
     std::uint16_t runs = 0;
     std::uint32_t farEastSize = 0;
     if (FOptionFlags & kStrRich) {
-        ReadAcross(aRecord, aOfs, 2, head);
+        aCursor.Read(2, head);
         runs = get_u16(head, 0);
     }
     if (FOptionFlags & kStrFarEast) {
-        ReadAcross(aRecord, aOfs, 4, head);
+        aCursor.Read(4, head);
         farEastSize = get_u32(head, 0);
     }
     bool wide = (FOptionFlags & kStrWide) != 0;
-    ReadStringAcross(aRecord, aOfs, count, wide, FText);
+    aCursor.ReadString(count, wide, FText);
     if (wide) FOptionFlags |= kStrWide;
-    if (runs) FRichTextFormats = ReadBytesAcross(aRecord, aOfs, std::size_t{4} * runs);
-    if (farEastSize) FFarEastData = ReadBytesAcross(aRecord, aOfs, farEastSize);
+    if (runs) FRichTextFormats = ReadBytes(aCursor, std::size_t{4} * runs);
+    if (farEastSize) FFarEastData = ReadBytes(aCursor, farEastSize);
 }
 
 TRTFRunList TXlsString::GetRTFRuns() const {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "xls/records/base_record.h"
+#include "xls/records/record_cursor.h"
 
 namespace kalo::xls {
 
@@ -46,9 +47,9 @@ public:
     // data. Fails with "Invalid String record" when the text is too long for the length width and with
     // "StrLenLength should be 1 or 2" for another width.
     TXlsString(int aStrLenLength, std::u16string_view aText, bool aForceWide = false);
-    // From record data at aOfs, going on into CONTINUE records; advances aRecord and aOfs past the string.
+    // From record data at aCursor, going on into CONTINUE records; advances aCursor past the string.
     // Fails with "Error reading record" when the data ends first.
-    TXlsString(int aStrLenLength, const TBaseRecord*& aRecord, std::size_t& aOfs);
+    TXlsString(int aStrLenLength, TRecordCursor& aCursor);
 
     int GetStrLenLength() const { return FStrLenLength; }
     std::uint16_t GetStrLen() const { return static_cast<std::uint16_t>(FText.size()); }

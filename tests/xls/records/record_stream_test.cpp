@@ -16,6 +16,7 @@
 #include "xls/records/sst.h"
 #include "xls/records/string_cell_records.h"
 #include "xls/records/xf_records.h"
+#include "xls/records/record_cursor.h"
 #include "xls/records/record_factory.h"
 #include "xls/records/record_ids.h"
 
@@ -223,45 +224,44 @@ TEST(RecordStream, ContinueChainIsBuiltLinkByLink) {
                       msg::MoreThanOneContinue());
 }
 
-TEST(RecordStream, ReadAcrossFollowsTheChainAndStopsAtItsEnd) {
+TEST(RecordStream, ACursorFollowsTheChainAndStopsAtItsEnd) {
     TBaseRecord record(0x00EB, {1, 2, 3});
     record.AddContinue(std::make_unique<TContinueRecord>(TBytes{4, 5}));
     record.GetContinue()->AddContinue(std::make_unique<TContinueRecord>(TBytes{6, 7, 8}));
 
-    const TBaseRecord* at = &record;
-    std::size_t pos = 1;
+    TRecordCursor at(record, 1);
+    EXPECT_EQ(at.BytesLeft(), 7);
     TBytes got(5);
-    ReadAcross(at, pos, got.size(), got.data());
+    at.Read(got.size(), got.data());
     EXPECT_EQ(got, (TBytes{2, 3, 4, 5, 6}));
-    EXPECT_EQ(at, record.GetContinue()->GetContinue());
-    EXPECT_EQ(pos, 1u);
-    EXPECT_EQ(BytesLeftAcross(at, pos), 2);
+    EXPECT_EQ(at.Record(), record.GetContinue()->GetContinue());
+    EXPECT_EQ(at.Pos(), 1u);
+    EXPECT_EQ(at.BytesLeft(), 2);
 
-    ReadAcross(at, pos, 2, nullptr);  // skipping reaches the very end
-    ExpectEngineError([&] { ReadAcross(at, pos, 1, nullptr); }, msg::ErrorReadingRecord());
-    const TBaseRecord* start = &record;
-    std::size_t past = 4;
-    ExpectEngineError([&] { ReadAcross(start, past, 1, nullptr); }, msg::ErrorReadingRecord());
+    at.Skip(2);  // skipping reaches the very end
+    EXPECT_EQ(at.BytesLeft(), 0);
+    ExpectEngineError([&] { at.Skip(1); }, msg::ErrorReadingRecord());
+    TRecordCursor past(record, 4);
+    EXPECT_EQ(past.BytesLeft(), 0);
+    ExpectEngineError([&] { past.Skip(1); }, msg::ErrorReadingRecord());
 }
 
-TEST(RecordStream, ReadStringAcrossSwitchesWidthAtEachContinuation) {
+TEST(RecordStream, ACursorsStringSwitchesWidthAtEachContinuation) {
     // "ab" 8-bit, then a continuation announcing 16-bit for "\u0100c", then 8-bit "d" again.
     TBaseRecord record(0x00FC, {'a', 'b'});
     record.AddContinue(std::make_unique<TContinueRecord>(TBytes{1, 0x00, 0x01, 'c', 0}));
     record.GetContinue()->AddContinue(std::make_unique<TContinueRecord>(TBytes{0, 'd'}));
 
-    const TBaseRecord* at = &record;
-    std::size_t pos = 0;
+    TRecordCursor at(record);
     bool wide = false;
     std::u16string text;
-    ReadStringAcross(at, pos, 5, wide, text);
+    at.ReadString(5, wide, text);
     EXPECT_EQ(text, u"ab\u0100cd");
     EXPECT_TRUE(wide);
 
-    at = &record;
-    pos = 0;
+    TRecordCursor again(record);
     wide = false;
-    ExpectEngineError([&] { ReadStringAcross(at, pos, 6, wide, text); }, msg::ErrorReadingRecord());
+    ExpectEngineError([&] { again.ReadString(6, wide, text); }, msg::ErrorReadingRecord());
 }
 
 TEST(RecordList, KeepsTheSumOfItsRecordSizes) {
