@@ -5,7 +5,7 @@
 
 namespace kalo {
 
-void TStream::ReadExactUnbuffered(void* buffer, std::size_t count) {
+void TStream::ReadExact(void* buffer, std::size_t count) {
     const std::size_t got = Read(buffer, count);
     if (got < count) throw EEngineError(msg::EndOfStream(static_cast<std::int64_t>(count - got)));
 }

@@ -5,8 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <span>
 
 #include "kalo/export.h"
 
@@ -29,38 +27,9 @@ public:
 
     // Reads exactly count bytes; fails with "End of stream reached with %d bytes left to read" when
     // the stream ends first.
-    void ReadExact(void* buffer, std::size_t count) {
-        if (count != 0 && count <= Buffered()) {
-            std::memcpy(buffer, FReadNext, count);
-            FReadNext += count;
-            return;
-        }
-        ReadExactUnbuffered(buffer, count);
-    }
+    void ReadExact(void* buffer, std::size_t count);
     // Whether no more than count bytes are left to read.
-    bool NextEof(std::int64_t count) const {
-        return static_cast<std::int64_t>(Buffered()) <= count && Position() + count >= Size();
-    }
-    // The next count bytes in place, not read yet, when the stream holds them in memory; empty
-    // otherwise. They stay valid until the stream is next read, skipped or moved.
-    std::span<const std::uint8_t> Peek(std::size_t count) const {
-        if (count == 0 || count > Buffered()) return {};
-        return {FReadNext, count};
-    }
-    // Reads past bytes that Peek gave.
-    void SkipPeeked(std::span<const std::uint8_t> peeked) { FReadNext = peeked.data() + peeked.size(); }
-
-protected:
-    // The bytes from the current position on that a stream holds in memory, if any: ReadExact and NextEof
-    // take them without a virtual call, which a reader of many small pieces (record headers) notices. A
-    // stream that offers them counts those before FReadNext as read and the others as not yet read, in
-    // Read, Seek and Position alike.
-    const std::uint8_t* FReadNext = nullptr;
-    const std::uint8_t* FReadEnd = nullptr;
-    std::size_t Buffered() const { return static_cast<std::size_t>(FReadEnd - FReadNext); }
-
-private:
-    void ReadExactUnbuffered(void* buffer, std::size_t count);
+    bool NextEof(std::int64_t count) const { return Position() + count >= Size(); }
 };
 
 }  // namespace kalo

@@ -19,6 +19,7 @@
 
 namespace kalo::xls {
 
+class TRecordReader;
 class TSST;
 
 inline constexpr std::uint16_t kBiff8Version = 0x0600;
@@ -101,10 +102,9 @@ public:
     virtual std::int64_t TotalSize() const;
     virtual std::int64_t TotalRangeSize(std::int32_t aSheetIndex, const TXlsCellRange& aRange) const;
 
-    // aRecordHeader holds the header of the record after aFirst (the substream's BOF), which the section
-    // keeps once its substream is read; on return it holds the header after the substream's EOF.
-    virtual void LoadFromStream(TStream& aDataStream, TRecordHeader& aRecordHeader,
-                                std::unique_ptr<TBOFRecord> aFirst, TSST& aSST) = 0;
+    // Reads the substream whose BOF, aFirst, aReader just read (the section keeps it once the substream
+    // is read), up to and including its EOF.
+    virtual void LoadFromStream(TRecordReader& aReader, std::unique_ptr<TBOFRecord> aFirst, TSST& aSST) = 0;
     virtual void SaveToStream(TStream& aDataStream) = 0;
     virtual void SaveRangeToStream(TStream& aDataStream, std::int32_t aSheetIndex,
                                    const TXlsCellRange& aRange) = 0;

@@ -2,9 +2,6 @@
 
 #include "kalo/engine_error.h"
 #include "base/engine_messages.h"
-#include "base/little_endian.h"
-#include "kalo/stream.h"
-#include "xls/records/base_record_list.h"
 #include "xls/records/base_section.h"
 #include "xls/records/carried_records.h"
 #include "xls/records/cell_records.h"
@@ -173,100 +170,6 @@ std::unique_ptr<TBaseRecord> CreateRecord(std::uint16_t aId, std::vector<std::ui
     }
 }
 
-TRecordHeader ReadRecordHeader(TStream& aDataStream) {
-    std::uint8_t bytes[kRecordHeaderSize];
-    aDataStream.ReadExact(bytes, sizeof bytes);
-    return TRecordHeader{get_u16(bytes, 0), get_u16(bytes, 2)};
-}
-
-namespace {
-
-std::vector<std::uint8_t> ReadData(TStream& aDataStream, std::uint16_t aSize) {
-    std::vector<std::uint8_t> data(aSize);
-    if (aSize > 0) aDataStream.ReadExact(data.data(), aSize);
-    return data;
-}
-
-void ReadNextHeader(TStream& aDataStream, TRecordHeader& aRecordHeader) {
-    // A tail of 1 to 3 bytes cannot hold a header: it ends the stream like an EOF would.
-    if (aDataStream.NextEof(3))
-        aRecordHeader = TRecordHeader{kIdEOF, 0};
-    else
-        aRecordHeader = ReadRecordHeader(aDataStream);
-}
-
-// ReadRecord after the record's own data and the header after it: the records that belong to it.
-void ReadBelonging(TStream& aDataStream, TRecordHeader& aRecordHeader, std::unique_ptr<TBaseRecord>& record) {
-    if (aRecordHeader.Id == kIdContinue) {
-        TBaseRecord* last = record.get();
-        while (aRecordHeader.Id == kIdContinue) {
-            auto next = std::make_unique<TContinueRecord>(ReadData(aDataStream, aRecordHeader.Size));
-            TContinueRecord* added = next.get();
-            last->AddContinue(std::move(next));
-            last = added;
-            ReadNextHeader(aDataStream, aRecordHeader);
-        }
-        // A companion after the chain is the record's as it would be without one, and refused alike when
-        // the record cannot carry it: left on its own, a save would write it after another record.
-        if (!BelongsToPrevious(aRecordHeader)) return;
-    }
-
-    switch (aRecordHeader.Id) {
-        case kIdTable:
-        case kIdArray: {
-            auto* formula = dynamic_cast<TFormulaRecord*>(record.get());
-            if (!formula) throw EEngineError(msg::RecordsInvalid());
-            const bool isTable = aRecordHeader.Id == kIdTable;
-            auto companion = ReadRecord(aDataStream, aRecordHeader);
-            if (isTable)
-                formula->SetTableRecord(std::move(companion));
-            else
-                formula->SetArrayRecord(std::move(companion));
-            break;
-        }
-        case kIdHLinkTooltip: {
-            auto* link = dynamic_cast<THLinkRecord*>(record.get());
-            if (!link) throw EEngineError(msg::RecordsInvalid());
-            link->SetScreenTip(ReadRecord(aDataStream, aRecordHeader));
-            break;
-        }
-        case kIdString:
-            if (!dynamic_cast<TFormulaRecord*>(record.get()) && !dynamic_cast<TShrFmlaRecord*>(record.get()) &&
-                !dynamic_cast<TArrayRecord*>(record.get()) && !dynamic_cast<TTableRecord*>(record.get()))
-                throw EEngineError(msg::RecordsInvalid());
-            break;
-        default:
-            break;
-    }
-}
-
-}  // namespace
-
-std::unique_ptr<TBaseRecord> ReadRecord(TStream& aDataStream, TRecordHeader& aRecordHeader) {
-    std::unique_ptr<TBaseRecord> record =
-        CreateRecord(aRecordHeader.Id, ReadData(aDataStream, aRecordHeader.Size));
-    ReadNextHeader(aDataStream, aRecordHeader);
-    if (BelongsToPrevious(aRecordHeader)) ReadBelonging(aDataStream, aRecordHeader, record);
-    return record;
-}
-
-bool ReadRecordDataCopied(TStream& aDataStream, TRecordHeader& aRecordHeader, std::size_t aMinSize,
-                          TRecordBuffer& aData, std::unique_ptr<TBaseRecord>& aRecord) {
-    const TRecordHeader header = aRecordHeader;
-    aData.Read(aDataStream, header.Size);
-    if (header.Size >= aMinSize) {
-        ReadNextHeader(aDataStream, aRecordHeader);
-        if (!BelongsToPrevious(aRecordHeader)) return true;
-        aRecord = CreateRecord(header.Id, aData.Copy());
-    } else {
-        // Made (and refused) as ReadRecord makes it, at the same step.
-        aRecord = CreateRecord(header.Id, aData.Copy());
-        ReadNextHeader(aDataStream, aRecordHeader);
-    }
-    if (BelongsToPrevious(aRecordHeader)) ReadBelonging(aDataStream, aRecordHeader, aRecord);
-    return false;
-}
-
 bool IsDroppedRecord(std::uint16_t aId) {
     switch (aId) {
         case kIdXct:
@@ -281,31 +184,6 @@ bool IsDroppedRecord(std::uint16_t aId) {
             return true;
         default:
             return false;
-    }
-}
-
-void TRecordBuffer::Read(TStream& aStream, std::uint16_t aSize) {
-    if (FBytes.size() < aSize) FBytes.resize(aSize);
-    if (aSize > 0) aStream.ReadExact(FBytes.data(), aSize);
-    FData = {FBytes.data(), aSize};
-}
-
-void ReadEmbeddedChart(TStream& aDataStream, TRecordHeader& aRecordHeader, std::unique_ptr<TBaseRecord> aFirst,
-                       TBaseRecordList& aInto) {
-    const auto* bof = dynamic_cast<const TBOFRecord*>(aFirst.get());
-    if (!bof || bof->GetSubstreamType() != kSubstreamChart) throw EEngineError(msg::RecordsInvalid());
-    aInto.Add(std::move(aFirst));
-    std::size_t depth = 1;
-    while (depth > 0) {
-        // The header the reader makes up at the end of the stream: the closing EOF is not there, nor
-        // the EOF of the substream around it.
-        if (aRecordHeader.Id == kIdEOF && aRecordHeader.Size == 0 && aDataStream.NextEof(3)) throw EEngineError(msg::RecordsInvalid());
-        const TRecordHeader header = aRecordHeader;
-        auto record = std::make_unique<TBaseRecord>(header.Id, ReadData(aDataStream, header.Size));
-        ReadNextHeader(aDataStream, aRecordHeader);
-        if (header.Id == kIdBOF) ++depth;
-        if (header.Id == kIdEOF) --depth;
-        aInto.Add(std::move(record));
     }
 }
 

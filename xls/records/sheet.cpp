@@ -4,13 +4,13 @@
 #include <type_traits>
 #include <typeinfo>
 
-#include "base/read_ahead_stream.h"
 #include "kalo/stream.h"
 #include "xls/records/carried_records.h"
 #include "xls/records/cell_records.h"
 #include "kalo/engine_error.h"
 #include "base/engine_messages.h"
 #include "xls/records/record_factory.h"
+#include "xls/records/record_reader.h"
 #include "xls/records/record_ids.h"
 #include "xls/records/row_record.h"
 
@@ -284,19 +284,17 @@ TWorkSheet::TWorkSheet(TWorkbookGlobals* aGlobals, TSST& aSST)
 
 std::unique_ptr<TWorkSheet> TWorkSheet::LoadBlank(TStream& aWorkbookStream, TWorkbookGlobals* aGlobals,
                                                   TSST& aSST) {
-    TReadAheadStream stream(aWorkbookStream);
-    TRecordHeader header = ReadRecordHeader(stream);
+    TRecordReader reader(aWorkbookStream);
     // The globals come first; the worksheet's substream starts after their EOF.
     for (;;) {
-        const std::uint16_t id = header.Id;
-        ReadRecord(stream, header);
+        const std::uint16_t id = reader.Next().Id;
+        reader.ReadRecord();
         if (id == kIdEOF) break;
     }
-    std::unique_ptr<TBaseRecord> first = ReadRecord(stream, header);
+    std::unique_ptr<TBaseRecord> first = reader.ReadRecord();
     if (!dynamic_cast<TBOFRecord*>(first.get())) throw EEngineError(msg::RecordsInvalid());
     auto sheet = std::make_unique<TWorkSheet>(aGlobals, aSST);
-    sheet->LoadFromStream(stream, header, std::unique_ptr<TBOFRecord>(static_cast<TBOFRecord*>(first.release())),
-                          aSST);
+    sheet->LoadFromStream(reader, std::unique_ptr<TBOFRecord>(static_cast<TBOFRecord*>(first.release())), aSST);
     return sheet;
 }
 
@@ -365,8 +363,7 @@ void TWorkSheet::AddRecordData(std::uint16_t aId, std::span<const std::uint8_t> 
     }
 }
 
-void TWorkSheet::LoadFromStream(TStream& aDataStream, TRecordHeader& aRecordHeader,
-                                std::unique_ptr<TBOFRecord> aFirst, TSST&) {
+void TWorkSheet::LoadFromStream(TRecordReader& aReader, std::unique_ptr<TBOFRecord> aFirst, TSST&) {
     Clear();
     TBaseRecordList* current = &FMiscRecords1;
     TFormulaRecord* lastFormula = nullptr;
@@ -374,18 +371,17 @@ void TWorkSheet::LoadFromStream(TStream& aDataStream, TRecordHeader& aRecordHead
     bool defaultWidthSet = false;
     int defColWidthChars = 8;
     std::uint16_t previousId = 0;
-    TRecordBuffer data;
 
     for (;;) {
-        const std::uint16_t id = aRecordHeader.Id;
+        const std::uint16_t id = aReader.Next().Id;
         std::unique_ptr<TBaseRecord> record;
         if (const std::ptrdiff_t directSize = DirectReadSize(id); directSize < 0) {
-            record = ReadRecord(aDataStream, aRecordHeader);
-        } else if (ReadRecordData(aDataStream, aRecordHeader, static_cast<std::size_t>(directSize), data, record)) {
+            record = aReader.ReadRecord();
+        } else if (aReader.ReadRecordData(static_cast<std::size_t>(directSize), record)) {
             // Where the record's object would have gone; none of them is a member of a group.
             previousId = id;
             openGroup = nullptr;
-            AddRecordData(id, data.Data());
+            AddRecordData(id, aReader.Data());
             continue;
         }
         const bool afterDrawing = previousId == kIdMsoDrawing || previousId == kIdObj || previousId == kIdTxo;
@@ -415,7 +411,7 @@ void TWorkSheet::LoadFromStream(TStream& aDataStream, TRecordHeader& aRecordHead
 
         if (id == kIdBOF) {
             // An embedded chart's own substream follows its drawing object and stays with it.
-            ReadEmbeddedChart(aDataStream, aRecordHeader, std::move(record), afterDrawing ? FDrawing : *current);
+            aReader.ReadEmbeddedChart(std::move(record), afterDrawing ? FDrawing : *current);
             continue;
         }
         if (openGroup && id != openGroup->MemberId()) openGroup = nullptr;
@@ -630,16 +626,15 @@ void TRecordListSheet::Clear() {
     OriginalDimensions = {};
 }
 
-void TRecordListSheet::LoadFromStream(TStream& aDataStream, TRecordHeader& aRecordHeader,
-                                      std::unique_ptr<TBOFRecord> aFirst, TSST&) {
+void TRecordListSheet::LoadFromStream(TRecordReader& aReader, std::unique_ptr<TBOFRecord> aFirst, TSST&) {
     Clear();
     FPrintRecords = &FSheetRecords;
     for (;;) {
-        const std::uint16_t id = aRecordHeader.Id;
-        std::unique_ptr<TBaseRecord> record = ReadRecord(aDataStream, aRecordHeader);
+        const std::uint16_t id = aReader.Next().Id;
+        std::unique_ptr<TBaseRecord> record = aReader.ReadRecord();
         if (id == kIdBOF) {
             // An embedded chart (a macro or dialog sheet may hold one) is carried in its place.
-            ReadEmbeddedChart(aDataStream, aRecordHeader, std::move(record), FSheetRecords);
+            aReader.ReadEmbeddedChart(std::move(record), FSheetRecords);
             continue;
         }
         if (auto* ignored = dynamic_cast<TIgnoreRecord*>(record.get())) {

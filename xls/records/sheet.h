@@ -147,8 +147,7 @@ public:
     // Back to the empty worksheet aBlank: cells, columns, sizes and options are gone.
     void ClearValues(const TWorkSheet& aBlank);
 
-    void LoadFromStream(TStream& aDataStream, TRecordHeader& aRecordHeader, std::unique_ptr<TBOFRecord> aFirst,
-                        TSST& aSST) override;
+    void LoadFromStream(TRecordReader& aReader, std::unique_ptr<TBOFRecord> aFirst, TSST& aSST) override;
     void SaveToStream(TStream& aDataStream) override;
     void SaveRangeToStream(TStream& aDataStream, std::int32_t aSheetIndex, const TXlsCellRange& aRange) override;
     std::int64_t FixTotalSize(bool aNeedsRecalc) const override;
@@ -214,8 +213,7 @@ public:
     using TSheet::TSheet;
 
     void Clear() override;
-    void LoadFromStream(TStream& aDataStream, TRecordHeader& aRecordHeader, std::unique_ptr<TBOFRecord> aFirst,
-                        TSST& aSST) override;
+    void LoadFromStream(TRecordReader& aReader, std::unique_ptr<TBOFRecord> aFirst, TSST& aSST) override;
     void SaveToStream(TStream& aDataStream) override;
     void SaveRangeToStream(TStream& aDataStream, std::int32_t aSheetIndex, const TXlsCellRange& aRange) override;
     std::int64_t FixTotalSize(bool aNeedsRecalc) const override;

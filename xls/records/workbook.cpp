@@ -4,10 +4,9 @@
 
 #include "kalo/engine_error.h"
 #include "base/little_endian.h"
-#include "base/read_ahead_stream.h"
 #include "kalo/stream.h"
 #include "base/engine_messages.h"
-#include "xls/records/record_factory.h"
+#include "xls/records/record_reader.h"
 #include "xls/records/record_ids.h"
 
 namespace kalo::xls {
@@ -59,16 +58,14 @@ int TWorkbook::ActiveSheet() const { return FGlobals->GetActiveSheet(); }
 bool TWorkbook::IsXltTemplate() const { return FGlobals->GetIsXltTemplate(); }
 
 void TWorkbook::LoadFromStream(TStream& aDataStream) {
-    // Most records are a few bytes: each is taken from memory read ahead, not from the source.
-    TReadAheadStream stream(aDataStream);
     FSheets.Clear();
     FGlobals->Clear();
     TSST& sst = FGlobals->GetSST();
     bool globalsRead = false;
 
-    TRecordHeader header = ReadRecordHeader(stream);
-    while (!stream.NextEof(3) && header.Id != 0) {
-        std::unique_ptr<TBaseRecord> record = ReadRecord(stream, header);
+    TRecordReader reader(aDataStream);
+    while (!reader.EndsWithin(3) && reader.Next().Id != 0) {
+        std::unique_ptr<TBaseRecord> record = reader.ReadRecord();
         if (dynamic_cast<TBOFRecord*>(record.get())) {
             std::unique_ptr<TBOFRecord> first(static_cast<TBOFRecord*>(record.release()));
             std::unique_ptr<TSheet> sheet;
@@ -77,7 +74,7 @@ void TWorkbook::LoadFromStream(TStream& aDataStream) {
                 // A second globals substream would empty the string table under the sheets' cells.
                 if (globalsRead) throw EEngineError(msg::RecordsInvalid());
                 globalsRead = true;
-                FGlobals->LoadFromStream(stream, header, std::move(first), sst);
+                FGlobals->LoadFromStream(reader, std::move(first), sst);
                 break;
             case kSubstreamWorksheet:
                 sheet = std::make_unique<TWorkSheet>(FGlobals.get(), sst);
@@ -92,7 +89,7 @@ void TWorkbook::LoadFromStream(TStream& aDataStream) {
             if (sheet) {
                 TSheet& added = *sheet;
                 FSheets.Add(std::move(sheet));
-                added.LoadFromStream(stream, header, std::move(first), sst);
+                added.LoadFromStream(reader, std::move(first), sst);
             }
         } else if (!dynamic_cast<TEOFRecord*>(record.get())) {
             throw EEngineError(msg::RecordsInvalid());

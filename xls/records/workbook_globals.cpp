@@ -4,7 +4,7 @@
 #include "kalo/engine_error.h"
 #include "base/engine_messages.h"
 #include "kalo/stream.h"
-#include "xls/records/record_factory.h"
+#include "xls/records/record_reader.h"
 #include "xls/records/record_ids.h"
 
 namespace kalo::xls {
@@ -56,12 +56,11 @@ void TWorkbookGlobals::Clear() {
 
 // --- loading --------------------------------------------------------------------------------------
 
-void TWorkbookGlobals::LoadFromStream(TStream& aDataStream, TRecordHeader& aRecordHeader,
-                                      std::unique_ptr<TBOFRecord> aFirst, TSST& aSST) {
+void TWorkbookGlobals::LoadFromStream(TRecordReader& aReader, std::unique_ptr<TBOFRecord> aFirst, TSST& aSST) {
     Clear();
     while (true) {
-        const std::uint16_t id = aRecordHeader.Id;
-        std::unique_ptr<TBaseRecord> record = ReadRecord(aDataStream, aRecordHeader);
+        const std::uint16_t id = aReader.Next().Id;
+        std::unique_ptr<TBaseRecord> record = aReader.ReadRecord();
 
         if (id == kIdXF && FXF->Empty()) FMiscRecords->Add(TSubListRecord::CreateAndAssign(*FXF));
         if (id == kIdFont && FFonts->Empty()) FMiscRecords->Add(TSubListRecord::CreateAndAssign(*FFonts));

@@ -36,8 +36,7 @@ public:
     void Clear() override;
     std::int64_t TotalSize() const override;
     std::int64_t TotalRangeSize(std::int32_t aSheetIndex, const TXlsCellRange& aRange) const override;
-    void LoadFromStream(TStream& aDataStream, TRecordHeader& aRecordHeader, std::unique_ptr<TBOFRecord> aFirst,
-                        TSST& aSST) override;
+    void LoadFromStream(TRecordReader& aReader, std::unique_ptr<TBOFRecord> aFirst, TSST& aSST) override;
     void SaveToStream(TStream& aDataStream) override;
     // The globals with only sheet aSheetIndex's entry and without the drawing group.
     void SaveRangeToStream(TStream& aDataStream, std::int32_t aSheetIndex, const TXlsCellRange& aRange) override;

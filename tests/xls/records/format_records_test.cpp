@@ -5,7 +5,7 @@
 #include "base/locale_settings.h"
 #include "record_bytes.h"
 #include "xls/records/palette_record.h"
-#include "xls/records/record_factory.h"
+#include "xls/records/record_reader.h"
 #include "xls/records/record_ids.h"
 #include "xls/records/xf_records.h"
 #include "xls/records/xls_string.h"
@@ -23,10 +23,9 @@ struct TTemplateFormats {
 
     TTemplateFormats() {
         TStreamOver entry = TStreamOver::Template();
-        TStream& file = entry.Stream();
-        TRecordHeader header = ReadRecordHeader(file);
+        TRecordReader reader(entry.Stream());
         for (int eofs = 0; eofs < 1;) {
-            auto record = ReadRecord(file, header);
+            auto record = reader.ReadRecord();
             if (record->GetId() == kIdEOF) ++eofs;
             if (auto* font = dynamic_cast<TFontRecord*>(record.get())) {
                 record.release();

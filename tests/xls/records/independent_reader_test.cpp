@@ -7,7 +7,7 @@
 #include "base/little_endian.h"
 #include "support/run_process.h"
 #include "record_bytes.h"
-#include "xls/records/record_factory.h"
+#include "xls/records/record_reader.h"
 #include "xls/records/record_ids.h"
 #include "xls/records/string_cell_records.h"
 #include "xls/records/workbook_globals.h"
@@ -47,16 +47,15 @@ TEST(IndependentReader, ReadsEveryStringOfTheTableAcrossItsContinueRecords) {
     }
 
     TStreamOver entry = TStreamOver::Template();
-    TStream& templateFile = entry.Stream();
+    TRecordReader reader(entry.Stream());
     TWorkbookGlobals globals;
-    TRecordHeader header = ReadRecordHeader(templateFile);
-    auto bof = ReadRecord(templateFile, header);
-    globals.LoadFromStream(templateFile, header, std::unique_ptr<TBOFRecord>(static_cast<TBOFRecord*>(bof.release())),
+    auto bof = reader.ReadRecord();
+    globals.LoadFromStream(reader, std::unique_ptr<TBOFRecord>(static_cast<TBOFRecord*>(bof.release())),
                            globals.GetSST());
     // The template's own worksheet BOF and WINDOW2 frame our cells.
     TBytes sheetBof, window2;
     while (window2.empty()) {
-        auto record = ReadRecord(templateFile, header);
+        auto record = reader.ReadRecord();
         if (record->GetId() == kIdBOF) sheetBof = Rec(kIdBOF, record->GetData());
         if (record->GetId() == kIdWindow2) window2 = Rec(kIdWindow2, record->GetData());
     }

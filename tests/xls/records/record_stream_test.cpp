@@ -18,6 +18,7 @@
 #include "xls/records/xf_records.h"
 #include "xls/records/record_cursor.h"
 #include "xls/records/record_factory.h"
+#include "xls/records/record_reader.h"
 #include "xls/records/record_ids.h"
 
 namespace kalo::xls {
@@ -28,9 +29,9 @@ using namespace testing;
 // Reads records up to and including the first EOF, as a section's loading loop does.
 std::vector<std::unique_ptr<TBaseRecord>> ReadAll(TStream& aFile) {
     std::vector<std::unique_ptr<TBaseRecord>> records;
-    TRecordHeader header = ReadRecordHeader(aFile);
-    while (header.Id != 0) {
-        records.push_back(ReadRecord(aFile, header));
+    TRecordReader reader(aFile);
+    while (reader.Next().Id != 0) {
+        records.push_back(reader.ReadRecord());
         if (records.back()->GetId() == kIdEOF) break;
     }
     return records;
@@ -86,12 +87,12 @@ TEST(RecordStream, ATailTooShortForAHeaderEndsTheStreamLikeAnEof) {
         TBytes input = Cat({Rec(0x1234, Counting(4096)), Rec(0x0042, {0xb0, 0x04})});
         input.insert(input.end(), tail, 0xAB);
         TStreamOver stream(input);
-        TRecordHeader header = ReadRecordHeader(stream.Stream());
-        ReadRecord(stream.Stream(), header);
-        auto last = ReadRecord(stream.Stream(), header);
+        TRecordReader reader(stream.Stream());
+        reader.ReadRecord();
+        auto last = reader.ReadRecord();
         EXPECT_EQ(last->GetId(), 0x0042);
-        EXPECT_EQ(header.Id, kIdEOF) << tail;
-        EXPECT_EQ(header.Size, 0) << tail;
+        EXPECT_EQ(reader.Next().Id, kIdEOF) << tail;
+        EXPECT_EQ(reader.Next().Size, 0) << tail;
     }
 }
 
@@ -102,22 +103,22 @@ TEST(RecordStream, FormulaAndHyperlinkKeepTheirCompanionsAndWriteThemAfterThemse
     const TBytes tip = Rec(kIdHLinkTooltip, Counting(12, 1));
     const TBytes input = Cat({formula, array, Rec(kIdString, {1, 0, 0, 'x'}), link, tip, Rec(kIdEOF, {})});
     TStreamOver stream(input);
-    TRecordHeader header = ReadRecordHeader(stream.Stream());
+    TRecordReader reader(stream.Stream());
 
-    auto f = ReadRecord(stream.Stream(), header);
+    auto f = reader.ReadRecord();
     auto* asFormula = dynamic_cast<TFormulaRecord*>(f.get());
     ASSERT_NE(asFormula, nullptr);
     ASSERT_NE(asFormula->GetArrayRecord(), nullptr);
-    EXPECT_EQ(header.Id, kIdString);  // left for the sheet, which hands it to the formula
-    auto s = ReadRecord(stream.Stream(), header);
+    EXPECT_EQ(reader.Next().Id, kIdString);  // left for the sheet, which hands it to the formula
+    auto s = reader.ReadRecord();
     EXPECT_EQ(s->TotalSize(), 0);  // written by its formula, not by itself
     asFormula->SetStringRecord(std::move(s));
 
-    auto l = ReadRecord(stream.Stream(), header);
+    auto l = reader.ReadRecord();
     auto* asLink = dynamic_cast<THLinkRecord*>(l.get());
     ASSERT_NE(asLink, nullptr);
     ASSERT_NE(asLink->GetScreenTip(), nullptr);
-    EXPECT_EQ(header.Id, kIdEOF);
+    EXPECT_EQ(reader.Next().Id, kIdEOF);
 
     std::vector<std::unique_ptr<TBaseRecord>> records;
     records.push_back(std::move(f));
@@ -137,6 +138,46 @@ TEST(RecordStream, ACompanionAfterAContinueChainStaysWithItsRecord) {
     ASSERT_NE(asLink->GetScreenTip(), nullptr);
     ASSERT_NE(asLink->GetContinue(), nullptr);
     EXPECT_BYTES_EQ(SaveAll(records), input);
+}
+
+// The reader takes records from a chunk it reads ahead: records of many sizes, across the chunk's ends
+// (one larger than a chunk), read as objects or in place, hold the bytes they were written with, the
+// reader stands after each next header, and the source is left there when the reader goes.
+TEST(RecordReader, ReadsRecordsOfEverySizeAcrossItsChunks) {
+    const std::size_t sizes[] = {4, 1, 4000, 4200, TRecordReader::kChunkSize + 9, 0, 14, 8180, 3, 8188, 2};
+    std::vector<TBytes> data;
+    TBytes input;
+    for (std::size_t i = 0; i < std::size(sizes); ++i) {
+        data.push_back(Counting(sizes[i], static_cast<std::uint8_t>(i * 7)));
+        input = Cat({input, Rec(static_cast<std::uint16_t>(0x7000 + i), data.back())});
+    }
+    input = Cat({input, Rec(kIdEOF, {})});
+    for (const bool inPlace : {false, true}) {
+        SCOPED_TRACE(inPlace);
+        TStreamOver stream(input);
+        std::int64_t at = kRecordHeaderSize;
+        {
+            TRecordReader reader(stream.Stream());
+            for (std::size_t i = 0; i < std::size(sizes); ++i) {
+                SCOPED_TRACE(i);
+                EXPECT_EQ(reader.Next().Id, 0x7000 + i);
+                EXPECT_EQ(reader.Next().Size, sizes[i]);
+                EXPECT_EQ(reader.Position(), at);
+                EXPECT_FALSE(reader.EndsWithin(3));
+                std::unique_ptr<TBaseRecord> record;
+                if (inPlace && reader.ReadRecordData(0, record)) {
+                    EXPECT_EQ(TBytes(reader.Data().begin(), reader.Data().end()), data[i]);
+                } else {
+                    if (!record) record = reader.ReadRecord();
+                    EXPECT_EQ(record->GetData(), data[i]);
+                }
+                at += static_cast<std::int64_t>(sizes[i] + kRecordHeaderSize);
+            }
+            EXPECT_EQ(reader.Next().Id, kIdEOF);
+            EXPECT_EQ(reader.Position(), at);
+        }
+        EXPECT_EQ(stream.Stream().Position(), at);
+    }
 }
 
 struct TBadStream {

@@ -3,7 +3,7 @@
 #include "base/engine_messages.h"
 #include "base/little_endian.h"
 #include "record_bytes.h"
-#include "xls/records/record_factory.h"
+#include "xls/records/record_reader.h"
 #include "xls/records/record_ids.h"
 #include "xls/records/sst.h"
 #include "xls/records/string_cell_records.h"
@@ -28,8 +28,8 @@ std::vector<TRawRecord> SaveChecked(TSST& aSST) {
 // Reads the SST record (with its continuations) back from written bytes into a new table.
 void LoadInto(TSST& aSST, const TBytes& aBytes) {
     TStreamOver stream(aBytes);
-    TRecordHeader header = ReadRecordHeader(stream.Stream());
-    auto record = ReadRecord(stream.Stream(), header);
+    TRecordReader reader(stream.Stream());
+    auto record = reader.ReadRecord();
     ASSERT_EQ(record->GetId(), kIdSST);
     aSST.Load(*record);
 }

@@ -5,7 +5,7 @@
 #include "base/engine_messages.h"
 #include "base/little_endian.h"
 #include "record_bytes.h"
-#include "xls/records/record_factory.h"
+#include "xls/records/record_reader.h"
 #include "xls/records/record_ids.h"
 #include "xls/records/workbook_globals.h"
 
@@ -19,12 +19,12 @@ constexpr std::size_t kTemplateGlobalsSize = 1441;
 // Loads the globals substream at the start of aBytes.
 void LoadGlobals(TWorkbookGlobals& aGlobals, const TBytes& aBytes) {
     TStreamOver stream(aBytes);
-    TRecordHeader header = ReadRecordHeader(stream.Stream());
-    auto first = ReadRecord(stream.Stream(), header);
+    TRecordReader reader(stream.Stream());
+    auto first = reader.ReadRecord();
     auto* bof = dynamic_cast<TBOFRecord*>(first.get());
     ASSERT_NE(bof, nullptr);
     first.release();
-    aGlobals.LoadFromStream(stream.Stream(), header, std::unique_ptr<TBOFRecord>(bof), aGlobals.GetSST());
+    aGlobals.LoadFromStream(reader, std::unique_ptr<TBOFRecord>(bof), aGlobals.GetSST());
 }
 
 TBytes SaveGlobals(TWorkbookGlobals& aGlobals) {

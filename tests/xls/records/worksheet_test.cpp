@@ -7,10 +7,9 @@
 
 #include "base/engine_messages.h"
 #include "kalo/engine_error.h"
-#include "base/read_ahead_stream.h"
 #include "record_bytes.h"
 #include "xls/records/base_section.h"
-#include "xls/records/record_factory.h"
+#include "xls/records/record_reader.h"
 #include "xls/records/record_ids.h"
 #include "xls/records/sheet.h"
 #include "xls/records/sst.h"
@@ -47,21 +46,31 @@ std::vector<TRawRecord> Saved(TWorkSheet& sheet, TBytes* bytes = nullptr) {
     return SplitRecords(written);
 }
 
-// Loads a worksheet substream given as bytes (its BOF first), read ahead as a workbook reads it or
-// straight from the container.
-void Load(TWorkSheet& sheet, const TBytes& substream, bool readAhead = false) {
+TBytes Window2() { return Rec(0x023E, TBytes{0xB6, 0x06, 0, 0, 0, 0, 0x40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}); }
+
+// Loads a worksheet substream given as bytes (its BOF first).
+void Load(TWorkSheet& sheet, const TBytes& substream) {
     TStreamOver source(substream);
-    TReadAheadStream ahead(source.Stream());
-    TStream& stream = readAhead ? static_cast<TStream&>(ahead) : source.Stream();
-    TRecordHeader header = ReadRecordHeader(stream);
-    std::unique_ptr<TBaseRecord> first = ReadRecord(stream, header);
+    TRecordReader reader(source.Stream());
+    std::unique_ptr<TBaseRecord> first = reader.ReadRecord();
     auto* bof = dynamic_cast<TBOFRecord*>(first.get());
     ASSERT_NE(bof, nullptr);
     first.release();
-    sheet.LoadFromStream(stream, header, std::unique_ptr<TBOFRecord>(bof), sheet.GetSST());
+    sheet.LoadFromStream(reader, std::unique_ptr<TBOFRecord>(bof), sheet.GetSST());
 }
 
-TBytes Window2() { return Rec(0x023E, TBytes{0xB6, 0x06, 0, 0, 0, 0, 0x40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}); }
+// The worksheet substream of aRecords, once as it is and once for every place in them where the
+// reader's chunk can end (a header or data split by the end, or a record ending with it): an unknown
+// record after the BOF pushes them there. A record not whole in the chunk is read another way.
+std::vector<TBytes> SubstreamsSplitEverywhere(const TBytes& aRecords) {
+    const TBytes bof = Bof(kSubstreamWorksheet);
+    std::vector<TBytes> substreams{Cat({bof, aRecords, Window2(), Eof()})};
+    for (std::size_t before = 1; before <= aRecords.size(); ++before) {
+        const std::size_t filler = TRecordReader::kChunkSize - before - bof.size() - kRecordHeaderSize;
+        substreams.push_back(Cat({bof, Rec(0x7777, TBytes(filler, 0)), aRecords, Window2(), Eof()}));
+    }
+    return substreams;
+}
 
 class WorksheetTest : public ::testing::Test {
 protected:
@@ -405,17 +414,16 @@ TEST_F(WorksheetTest, CellsAndRowsReadWithoutAnObjectMeetOddRecordsAsTheirObject
         {"StringAfterAnIndex", Cat({Rec(0x020B, TBytes(16, 0)), Rec(0x0207, TBytes{0, 0, 0})}), {}, msg::RecordsInvalid()},
         {"StringPastTheTable", Rec(0x00FD, Words({0, 0, 15, 0, 0})), {}, msg::RecordsInvalid()},
     };
-    for (const bool readAhead : {false, true})
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.Name) + (readAhead ? ", read ahead" : ""));
+    for (const Case& c : cases)
+    for (const TBytes& substream : SubstreamsSplitEverywhere(c.Records)) {
+        SCOPED_TRACE(std::string(c.Name) + ", " + std::to_string(substream.size()) + " bytes");
         TSST sst;
         TWorkSheet sheet(nullptr, sst);
-        const TBytes substream = Cat({Bof(kSubstreamWorksheet), c.Records, Window2(), Eof()});
         if (!c.Error.empty()) {
-            ExpectEngineError([&] { Load(sheet, substream, readAhead); }, c.Error);
+            ExpectEngineError([&] { Load(sheet, substream); }, c.Error);
             continue;
         }
-        Load(sheet, substream, readAhead);
+        Load(sheet, substream);
         // The record after the continuation was read as a record of its own, and the sheet ends as read.
         EXPECT_EQ(Ids(sheet.TailRecords()), (std::vector<std::uint16_t>{0x023E}));
         TCellList& cells = sheet.Cells().CellList();
@@ -430,7 +438,7 @@ TEST_F(WorksheetTest, CellsAndRowsReadWithoutAnObjectMeetOddRecordsAsTheirObject
     // A row keeps its continuation and writes it back.
     TWorkSheet sheet(nullptr, SST);
     const TBytes row = Rec(0x0208, Words({0, 1, 3, 255, 0, 0, 0x0100, 15}));
-    Load(sheet, Cat({Bof(kSubstreamWorksheet), row, continuation, mulRK, Window2(), Eof()}), true);
+    Load(sheet, Cat({Bof(kSubstreamWorksheet), row, continuation, mulRK, Window2(), Eof()}));
     ASSERT_NE(sheet.Cells().RowList().Items(0).GetContinue(), nullptr);
     TBytes bytes;
     Saved(sheet, &bytes);
@@ -440,11 +448,9 @@ TEST_F(WorksheetTest, CellsAndRowsReadWithoutAnObjectMeetOddRecordsAsTheirObject
     // A cell whose data runs past the end of the stream (which the container pads to 4,096 bytes).
     const TBytes head = Cat({Bof(kSubstreamWorksheet), mulRK});
     const TBytes cut = Cat({head, Words({0x027E, 0xFFFF}), Words({0, 0, 15})});
-    for (const bool readAhead : {false, true}) {
-        TWorkSheet cutSheet(nullptr, SST);
-        ExpectEngineError([&] { Load(cutSheet, cut, readAhead); },
-                          msg::EndOfStream(0xFFFF - (4096 - static_cast<std::int64_t>(head.size()) - 4)));
-    }
+    TWorkSheet cutSheet(nullptr, SST);
+    ExpectEngineError([&] { Load(cutSheet, cut); },
+                      msg::EndOfStream(0xFFFF - (4096 - static_cast<std::int64_t>(head.size()) - 4)));
 }
 
 // A cell record longer than its layout (LibreOffice writes BOOLERR with a ninth byte) is written back
@@ -454,10 +460,10 @@ TEST_F(WorksheetTest, CellRecordsLongerThanTheirLayoutKeepTheirBytes) {
     const TBytes number = Rec(0x0203, Cat({Words({0, 2, 15, 0, 0, 0, 0x3FE0}), {7, 7}}));  // 0.5 at (0, 2)
     const TBytes rk = Rec(0x027E, Cat({Words({0, 3, 15, 0, 0x4008}), {1}}));              // 3 at (0, 3)
     const TBytes blank = Cat({Rec(0x0201, Words({0, 4, 15})), Rec(0x003C, {9})});          // continued
-    for (const bool readAhead : {false, true}) {
-        SCOPED_TRACE(readAhead);
+    for (const TBytes& substream : SubstreamsSplitEverywhere(Cat({boolErr, number, rk, blank}))) {
+        SCOPED_TRACE(substream.size());
         TWorkSheet sheet(nullptr, SST);
-        Load(sheet, Cat({Bof(kSubstreamWorksheet), boolErr, number, rk, blank, Window2(), Eof()}), readAhead);
+        Load(sheet, substream);
         TCellList& cells = sheet.Cells().CellList();
         const std::vector<std::pair<int, TVariant>> want{{1, TVariant(true)}, {2, TVariant(0.5)}, {3, TVariant(3.0)},
                                                          {4, TVariant()}};
@@ -468,14 +474,16 @@ TEST_F(WorksheetTest, CellRecordsLongerThanTheirLayoutKeepTheirBytes) {
         }
         TBytes bytes;
         Saved(sheet, &bytes);
-        for (const TBytes& record : {boolErr, number, rk, blank})
-            EXPECT_NE(std::search(bytes.begin(), bytes.end(), record.begin(), record.end()), bytes.end());
+        const auto holds = [&](const TBytes& aRecord) {
+            return std::search(bytes.begin(), bytes.end(), aRecord.begin(), aRecord.end()) != bytes.end();
+        };
+        for (const TBytes& record : {boolErr, number, rk, blank}) EXPECT_TRUE(holds(record));
 
         cells.SetFormat(0, 1, 21);
         Saved(sheet, &bytes);
         TBytes changed = boolErr;
         changed[8] = 21;
-        EXPECT_NE(std::search(bytes.begin(), bytes.end(), changed.begin(), changed.end()), bytes.end());
+        EXPECT_TRUE(holds(changed));
     }
 }
 
