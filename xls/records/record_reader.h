@@ -40,7 +40,7 @@ public:
     bool EndsWithin(std::int64_t aCount) const {
         return static_cast<std::int64_t>(Buffered()) <= aCount && Position() + aCount >= FSource.Size();
     }
-    // Bytes of the source read, from its start.
+    // The reader's place in the source: after the header in hand.
     std::int64_t Position() const { return FSource.Position() - static_cast<std::int64_t>(Buffered()); }
 
     // Reads the next record as an object of its class (record_factory.h), with the records that belong
