@@ -213,6 +213,17 @@ std::unique_ptr<TOle2Directory> TOle2File::FindDir(std::u16string_view dirName) 
     return nullptr;
 }
 
+std::vector<TOle2Directory> TOle2File::DirectoryEntries() {
+    CheckNotWriting(u"");
+    std::vector<TOle2Directory> entries;
+    entries.reserve(FDirSectors.size() * kEntriesPerDirSector);
+    for (const std::uint32_t sect : FDirSectors) {
+        const std::uint8_t* data = LoadSector(sect);
+        for (std::size_t e = 0; e < kEntriesPerDirSector; ++e) entries.emplace_back(data + e * kDirEntrySize);
+    }
+    return entries;
+}
+
 std::optional<TOle2File::TEntryPlace> TOle2File::FindStreamEntry(std::u16string_view streamName) {
     for (std::size_t d = 0; d < FDirSectors.size(); ++d) {
         const std::uint8_t* data = LoadSector(FDirSectors[d]);

@@ -68,6 +68,8 @@ public:
     // The first entry of that name, whatever its type.
     std::unique_ptr<TOle2Directory> FindDir(std::u16string_view dirName);
     std::unique_ptr<TOle2Directory> FindRoot();
+    // Every entry of the directory, in entry order, unused ones included.
+    std::vector<TOle2Directory> DirectoryEntries();
 
     // Writing. Copies the container into out (from out's current position) without the data of the
     // stream named streamName, then switches to write mode: the writes below append to that stream.
