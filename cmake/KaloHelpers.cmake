@@ -19,7 +19,7 @@ endfunction()
 
 # Adds every sub-folder of the current folder that has a CMakeLists.txt, in the engine's module order.
 macro(kalo_add_module_folders)
-  foreach(module base squares ole2 resources xls export cli app)
+  foreach(module base squares ole2 resources xls export cli tools/kalo-xls app)
     if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${module}/CMakeLists.txt)
       if(module STREQUAL "app" AND NOT KALO_BUILD_APP)
         continue()

@@ -1,0 +1,324 @@
+#include "commands.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
+
+#include "cell_reference.h"
+#include "csv_output.h"
+#include "file_kind.h"
+#include "kalo/date_time.h"
+#include "kalo/engine_error.h"
+#include "kalo/file_stream.h"
+#include "kalo/utf_text.h"
+#include "kalo/xls_workbook_file.h"
+#include "open_workbook.h"
+#include "progress.h"
+#include "records_dump.h"
+#include "sheet_lookup.h"
+#include "sheet_text_values.h"
+#include "tool_error.h"
+#include "workbook_check.h"
+
+namespace kalo::xlstool {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* KindText(xls::TSheetKind kind) {
+    switch (kind) {
+        case xls::TSheetKind::skWorksheet: return "worksheet";
+        case xls::TSheetKind::skChart: return "chart";
+        case xls::TSheetKind::skMacro: return "macro";
+        case xls::TSheetKind::skDialog: return "dialog";
+        case xls::TSheetKind::skOther: break;
+    }
+    return "other";
+}
+
+const char* VisibleText(xls::TSheetVisible visible) {
+    switch (visible) {
+        case xls::TSheetVisible::sv_Visible: return "visible";
+        case xls::TSheetVisible::sv_Hidden: return "hidden";
+        case xls::TSheetVisible::sv_VeryHidden: return "very hidden";
+    }
+    return "visible";
+}
+
+std::optional<char16_t> ParseSeparator(const std::string& text) {
+    if (text == "," || text == "comma") return u',';
+    if (text == ";" || text == "semicolon") return u';';
+    if (text == "tab" || text == "\t") return u'\t';
+    return std::nullopt;
+}
+
+TCellReference ParsedReference(const std::string& text) {
+    const auto reference = ParseCellReference(text);
+    if (!reference) throw EToolError("invalid cell '" + text + "': give B2 or 'Sheet name'!B2", kExitUsage);
+    return *reference;
+}
+
+// Makes the sheet of the reference (the first worksheet when it names none) active.
+void ActivateSheetOf(xls::TWorkbookFile& workbook, const TCellReference& reference, const std::string& path) {
+    const int sheet = reference.Sheet ? FindSheet(workbook, *reference.Sheet, path) : FirstWorksheet(workbook, path);
+    ActivateWorksheet(workbook, sheet, path);
+}
+
+// A file name for the sheet in a folder: its name with the characters no file name may hold replaced.
+std::string SheetFileName(const std::u16string& name, int position, const std::string& extension) {
+    std::string file = Utf16ToUtf8(name);
+    for (char& c : file)
+        if (c == '/' || c == '\0' || static_cast<unsigned char>(c) < 0x20) c = '_';
+    if (file.empty() || file == "." || file == "..") file = "Sheet " + std::to_string(position);
+    if (file.front() == '.') file.front() = '_';
+    return file + extension;
+}
+
+// A file beside the target, renamed into place when all is written and removed otherwise.
+class TPendingFile {
+public:
+    explicit TPendingFile(fs::path target) : FTarget(std::move(target)) {
+        std::string name = (FTarget.parent_path() / ("." + FTarget.filename().string() + ".XXXXXX")).string();
+        const int handle = mkstemp(name.data());
+        if (handle < 0) throw EToolError("cannot write into " + FTarget.parent_path().string() + ": " + std::strerror(errno));
+        FTemporary = name;
+        FFile = fdopen(handle, "wb");
+        if (!FFile) {
+            ::close(handle);
+            throw EToolError("cannot write " + FTarget.string() + ": " + std::strerror(errno));
+        }
+    }
+    ~TPendingFile() {
+        if (FFile) std::fclose(FFile);
+        if (!FTemporary.empty()) {
+            std::error_code ignored;
+            fs::remove(FTemporary, ignored);
+        }
+    }
+    TPendingFile(const TPendingFile&) = delete;
+    TPendingFile& operator=(const TPendingFile&) = delete;
+
+    std::FILE* File() const { return FFile; }
+    const fs::path& Target() const { return FTarget; }
+    void Close() {
+        const bool synced = std::fflush(FFile) == 0 && fsync(fileno(FFile)) == 0;
+        const bool closed = std::fclose(FFile) == 0;
+        FFile = nullptr;
+        if (!synced || !closed) throw EToolError("cannot write " + FTarget.string() + ": " + std::strerror(errno));
+    }
+    void Commit() {
+        std::error_code error;
+        fs::rename(FTemporary, FTarget, error);
+        if (error) throw EToolError("cannot write " + FTarget.string() + ": " + error.message());
+        FTemporary.clear();
+    }
+
+private:
+    fs::path FTarget;
+    fs::path FTemporary;
+    std::FILE* FFile = nullptr;
+};
+
+// The value a text becomes as the engine converts cell text, found on a workbook of its own so that
+// the edited cell keeps its format: a number, a date (a date's number, shifted for a workbook of the
+// 1904 date system when stored), a Boolean or the text.
+xls::TVariant ConvertedValue(const std::u16string& text) {
+    static xls::TXlsWorkbookFile scratch;
+    if (scratch.SheetCount() == 0) {
+        scratch.Connect();
+        scratch.NewFile(1);
+    }
+    scratch.SetCellString(1, 1, text);
+    const xls::TCellValue cell = scratch.GetCellValueX(1, 1);
+    if (cell.Value.IsNumeric() && xls::IsDateTimeFormat(scratch.GetFormatList(cell.XF).Format))
+        return xls::TVariant::Date(cell.Value.AsDouble());
+    return cell.Value;
+}
+
+}  // namespace
+
+int ListSheets(const std::string& path) {
+    TProgress progress;
+    xls::TXlsWorkbookFile workbook;
+    OpenWorkbook(workbook, path, progress);
+    std::string out;
+    for (int sheet = 1; sheet <= workbook.SheetCount(); ++sheet) {
+        workbook.SetActiveSheet(sheet);
+        const auto range = workbook.GetUsedRange();
+        out += std::to_string(sheet) + "\t" + Utf16ToUtf8(workbook.GetActiveSheetName()) + "\t" +
+               KindText(workbook.GetActiveSheetKind()) + "\t" + VisibleText(workbook.GetActiveSheetVisible()) + "\t" +
+               (range ? RangeName(*range) : std::string("-")) + "\n";
+    }
+    std::cout << out << std::flush;
+    return 0;
+}
+
+int WriteCsv(const TCsvOptions& options) {
+    const auto separator = ParseSeparator(options.Separator);
+    if (!separator)
+        throw EToolError("invalid separator '" + options.Separator + "': give ',', ';' or tab", kExitUsage);
+    if (options.All && !options.Sheets.empty()) throw EToolError("give --sheet or --all, not both", kExitUsage);
+    if (!options.OutFolder.empty()) {
+        std::error_code error;
+        if (!fs::is_directory(options.OutFolder, error))
+            throw EToolError("cannot write into '" + options.OutFolder + "': no such folder");
+    }
+    TProgress progress;
+    xls::TXlsWorkbookFile workbook;
+    const std::string& path = options.Path;
+    OpenWorkbook(workbook, path, progress);
+
+    std::vector<int> sheets;
+    if (options.All) {
+        for (int sheet = 1; sheet <= workbook.SheetCount(); ++sheet) {
+            workbook.SetActiveSheet(sheet);
+            if (workbook.GetActiveSheetKind() == xls::TSheetKind::skWorksheet) sheets.push_back(sheet);
+        }
+    } else if (options.Sheets.empty()) {
+        sheets.push_back(FirstWorksheet(workbook, path));
+    } else {
+        for (const std::string& name : options.Sheets) {
+            const int sheet = FindSheet(workbook, name, path);
+            ActivateWorksheet(workbook, sheet, path);
+            sheets.push_back(sheet);
+        }
+    }
+
+    const std::string extension = *separator == u'\t' ? ".tsv" : ".csv";
+    std::vector<std::unique_ptr<TPendingFile>> files;
+    for (std::size_t i = 0; i < sheets.size(); ++i) {
+        workbook.SetActiveSheet(sheets[i]);
+        const std::u16string name = workbook.GetActiveSheetName();
+        const auto rowProgress = [&](int done, int total) {
+            progress.Show(Utf16ToUtf8(name) + ": row " + std::to_string(done) + " of " + std::to_string(total));
+        };
+        const TSheetTextValues values(workbook);
+        if (options.OutFolder.empty()) {
+            if (i > 0 && std::fputs("\f\r\n", stdout) < 0) throw EToolError("cannot write standard output");
+            WriteDelimitedRows(values, *separator, stdout, "standard output", rowProgress);
+            continue;
+        }
+        auto file = std::make_unique<TPendingFile>(fs::path(options.OutFolder) / SheetFileName(name, sheets[i], extension));
+        WriteDelimitedRows(values, *separator, file->File(), file->Target().string(), rowProgress);
+        file->Close();
+        files.push_back(std::move(file));
+    }
+    progress.Clear();
+    for (const auto& file : files) {
+        file->Commit();
+        std::cout << "wrote " << file->Target().string() << '\n';
+    }
+    return 0;
+}
+
+int GetCells(const std::string& path, const std::vector<std::string>& cells) {
+    std::vector<TCellReference> references;
+    for (const std::string& cell : cells) references.push_back(ParsedReference(cell));
+    TProgress progress;
+    xls::TXlsWorkbookFile workbook;
+    OpenWorkbook(workbook, path, progress);
+    std::string out;
+    for (const TCellReference& reference : references) {
+        ActivateSheetOf(workbook, reference, path);
+        const xls::TSheetValue value = TSheetTextValues(workbook).Value(reference.Row - 1, reference.Col - 1);
+        if (value.Kind == xls::TSheetValueKind::Text)
+            AppendUtf16AsUtf8(out, value.Text);
+        else
+            xls::AppendDelimitedField(out, value, u',');
+        out += '\n';
+    }
+    std::cout << out << std::flush;
+    return 0;
+}
+
+int SetCells(const TSetOptions& options) {
+    struct TAssignment {
+        TCellReference Cell;
+        std::u16string Text;
+    };
+    std::vector<TAssignment> assignments;
+    for (const std::string& assignment : options.Assignments) {
+        // The '=' after the cell: a quoted sheet name may hold one of its own.
+        std::size_t from = 0;
+        if (!assignment.empty() && assignment.front() == '\'') {
+            const std::size_t close = assignment.find("'!");
+            from = close == std::string::npos ? 0 : close + 2;
+        }
+        const std::size_t equals = assignment.find('=', from);
+        if (equals == std::string::npos)
+            throw EToolError("invalid assignment '" + assignment + "': give CELL=VALUE", kExitUsage);
+        assignments.push_back({ParsedReference(assignment.substr(0, equals)), Utf8ToUtf16(assignment.substr(equals + 1))});
+    }
+    const std::string& path = options.Path;
+    const std::string output = options.Output.empty() ? path : options.Output;
+    TProgress progress;
+    xls::TXlsWorkbookFile workbook;
+    OpenWorkbook(workbook, path, progress);
+    for (const TAssignment& assignment : assignments) {
+        ActivateSheetOf(workbook, assignment.Cell, path);
+        const xls::TVariant value = options.Text ? xls::TVariant(assignment.Text) : ConvertedValue(assignment.Text);
+        workbook.SetCellValue(assignment.Cell.Row, assignment.Cell.Col, value);
+    }
+    try {
+        progress.Show("saving " + output);
+        workbook.SetAllowOverwritingFiles(true);
+        workbook.Save(false, output);
+    } catch (const EEngineError& error) {
+        throw EToolError(output + ": " + error.what());
+    }
+    progress.Clear();
+    return 0;
+}
+
+int ListRecords(const std::string& path, bool hex, bool container) {
+    CheckFileKind(path);
+    std::string out;
+    try {
+        TFileStream file(path, TFileMode::OpenRead);
+        if (container)
+            DumpContainer(file, out);
+        else
+            DumpRecords(file, hex, out);
+    } catch (const EEngineError& error) {
+        std::cout << out << std::flush;
+        std::optional<std::string> diagnosis;
+        try {
+            TFileStream file(path, TFileMode::OpenRead);
+            diagnosis = DiagnoseCompoundFile(file);
+        } catch (const EEngineError&) {
+            // The engine's message says it.
+        }
+        throw EToolError(path + ": " + diagnosis.value_or(error.what()));
+    }
+    std::cout << out << std::flush;
+    return 0;
+}
+
+int CheckFiles(const std::vector<std::string>& paths) {
+    int exitCode = 0;
+    for (const std::string& path : paths) {
+        std::string line;
+        TProgress progress;
+        try {
+            line = CheckWorkbook(path, progress);
+            if (line != "ok") line = "differs: " + line;
+        } catch (const EToolError& error) {
+            line = "fails: " + std::string(error.what()).substr(path.size() + 2);
+        } catch (const EEngineError& error) {
+            line = "fails: " + std::string(error.what());
+        }
+        progress.Clear();
+        if (line != "ok") exitCode = kExitFailure;
+        std::cout << path << ": " << line << std::endl;
+    }
+    return exitCode;
+}
+
+}  // namespace kalo::xlstool

@@ -1,0 +1,20 @@
+#pragma once
+// Loading the workbook a command names, or the one line that says why it cannot be loaded: the
+// system's reason, what the file is when it is no Excel 97-2003 workbook, or the engine's error.
+
+#include <cstdint>
+#include <string>
+
+#include "kalo/xls_workbook_file.h"
+#include "progress.h"
+
+namespace kalo::xlstool {
+
+// Fails with EToolError "PATH: reason" when the file cannot be read or is plainly no compound file
+// (what it is then told from its first bytes); returns its size.
+std::uintmax_t CheckFileKind(const std::string& path);
+
+// Fails with EToolError "PATH: reason".
+void OpenWorkbook(xls::TXlsWorkbookFile& workbook, const std::string& path, TProgress& progress);
+
+}  // namespace kalo::xlstool

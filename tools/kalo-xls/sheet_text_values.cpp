@@ -1,0 +1,65 @@
+#include "sheet_text_values.h"
+
+#include "date_cell_text.h"
+#include "kalo/date_time.h"
+#include "kalo/engine_error.h"
+
+namespace kalo::xlstool {
+
+TSheetTextValues::TSheetTextValues(xls::TWorkbookFile& workbook) : FWorkbook(workbook) {
+    if (const auto used = workbook.GetUsedRange()) {
+        FLastRow = used->LastRow - 1;
+        FLastCol = used->LastCol - 1;
+    }
+    FIs1904 = workbook.GetOptions1904Dates();
+}
+
+bool TSheetTextValues::UsedRange(int& firstRow, int& firstCol, int& lastRow, int& lastCol) const {
+    if (FLastRow < 0) return false;
+    firstRow = 0;
+    firstCol = 0;
+    lastRow = FLastRow;
+    lastCol = FLastCol;
+    return true;
+}
+
+TSheetTextValues::TDateKind TSheetTextValues::DateKindOf(int xf) const {
+    if (xf < 0) return TDateKind::NotDate;
+    if (static_cast<std::size_t>(xf) >= FDateKinds.size()) FDateKinds.resize(static_cast<std::size_t>(xf) + 1);
+    TDateKind& kind = FDateKinds[static_cast<std::size_t>(xf)];
+    if (kind == TDateKind::Unknown) {
+        kind = TDateKind::NotDate;
+        try {
+            const std::u16string format = FWorkbook.GetFormatList(xf).Format;
+            if (xls::IsDateTimeFormat(format)) kind = FormatShowsTime(format) ? TDateKind::DateTime : TDateKind::Date;
+        } catch (const EEngineError&) {
+            // A cell whose XF the workbook lacks shows as a plain number.
+        }
+    }
+    return kind;
+}
+
+xls::TSheetValue TSheetTextValues::Value(int row, int col) const {
+    const xls::TCellValue cell = FWorkbook.GetCellValueX(row + 1, col + 1);
+    const xls::TVariant& value = cell.Value;
+    xls::TSheetValue out;
+    if (value.IsString()) {
+        out.Kind = xls::TSheetValueKind::Text;
+        out.Text = value.AsString();
+    } else if (value.IsBoolean()) {
+        out.Kind = xls::TSheetValueKind::Boolean;
+        out.Boolean = value.AsBoolean();
+    } else if (value.IsNumeric()) {
+        out.Kind = xls::TSheetValueKind::Number;
+        out.Number = value.AsDouble();
+        if (const TDateKind kind = DateKindOf(cell.XF); kind == TDateKind::Date || kind == TDateKind::DateTime) {
+            if (auto text = DateCellText(out.Number, FIs1904, kind == TDateKind::DateTime)) {
+                out.Kind = xls::TSheetValueKind::Text;
+                out.Text.assign(text->begin(), text->end());
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace kalo::xlstool
