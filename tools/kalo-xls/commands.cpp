@@ -131,9 +131,11 @@ private:
 // 1904 date system when stored), a Boolean or the text.
 xls::TVariant ConvertedValue(const std::u16string& text) {
     static xls::TXlsWorkbookFile scratch;
-    if (scratch.SheetCount() == 0) {
+    static bool made = false;
+    if (!made) {
         scratch.Connect();
         scratch.NewFile(1);
+        made = true;
     }
     scratch.SetCellString(1, 1, text);
     const xls::TCellValue cell = scratch.GetCellValueX(1, 1);

@@ -76,8 +76,6 @@ book = xlrd.open_workbook(sys.argv[1], formatting_info=True, logfile=sys.stderr,
 separator = ","
 sheets = []
 for sheet in book.sheets():
-    if sheet.visibility is None or getattr(sheet, "boundsheet_type", 0) not in (0, None):
-        continue
     lines = []
     for row in range(sheet.nrows):
         lines.append(separator.join(field(sheet.cell(row, col), book, separator) for col in range(sheet.ncols)) + "\r\n")

@@ -1,0 +1,364 @@
+// kalo-xls as users run it: every corpus file converted as xlrd reads it, checked, and edited with
+// only the edited cells changing; files that are no Excel 97-2003 workbook and the inputs that once
+// broke the engine get one clean line; bad arguments exit 2.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cell_reference.h"
+#include "date_cell_text.h"
+#include "kalo/memory_stream.h"
+#include "kalo/xls_workbook_file.h"
+#include "ole2/compound_builder.h"
+#include "support/run_process.h"
+#include "support/test_folder.h"
+#include "xls/corpus/comparable_records.h"
+
+namespace kalo::xlstool {
+namespace {
+
+namespace fs = std::filesystem;
+using kalo::testing::RunProcess;
+using kalo::testing::TProcessResult;
+
+fs::path Source() { return fs::path(kalo::testing::SourceDir()); }
+
+std::vector<fs::path> CorpusFiles() {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(Source() / "tests/corpus"))
+        if (entry.path().extension() == ".xls") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+TProcessResult Tool(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), KALO_XLS_TOOL_PATH);
+    return RunProcess(arguments);
+}
+
+TProcessResult Python(const std::string& script, const std::vector<std::string>& arguments) {
+    std::vector<std::string> command{kalo::testing::kSystemPython, (Source() / script).string()};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return RunProcess(command);
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// --- Parts ------------------------------------------------------------------------------------------
+
+TEST(CellReference, PlainAndSheetQualifiedInEitherCaseWithinTheSheetLimits) {
+    EXPECT_EQ(ParseCellReference("B2"), (TCellReference{std::nullopt, 2, 2}));
+    EXPECT_EQ(ParseCellReference("iv65536"), (TCellReference{std::nullopt, 65536, 256}));
+    EXPECT_EQ(ParseCellReference("'Sheet name'!AA10"), (TCellReference{"Sheet name", 10, 27}));
+    EXPECT_EQ(ParseCellReference("'It''s!'!C3"), (TCellReference{"It's!", 3, 3}));
+    EXPECT_EQ(ParseCellReference("Dados!A1"), (TCellReference{"Dados", 1, 1}));
+    for (const char* bad : {"", "B", "2", "B0", "B02", "A65537", "IW1", "B2x", "!B2", "''!B2", "'a'b'!B2", "a'b!B2", "B-2"})
+        EXPECT_EQ(ParseCellReference(bad), std::nullopt) << bad;
+    EXPECT_EQ(RangeName({1, 65536, 1, 20}), "A1:T65536");
+    EXPECT_EQ(ColumnName(256), "IV");
+}
+
+TEST(DateCellText, DateTimeOrTimeToTheSecondAsXlrdRoundsInBothDateSystems) {
+    struct TCase {
+        double Serial;
+        bool Is1904;
+        bool ShowsTime;
+        const char* Text;
+    };
+    const TCase cases[] = {
+        {45356, false, false, "2024-03-05"},       {45356, false, true, "2024-03-05T00:00:00"},
+        {43894, true, false, "2024-03-05"},        {45356.5, false, false, "2024-03-05T12:00:00"},
+        {0.75, false, true, "18:00:00"},           {0.999999999, false, false, "1900-01-01"},
+        {61.2500057, false, true, "1900-03-01T06:00:00"}, {0, true, false, "00:00:00"},
+        {2958465, false, false, "9999-12-31"},
+    };
+    for (const TCase& c : cases) EXPECT_EQ(DateCellText(c.Serial, c.Is1904, c.ShowsTime), c.Text) << c.Serial;
+    EXPECT_EQ(DateCellText(-1, false, false), std::nullopt);
+    EXPECT_EQ(DateCellText(2958466, false, false), std::nullopt);
+
+    for (const char16_t* format : {u"hh:mm", u"yyyy-mm-dd h:mm", u"[h]:mm", u"mm:ss", u"[mm]"})
+        EXPECT_TRUE(FormatShowsTime(format));
+    for (const char16_t* format : {u"yyyy-mm-dd", u"d \"h\" mmm", u"[$-409]mmmm", u"dd\\h", u"[Red]d/m/y"})
+        EXPECT_FALSE(FormatShowsTime(format));
+}
+
+// --- The corpus -------------------------------------------------------------------------------------
+
+TEST(KaloXlsCorpus, CsvHoldsWhatXlrdReadsAndCheckSaysOk) {
+    std::vector<std::string> paths;
+    for (const fs::path& file : CorpusFiles()) {
+        paths.push_back(file.string());
+        const auto expected = Python("tests/tools/kalo-xls/xlrd_csv.py", {file.string()});
+        ASSERT_EQ(expected.ExitCode, 0) << expected.Err;
+        const auto csv = Tool({"csv", "--all", file.string()});
+        EXPECT_EQ(csv.ExitCode, 0) << csv.Err;
+        EXPECT_EQ(csv.Err, "");
+        EXPECT_TRUE(csv.Out == expected.Out) << file << "\n--- kalo-xls:\n" << csv.Out << "--- xlrd:\n" << expected.Out;
+    }
+    std::vector<std::string> arguments{"check"};
+    arguments.insert(arguments.end(), paths.begin(), paths.end());
+    const auto check = Tool(arguments);
+    EXPECT_EQ(check.ExitCode, 0) << check.Err;
+    std::string expected;
+    for (const std::string& path : paths) expected += path + ": ok\n";
+    EXPECT_EQ(check.Out, expected);
+}
+
+std::string NumberBits(double value) {
+    char bits[17];
+    std::snprintf(bits, sizeof bits, "%016llx", static_cast<unsigned long long>(std::bit_cast<std::uint64_t>(value)));
+    return bits;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+using KaloXlsSet = kalo::testing::TestFolderTest;
+
+TEST_F(KaloXlsSet, ANumberADateAndATextChangeOnlyTheirCellsTheirRowsAndTheStrings) {
+    for (const fs::path& file : CorpusFiles()) {
+        SCOPED_TRACE(file.filename().string());
+        // The first three cells xlrd lists on the first sheet get the new values.
+        const auto cells = Python("tests/xls/corpus/xlrd_corpus_cells.py", {file.string()});
+        ASSERT_EQ(cells.ExitCode, 0) << cells.Err;
+        std::vector<std::string> lines = Lines(cells.Out);
+        const bool is1904 = lines[0] == "datemode\t1";
+        const std::string sheet = lines[1].substr(6);
+        ASSERT_GE(lines.size(), 5u);
+        struct TEdit {
+            std::size_t Line;
+            int Row, Col;
+            std::string Xf;
+        };
+        std::vector<TEdit> edits;
+        for (std::size_t i = 2; i < 5; ++i) {
+            std::vector<std::string> fields;
+            std::istringstream in(lines[i]);
+            for (std::string f; std::getline(in, f, '\t');) fields.push_back(f);
+            ASSERT_EQ(fields.size(), 5u) << lines[i];
+            edits.push_back({i, std::stoi(fields[0]), std::stoi(fields[1]), fields[4]});
+        }
+        const auto cell = [&](const TEdit& e) { return "'" + sheet + "'!" + CellName(e.Row + 1, e.Col + 1); };
+        const fs::path edited = FFolder / file.filename();
+        const auto numberAndDate = Tool({"set", file.string(), cell(edits[0]) + "=12.5", cell(edits[1]) + "=2024-03-05",
+                                         "--output", edited.string()});
+        ASSERT_EQ(numberAndDate.ExitCode, 0) << numberAndDate.Err;
+        EXPECT_EQ(numberAndDate.Out + numberAndDate.Err, "");
+        const auto text = Tool({"set", edited.string(), cell(edits[2]) + "=0042 as text", "--text"});
+        ASSERT_EQ(text.ExitCode, 0) << text.Err;
+
+        // xlrd reads the new values with the cells' formats as they were.
+        const auto pos = [](const TEdit& e) { return std::to_string(e.Row) + "\t" + std::to_string(e.Col) + "\t"; };
+        lines[edits[0].Line] = pos(edits[0]) + "number\t" + NumberBits(12.5) + "\t" + edits[0].Xf;
+        lines[edits[1].Line] = pos(edits[1]) + "number\t" + NumberBits(is1904 ? 45356 - 1462 : 45356) + "\t" + edits[1].Xf;
+        lines[edits[2].Line] = pos(edits[2]) + "text\t0042 as text\t" + edits[2].Xf;
+        const auto after = Python("tests/xls/corpus/xlrd_corpus_cells.py", {edited.string()});
+        EXPECT_EQ(Lines(after.Out), lines);
+
+        // The records: those of the three cells and their rows aside (and the dimensions, which may
+        // follow them), the edited file's are the original's as a save gives them back.
+        auto before = xls::ComparableRecords(xls::WorkbookStream(file));
+        auto saved = xls::ComparableRecords(xls::WorkbookStream(edited));
+        ASSERT_EQ(saved.size(), before.size());
+        const auto touched = [&](const std::string& line) {
+            const std::string id = line.substr(0, 5);
+            const std::string data = line.substr(line.find(' ') + 1);
+            if (id == "0200/") return true;
+            for (const TEdit& e : edits) {
+                char rowBytes[5], cellBytes[9];
+                std::snprintf(rowBytes, sizeof rowBytes, "%02x%02x", e.Row & 0xFF, e.Row >> 8);
+                std::snprintf(cellBytes, sizeof cellBytes, "%02x%02x%02x%02x", e.Row & 0xFF, e.Row >> 8, e.Col & 0xFF, e.Col >> 8);
+                if (id == "0208/" && data.rfind(rowBytes, 0) == 0) return true;
+                if (id != "0208/" && data.rfind(cellBytes, 0) == 0) return true;
+            }
+            return false;
+        };
+        std::erase_if(before[1], touched);
+        std::erase_if(saved[1], touched);
+        for (std::size_t s = 0; s < before.size(); ++s)
+            EXPECT_TRUE(saved[s] == before[s]) << "substream " << s << ", " << xls::RecordsDifference(saved[s], before[s]);
+    }
+}
+
+// --- Every subcommand, and what it says for bad input -----------------------------------------------
+
+TEST(KaloXls, SheetsGetAndRecordsSayWhatTheFileHolds) {
+    const std::string file = (Source() / "tests/corpus/libreoffice_features.xls").string();
+    const auto sheets = Tool({"sheets", file});
+    EXPECT_EQ(sheets.ExitCode, 0) << sheets.Err;
+    EXPECT_EQ(sheets.Out,
+              "1\tVisão geral\tworksheet\tvisible\tA1:E13\n2\tDonnées €\tworksheet\tvisible\tA1:E6\n"
+              "3\t数据 表\tworksheet\tvisible\tA1:B2\n4\tΕλληνικά\tworksheet\thidden\tA1:B1\n");
+
+    const auto get = Tool({"get", file, "B3", "'Visão geral'!B4", "b5", "B6", "A13", "'数据 表'!A1"});
+    EXPECT_EQ(get.ExitCode, 0) << get.Err;
+    const auto csv = Tool({"csv", file, "--sheet", "数据 表"});
+    EXPECT_EQ(get.Out, "42\n2024-02-29\nTRUE\n#DIV/0!\n\n" + csv.Out.substr(0, csv.Out.find_first_of(",\r")) + "\n");
+
+    const auto records = Tool({"records", file});
+    EXPECT_EQ(records.ExitCode, 0) << records.Err;
+    EXPECT_EQ(records.Out.rfind("== globals\n00000000  0809  BOF ", 0), 0u) << records.Out.substr(0, 200);
+    EXPECT_NE(records.Out.find("== worksheet 2 'Données €'\n"), std::string::npos);
+    EXPECT_NE(records.Out.find("  == chart (embedded)\n"), std::string::npos);
+    const auto hex = Tool({"records", file, "--hex"});
+    EXPECT_NE(hex.Out.find("00000000  0809  BOF                        16\n      0000: 00 06 05 00"), std::string::npos);
+    const auto container = Tool({"records", file, "--container"});
+    EXPECT_NE(container.Out.find("stream  "), std::string::npos);
+    EXPECT_NE(container.Out.find("  Workbook\n"), std::string::npos);
+    EXPECT_NE(container.Out.find("  \\5SummaryInformation\n"), std::string::npos);
+}
+
+using KaloXlsFiles = kalo::testing::TestFolderTest;
+
+// A workbook's bytes with its Workbook stream's records changed by aEdit.
+std::string RebuiltWorkbook(std::u16string streamName, void (*aEdit)(std::vector<std::uint8_t>&)) {
+    xls::TXlsWorkbookFile book;
+    book.Connect();
+    book.NewFile(1);
+    TMemoryStream saved;
+    book.Save(false, {}, {}, {}, &saved);
+    const fs::path scratch = fs::temp_directory_path() / ("kalo_xls_rebuilt_" + std::to_string(::getpid()));
+    WriteFile(scratch, std::string(saved.Data().begin(), saved.Data().end()));
+    std::vector<std::uint8_t> stream = xls::WorkbookStream(scratch);
+    fs::remove(scratch);
+    aEdit(stream);
+    const auto built = ole2::testing::BuildCompoundFile({{std::move(streamName), stream}});
+    return std::string(built.Bytes.begin(), built.Bytes.end());
+}
+
+TEST_F(KaloXlsFiles, WhatIsNoExcel97WorkbookGetsOneLineNamingItAndExitCodeOne) {
+    const std::string corpus = ReadFile(Source() / "tests/corpus/xlwt_features.xls");
+    struct TCase {
+        std::string Name;
+        std::string Bytes;
+        std::string Says;
+        // records lists what it can read: the records of an encrypted or older workbook among them.
+        bool RecordsFail = true;
+    };
+    const TCase cases[] = {
+        {"empty.xls", "", "an empty file"},
+        {"book.xlsx", std::string("PK\x03\x04\x14\0\0\0", 8) + "[Content_Types].xml...xl/workbook.xml", "(.xlsx)"},
+        {"book.ods", std::string("PK\x03\x04\x14\0\0\0", 8) + "mimetypeapplication/vnd.oasis.opendocument.spreadsheet", "(.ods)"},
+        {"page.xls", "\xEF\xBB\xBF<!DOCTYPE html>\n<html><table><tr><td>1</td></tr></table></html>\n", "an HTML file"},
+        {"sheet.xls", "<?xml version=\"1.0\"?>\n<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\">", "an XML Spreadsheet 2003 file"},
+        {"data.xls", "name,value\r\nAção,1\r\n", "a plain text file"},
+        {"old.xls", std::string("\x09\x04\x06\0\0\0\x10\0", 8), "Excel 2.x to 4.0"},
+        {"cut.xls", corpus.substr(0, 300), "a cut file"},
+        {"cut-sector.xls", corpus.substr(0, corpus.size() / 2 + 100), "a cut file"},
+        {"biff5.xls", RebuiltWorkbook(u"Book", [](std::vector<std::uint8_t>&) {}), "Excel 5.0/95 (BIFF5)"},
+        {"biff5-in-workbook.xls", RebuiltWorkbook(u"Workbook", [](std::vector<std::uint8_t>& s) { s[5] = 0x05; }), "Excel 5.0/95 (BIFF5)", false},
+        {"encrypted.xls",
+         RebuiltWorkbook(u"Workbook",
+                         [](std::vector<std::uint8_t>& s) {
+                             const std::uint8_t filePass[] = {0x2F, 0x00, 0x06, 0x00, 0x00, 0x00, 1, 0, 1, 0};
+                             s.insert(s.begin() + 20, std::begin(filePass), std::end(filePass));
+                         }),
+         "an encrypted workbook (FILEPASS)", false},
+    };
+    for (const TCase& c : cases) {
+        const fs::path path = FFolder / c.Name;
+        WriteFile(path, c.Bytes);
+        for (const std::vector<std::string>& command : std::vector<std::vector<std::string>>{
+                 {"sheets", path.string()}, {"csv", path.string()}, {"get", path.string(), "A1"},
+                 {"set", path.string(), "A1=1"}, {"records", path.string()}}) {
+            const auto run = Tool(command);
+            if (command[0] == "records" && !c.RecordsFail) {
+                EXPECT_EQ(run.ExitCode, 0) << c.Name << ": " << run.Err;
+                continue;
+            }
+            EXPECT_EQ(run.ExitCode, 1) << c.Name << " " << command[0];
+            EXPECT_EQ(run.Out, "") << c.Name << " " << command[0];
+            EXPECT_EQ(run.Err.rfind("kalo-xls: " + path.string() + ": ", 0), 0u) << run.Err;
+            EXPECT_NE(run.Err.find(c.Says), std::string::npos) << c.Name << " " << command[0] << ": " << run.Err;
+            EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
+        }
+        EXPECT_EQ(ReadFile(path), c.Bytes) << c.Name << ": set must leave it as it was";
+    }
+}
+
+TEST_F(KaloXlsFiles, TheInputsThatOnceBrokeTheEngineGetACleanErrorOrACleanResult) {
+    for (const auto& entry : fs::recursive_directory_iterator(Source() / "fuzz/regressions")) {
+        if (!entry.is_regular_file()) continue;
+        const std::string input = entry.path().string();
+        const std::string copy = (FFolder / "edited.xls").string();
+        for (const std::vector<std::string>& command : std::vector<std::vector<std::string>>{
+                 {"sheets", input}, {"csv", "--all", input}, {"get", input, "A1"}, {"set", input, "A1=1", "--output", copy},
+                 {"records", input, "--hex"}, {"records", input, "--container"}, {"check", input}}) {
+            const auto run = Tool(command);
+            EXPECT_TRUE(run.ExitCode == 0 || run.ExitCode == 1) << input << " " << command[0] << ": " << run.ExitCode << run.Err;
+            if (run.ExitCode == 0) {
+                EXPECT_EQ(run.Err, "") << input << " " << command[0];
+            } else if (command[0] != "check") {
+                EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
+            }
+        }
+    }
+}
+
+TEST_F(KaloXlsFiles, CsvOfSeveralSheetsIntoAFolderWritesAFileEachAndNothingOnFailure) {
+    const std::string file = (Source() / "tests/corpus/libreoffice_features.xls").string();
+    const auto run = Tool({"csv", file, "--sheet", "2", "--sheet", "visão GERAL", "--separator", "tab", "--out", FFolder.string()});
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(run.Out, "wrote " + (FFolder / "Données €.tsv").string() + "\nwrote " + (FFolder / "Visão geral.tsv").string() + "\n");
+    const auto second = Tool({"csv", file, "--sheet", "2", "--separator", "tab"});
+    EXPECT_EQ(ReadFile(FFolder / "Données €.tsv"), second.Out);
+
+    const auto missing = Tool({"csv", file, "--sheet", "1", "--sheet", "9", "--out", FFolder.string()});
+    EXPECT_EQ(missing.ExitCode, 1);
+    EXPECT_EQ(missing.Err, "kalo-xls: " + file + ": no sheet '9' (it has 4 sheets)\n");
+    EXPECT_EQ(Entries().size(), 2u);
+}
+
+TEST(KaloXls, BadArgumentsGetOneLineAndExitCodeTwo) {
+    const std::string file = (Source() / "tests/corpus/xlwt_features.xls").string();
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"convert", file},
+        {"csv"},
+        {"csv", file, "--separator", "|"},
+        {"csv", file, "--all", "--sheet", "1"},
+        {"csv", file, "--bogus"},
+        {"get", file},
+        {"get", file, "A0"},
+        {"get", file, "IW1"},
+        {"set", file, "B2"},
+        {"set", file, "'Sheet'!=5"},
+        {"records", file, "--hex", "--container"},
+        {"check"},
+    };
+    for (const auto& arguments : cases) {
+        const auto run = Tool(arguments);
+        std::string shown;
+        for (const auto& a : arguments) shown += a + " ";
+        EXPECT_EQ(run.ExitCode, 2) << shown << run.Err;
+        EXPECT_EQ(run.Out, "") << shown;
+        EXPECT_EQ(run.Err.rfind("kalo-xls: ", 0), 0u) << shown << run.Err;
+        EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << shown << run.Err;
+    }
+    const auto help = Tool({"--help"});
+    EXPECT_EQ(help.ExitCode, 0);
+    for (const char* form : {"kalo-xls sheets FILE", "kalo-xls csv FILE", "kalo-xls get FILE CELL", "kalo-xls set FILE CELL=VALUE",
+                             "kalo-xls records FILE [--hex]", "--container", "kalo-xls check FILE"})
+        EXPECT_NE(help.Out.find(form), std::string::npos) << form;
+}
+
+}  // namespace
+}  // namespace kalo::xlstool
