@@ -24,6 +24,7 @@ VERSION = os.environ["KALO_VERSION"]
 LIBDIR = os.environ["KALO_LIBDIR"]
 BUILD_TYPE = os.environ["KALO_BUILD_TYPE"]
 CLI = os.environ["KALO_CLI"]
+XLS_TOOL = os.environ["KALO_XLS_TOOL"]
 
 def files_under_source(folder):
     root = SOURCE_DIR / folder
@@ -41,6 +42,7 @@ MAJOR = VERSION.split(".")[0]
 # Everything an install puts under its prefix, and nothing else, by the package it goes into.
 PROGRAM_FILES = {
     "bin/kalo",
+    "bin/kalo-xls",
     "bin/velmora-quadrados",
     f"share/applications/{APP_ID}.desktop",
     f"share/metainfo/{APP_ID}.metainfo.xml",
@@ -49,6 +51,7 @@ PROGRAM_FILES = {
     f"share/icons/hicolor/128x128/apps/{APP_ID}.png",
     f"share/icons/hicolor/256x256/apps/{APP_ID}.png",
     "share/man/man1/kalo.1.gz",
+    "share/man/man1/kalo-xls.1.gz",
     "share/man/man1/velmora-quadrados.1.gz",
     f"share/doc/{PACKAGE}/copyright",
     f"share/doc/{PACKAGE}/changelog.gz",
@@ -176,8 +179,20 @@ class ManualPageTest(unittest.TestCase):
         self.assertEqual(sorted(in_help - documented), [], "options of kalo --help missing from kalo(1)")
         self.assertEqual(sorted(documented - in_help), [], "options in kalo(1) that kalo --help does not know")
 
+    def test_kalo_xls_documents_every_option_of_its_help_and_no_other(self):
+        help_run = run([XLS_TOOL, "--help"])
+        self.assertEqual(help_run.returncode, 0, help_run.stderr)
+        in_help = set(OPTION.findall(help_run.stdout))
+        self.assertTrue({"-h", "--help", "--sheet", "--container"} <= in_help, help_run.stdout)
+
+        status, page, warnings = render_manual_page(self.pages / "kalo-xls.1")
+        self.assertEqual(status, 0, warnings)
+        documented = documented_options(page)
+        self.assertEqual(sorted(in_help - documented), [], "options of kalo-xls --help missing from kalo-xls(1)")
+        self.assertEqual(sorted(documented - in_help), [], "options in kalo-xls(1) that kalo-xls --help does not know")
+
     def test_pages_render_without_warnings(self):
-        for name in ("kalo.1", "velmora-quadrados.1"):
+        for name in ("kalo.1", "kalo-xls.1", "velmora-quadrados.1"):
             with self.subTest(page=name):
                 status, page, warnings = render_manual_page(self.pages / name)
                 self.assertEqual((status, warnings), (0, ""))
