@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 namespace kalo::xls {
 
@@ -17,6 +18,102 @@ bool NeedsQuotes(std::u16string_view text, char16_t separator) {
     return false;
 }
 
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+constexpr std::uint64_t kMaxShortDigits = 999'999'999'999'999;  // 15 digits
+
+// The text std::to_chars gives a double that is a decimal of at most 15 significant digits with at
+// most 15 after the point (nearly every number a sheet holds), made without its general algorithm:
+// such a number is the one double nearest to that decimal, so the decimal's digits are the shortest
+// that read back to it. to_chars then writes the shorter of the fixed and the exponent forms, fixed
+// on a tie. False for any other number.
+bool AppendShortDecimal(std::string& out, double value) {
+    const double magnitude = value < 0 ? -value : value;
+    if (!(magnitude >= 1e-5) || !(magnitude < 1e15)) return false;
+    int scale = 0;
+    double scaled = magnitude;
+    while (scaled != static_cast<double>(static_cast<std::uint64_t>(scaled))) {
+        if (++scale > 15) return false;
+        scaled = magnitude * kPowersOfTen[scale];
+        if (scaled > static_cast<double>(kMaxShortDigits)) return false;
+    }
+    auto digits = static_cast<std::uint64_t>(scaled);
+    while (scale > 0 && digits % 10 == 0) {
+        digits /= 10;
+        --scale;
+    }
+    // The product was rounded: it must give the number back when divided, as reading the decimal would.
+    if (digits > kMaxShortDigits || static_cast<double>(digits) / kPowersOfTen[scale] != magnitude) return false;
+
+    char digitText[16];
+    char* const digitEnd = digitText + sizeof digitText;
+    char* first = digitEnd;
+    // Two digits a step, in 32 bits where the number fits.
+    const auto writeDigits = [&first](auto rest) {
+        while (rest >= 100) {
+            const auto pair = static_cast<std::size_t>(rest % 100) * 2;
+            rest /= 100;
+            *--first = kDigitPairs[pair + 1];
+            *--first = kDigitPairs[pair];
+        }
+        if (rest >= 10) {
+            *--first = kDigitPairs[static_cast<std::size_t>(rest) * 2 + 1];
+            *--first = kDigitPairs[static_cast<std::size_t>(rest) * 2];
+        } else {
+            *--first = static_cast<char>('0' + rest);
+        }
+    };
+    if (digits <= 0xFFFFFFFFu)
+        writeDigits(static_cast<std::uint32_t>(digits));
+    else
+        writeDigits(digits);
+    const int count = static_cast<int>(digitEnd - first);
+    // Trailing zeros of a whole number are written by the fixed form but not the exponent form.
+    int significant = count;
+    if (scale == 0)
+        while (significant > 1 && first[significant - 1] == '0') --significant;
+    const int exponent = count - 1 - scale;  // of the first digit, from -5 to 14
+    const int fixedLength = scale == 0 ? count : (count > scale ? count + 1 : scale + 2);
+    const int exponentLength = significant + (significant > 1 ? 1 : 0) + 4;
+
+    char text[40];
+    char* at = text;
+    if (value < 0) *at++ = '-';
+    const auto copy = [&at](const char* from, int n) {
+        for (int i = 0; i < n; ++i) *at++ = from[i];
+    };
+    if (fixedLength <= exponentLength) {
+        if (scale == 0) {
+            copy(first, count);
+        } else if (count > scale) {
+            copy(first, count - scale);
+            *at++ = '.';
+            copy(digitEnd - scale, scale);
+        } else {
+            *at++ = '0';
+            *at++ = '.';
+            for (int i = count; i < scale; ++i) *at++ = '0';
+            copy(first, count);
+        }
+    } else {
+        *at++ = first[0];
+        if (significant > 1) {
+            *at++ = '.';
+            copy(first + 1, significant - 1);
+        }
+        const int shown = exponent < 0 ? -exponent : exponent;
+        *at++ = 'e';
+        *at++ = exponent < 0 ? '-' : '+';
+        *at++ = static_cast<char>('0' + shown / 10);
+        *at++ = static_cast<char>('0' + shown % 10);
+    }
+    out.append(text, static_cast<std::size_t>(at - text));
+    return true;
+}
+
 }  // namespace
 
 void AppendDelimitedField(std::string& out, const TSheetValue& value, char16_t separator) {
@@ -27,6 +124,11 @@ void AppendDelimitedField(std::string& out, const TSheetValue& value, char16_t s
             char buffer[32];
             // Negative zero would read back as a text in some readers.
             const double number = value.Number == 0 ? 0.0 : value.Number;
+            if (number == 0) {
+                out += '0';
+                break;
+            }
+            if (AppendShortDecimal(out, number)) break;
             const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
             out.append(buffer, result.ptr);
             break;

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <charconv>
 #include <map>
+#include <random>
+#include <string>
+#include <vector>
 #include <utility>
 
 #include "kalo/delimited_text.h"
@@ -66,6 +72,35 @@ TEST(DelimitedText, FieldsAreQuotedOnlyWhereNeeded) {
         std::string out;
         AppendDelimitedField(out, value, u',');
         EXPECT_EQ(out, expected);
+    }
+}
+
+// Numbers are written as std::to_chars writes them (shortest round trip, fixed or exponent form,
+// whichever is shorter); the short decimals nearly every sheet holds take a quicker way there.
+TEST(DelimitedText, NumbersAreWrittenAsToCharsWritesThem) {
+    std::vector<double> numbers = {0.5, 12.5, 1e6, 1e-4, 1e-5, 1.5e-5, 0.3, 0.1 + 0.2, 1.0 / 3, 100, 1e15, 1e15 - 1,
+                                   999999999999999.9, 123456789012345.6, 0.000123, 5e-324, 1.7976931348623157e308,
+                                   2024.75, 45356, 1e21, 1e22, 1e23, 6.02214076e23, 65535.99, 4294967296.5};
+    for (int p = -25; p <= 25; ++p) numbers.push_back(std::pow(10.0, p));
+    std::mt19937_64 random(20261217);
+    for (int i = 0; i < 20000; ++i) {
+        numbers.push_back(std::bit_cast<double>(random()));  // any magnitude, NaN and infinities among them
+        const auto whole = static_cast<double>(random() % 2000000000000000ull);
+        numbers.push_back(whole / std::pow(10.0, static_cast<int>(random() % 19)));  // decimals of every scale
+        numbers.push_back(static_cast<double>(static_cast<std::int64_t>(random() % 2000001) - 1000000) / 100);
+        numbers.push_back(static_cast<double>(i) * 20 + static_cast<double>(i % 20) + 0.5);
+    }
+    for (const double number : numbers) {
+        for (const double value : {number, -number}) {
+            std::string field;
+            AppendDelimitedField(field, TSheetValue{TSheetValueKind::Number, value, false, {}}, u',');
+            std::string expected;
+            if (std::isfinite(value)) {
+                char buffer[32];
+                expected.assign(buffer, std::to_chars(buffer, buffer + sizeof buffer, value == 0 ? 0.0 : value).ptr);
+            }
+            ASSERT_EQ(field, expected) << std::bit_cast<std::uint64_t>(value);
+        }
     }
 }
 

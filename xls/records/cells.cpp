@@ -38,6 +38,13 @@ bool TCellRecordList::Find(int aCol, std::size_t& aIndex) {
         aIndex = FCells.size();
         return false;
     }
+    // A row without gaps holds each column at its distance from the first: read cell by cell, it is
+    // found at once.
+    if (const auto guess = static_cast<std::size_t>(aCol - FCells.front().Col());
+        aCol >= FCells.front().Col() && guess < FCells.size() && FCells[guess].Col() == aCol) {
+        aIndex = guess;
+        return true;
+    }
     const auto at = std::lower_bound(FCells.begin(), FCells.end(), aCol,
                                      [](const TCell& cell, int col) { return cell.Col() < col; });
     aIndex = static_cast<std::size_t>(at - FCells.begin());
