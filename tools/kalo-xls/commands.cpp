@@ -1,6 +1,7 @@
 #include "commands.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -89,6 +90,10 @@ public:
         const int handle = mkstemp(name.data());
         if (handle < 0) throw EToolError("cannot write into " + FTarget.parent_path().string() + ": " + std::strerror(errno));
         FTemporary = name;
+        // mkstemp makes the file for its owner alone; the written file is as any other the user makes.
+        const mode_t mask = umask(0);
+        umask(mask);
+        fchmod(handle, 0666 & ~mask);
         FFile = fdopen(handle, "wb");
         if (!FFile) {
             ::close(handle);

@@ -63,9 +63,11 @@ std::optional<std::string> SniffFileKind(std::span<const std::uint8_t> head, std
             return "an Office Open XML workbook (.xlsx), a zip archive" + kNot;
         return "a zip archive" + kNot;
     }
-    // BIFF2 to BIFF5 worksheets and workbooks of Excel 2.x to 4.0 are a bare record stream, first a BOF.
-    if (head.size() >= 4 && head[1] <= 0x08 && (head[1] & 1) == 0 && head[0] == 0x09 && head[2] >= 4 && head[3] == 0) {
-        return "a workbook of Excel 2.x to 4.0 (BIFF2 to BIFF4), older than Excel 97-2003";
+    // Workbooks of Excel 2.x to 4.0 are a bare record stream, first a BOF (0x0009, 0x0209, 0x0409).
+    if (head.size() >= 4 && head[0] == 0x09 && head[3] == 0 && head[2] >= 4) {
+        if (head[1] == 0x00 || head[1] == 0x02 || head[1] == 0x04)
+            return "a workbook of Excel 2.x to 4.0 (BIFF2 to BIFF4), older than Excel 97-2003";
+        if (head[1] == 0x08) return "a bare workbook stream without its compound file" + kNot;
     }
     std::string_view text = bytes;
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);

@@ -261,6 +261,7 @@ TEST_F(KaloXlsFiles, WhatIsNoExcel97WorkbookGetsOneLineNamingItAndExitCodeOne) {
         {"sheet.xls", "<?xml version=\"1.0\"?>\n<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\">", "an XML Spreadsheet 2003 file"},
         {"data.xls", "name,value\r\nAção,1\r\n", "a plain text file"},
         {"old.xls", std::string("\x09\x04\x06\0\0\0\x10\0", 8), "Excel 2.x to 4.0"},
+        {"bare.xls", std::string("\x09\x08\x10\0\0\x06\x05\0", 8) + std::string(16, '\0'), "a bare workbook stream"},
         {"cut.xls", corpus.substr(0, 300), "a cut file"},
         {"cut-sector.xls", corpus.substr(0, corpus.size() / 2 + 100), "a cut file"},
         {"biff5.xls", RebuiltWorkbook(u"Book", [](std::vector<std::uint8_t>&) {}), "Excel 5.0/95 (BIFF5)"},
@@ -320,6 +321,7 @@ TEST_F(KaloXlsFiles, CsvOfSeveralSheetsIntoAFolderWritesAFileEachAndNothingOnFai
     EXPECT_EQ(run.Out, "wrote " + (FFolder / "Données €.tsv").string() + "\nwrote " + (FFolder / "Visão geral.tsv").string() + "\n");
     const auto second = Tool({"csv", file, "--sheet", "2", "--separator", "tab"});
     EXPECT_EQ(ReadFile(FFolder / "Données €.tsv"), second.Out);
+    EXPECT_EQ(fs::status(FFolder / "Données €.tsv").permissions() & fs::perms::others_read, fs::perms::others_read);
 
     const auto missing = Tool({"csv", file, "--sheet", "1", "--sheet", "9", "--out", FFolder.string()});
     EXPECT_EQ(missing.ExitCode, 1);
