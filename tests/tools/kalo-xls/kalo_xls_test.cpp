@@ -305,11 +305,11 @@ TEST_F(KaloXlsFiles, TheInputsThatOnceBrokeTheEngineGetACleanErrorOrACleanResult
                  {"records", input, "--hex"}, {"records", input, "--container"}, {"check", input}}) {
             const auto run = Tool(command);
             EXPECT_TRUE(run.ExitCode == 0 || run.ExitCode == 1) << input << " " << command[0] << ": " << run.ExitCode << run.Err;
-            if (run.ExitCode == 0) {
+            // A sanitizer's report would be more than the one line (check writes its verdict to standard output).
+            if (run.ExitCode == 0 || command[0] == "check")
                 EXPECT_EQ(run.Err, "") << input << " " << command[0];
-            } else if (command[0] != "check") {
+            else
                 EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
-            }
         }
     }
 }
