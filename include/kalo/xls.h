@@ -5,6 +5,7 @@
 #include "kalo/cell_format.h"
 #include "kalo/cell_range.h"
 #include "kalo/cell_value.h"
+#include "kalo/container_entries.h"
 #include "kalo/date_time.h"
 #include "kalo/delimited_text.h"
 #include "kalo/engine_error.h"
@@ -16,4 +17,5 @@
 #include "kalo/variant.h"
 #include "kalo/version.h"
 #include "kalo/workbook_file.h"
+#include "kalo/workbook_records.h"
 #include "kalo/xls_workbook_file.h"
