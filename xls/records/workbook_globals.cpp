@@ -58,6 +58,7 @@ void TWorkbookGlobals::Clear() {
 
 void TWorkbookGlobals::LoadFromStream(TRecordReader& aReader, std::unique_ptr<TBOFRecord> aFirst, TSST& aSST) {
     Clear();
+    bool paletteIndexFound = false;
     while (true) {
         const std::uint16_t id = aReader.Next().Id;
         std::unique_ptr<TBaseRecord> record = aReader.ReadRecord();
@@ -66,7 +67,10 @@ void TWorkbookGlobals::LoadFromStream(TRecordReader& aReader, std::unique_ptr<TB
         if (id == kIdFont && FFonts->Empty()) FMiscRecords->Add(TSubListRecord::CreateAndAssign(*FFonts));
         if (id == kIdFormat && FFormats->Empty()) FMiscRecords->Add(TSubListRecord::CreateAndAssign(*FFormats));
         if (id == kIdPalette) FPaletteCache = dynamic_cast<TPaletteRecord*>(record.get());
-        if (id == kIdXF || id == kIdStyle) FPaletteIndex = FMiscRecords->Count();
+        if (id == kIdXF || id == kIdStyle) {
+            FPaletteIndex = FMiscRecords->Count();
+            paletteIndexFound = true;
+        }
         if (id == kIdObProj) FHasMacro = true;
         if (id == kIdCodeName) FCodeName = static_cast<const TCodeNameRecord&>(*record).GetName();
 
@@ -82,19 +86,59 @@ void TWorkbookGlobals::LoadFromStream(TRecordReader& aReader, std::unique_ptr<TB
         }
         if (isEof) break;
     }
-    // A workbook of built-in number formats only has no FORMAT record, and so no place for the formats
-    // added to it: they go after the fonts, where FORMAT records stand.
-    if (FFormats->Empty()) PlaceListAfter(*FFormats, *FFonts);
+    // A workbook of built-in number formats only has no FORMAT record, and a workbook may lack the fonts
+    // or cell formats too: a list the file had no record of still gets its place, so that what an edit
+    // adds to it is written.
+    if (FFonts->Empty()) PlaceMissingList(*FFonts, kRankFonts);
+    if (FFormats->Empty()) PlaceMissingList(*FFormats, kRankFormats);
+    if (FXF->Empty()) {
+        const std::size_t at = PlaceMissingList(*FXF, kRankCellFormats);
+        if (!paletteIndexFound) FPaletteIndex = at + 1;
+    }
     FBOF = std::move(aFirst);
 }
 
-void TWorkbookGlobals::PlaceListAfter(TBaseRecordList& aList, const TBaseRecordList& aBefore) {
-    std::size_t at = FMiscRecords->Count();
-    for (std::size_t i = 0; i < FMiscRecords->Count(); ++i)
-        if (auto* place = dynamic_cast<const TSubListRecord*>((*FMiscRecords)[i]))
-            if (&place->GetSubList() == &aBefore) at = i + 1;
+int TWorkbookGlobals::FormatBlockRank(const TBaseRecord& aRecord) const {
+    switch (aRecord.GetId()) {
+        case kIdWindow1:
+        case kIdBackup:
+        case kIdHideObj:
+        case kIdDateMode:
+        case kIdPrecision:
+        case kIdRefreshAll:
+        case kIdBookBool:
+            return kRankBefore;
+        case kIdStyle:
+            return kRankStyles;
+        case kIdPalette:
+            return kRankPalette;
+        default:
+            break;
+    }
+    if (const auto* place = dynamic_cast<const TSubListRecord*>(&aRecord)) {
+        const TBaseRecordList* list = &place->GetSubList();
+        if (list == FFonts.get()) return kRankFonts;
+        if (list == FFormats.get()) return kRankFormats;
+        if (list == FXF.get()) return kRankCellFormats;
+    }
+    return kRankOutside;
+}
+
+std::size_t TWorkbookGlobals::PlaceMissingList(TBaseRecordList& aList, int aRank) {
+    // After the last part that comes before it, else before the first that comes after it, else at the end.
+    const std::size_t count = FMiscRecords->Count();
+    std::size_t after = count;
+    std::size_t before = count;
+    for (std::size_t i = 0; i < count; ++i) {
+        const int rank = FormatBlockRank(*(*FMiscRecords)[i]);
+        if (rank == kRankOutside) continue;
+        if (rank < aRank) after = i;
+        else if (before == count) before = i;
+    }
+    const std::size_t at = after < count ? after + 1 : before;
     FMiscRecords->Insert(at, TSubListRecord::CreateAndAssign(aList));
     if (at <= FPaletteIndex) ++FPaletteIndex;
+    return at;
 }
 
 void TWorkbookGlobals::PlaceRecord(std::unique_ptr<TBaseRecord> aRecord, std::uint16_t aId) {

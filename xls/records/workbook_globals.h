@@ -5,6 +5,9 @@
 // entries, shared strings, external references, defined names, drawing group); everything else stays,
 // in stream order, in one list of miscellaneous records. The font, format and XF lists are written
 // where their first record stood: a placeholder (TSubListRecord) holds that position in the misc list.
+// A list the file has no record of gets a placeholder among its neighbours in the globals' order (after
+// WINDOW1 .. BOOKBOOL, fonts before number formats before cell formats before styles and palette), so
+// that what an edit adds to it is written.
 //
 // Written in this order: BOF; TEMPLATE when the workbook is a template; the misc records with the three
 // lists at their placeholders; BOUNDSHEET records; SUPBOOK/EXTERNNAME/EXTERNSHEET; NAME records; the
@@ -105,9 +108,19 @@ private:
     template <class TSelf, class TVisit>
     static void VisitParts(TSelf& aGlobals, TVisit& aVisit, std::int32_t aSheetIndex);
     void PlaceRecord(std::unique_ptr<TBaseRecord> aRecord, std::uint16_t aId);
-    // Gives aList, which has no place among the misc records, one right after aBefore's (at the end
-    // when aBefore has none).
-    void PlaceListAfter(TBaseRecordList& aList, const TBaseRecordList& aBefore);
+    // The parts of the globals around the fonts, number formats, cell formats, styles and palette, in
+    // stream order; kRankOutside for a misc record that is none of them.
+    static constexpr int kRankOutside = -1;
+    static constexpr int kRankBefore = 0;  // WINDOW1 .. BOOKBOOL
+    static constexpr int kRankFonts = 1;
+    static constexpr int kRankFormats = 2;
+    static constexpr int kRankCellFormats = 3;
+    static constexpr int kRankStyles = 4;
+    static constexpr int kRankPalette = 5;
+    int FormatBlockRank(const TBaseRecord& aRecord) const;
+    // Gives aList, which has no place among the misc records, one among its neighbours of the format
+    // block; returns its index.
+    std::size_t PlaceMissingList(TBaseRecordList& aList, int aRank);
 
     std::unique_ptr<TSST> FSST;
     std::unique_ptr<TReferences> FReferences;

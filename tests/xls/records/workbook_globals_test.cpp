@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/engine_messages.h"
@@ -221,6 +222,72 @@ TEST(WorkbookGlobals, FormatsAddedToABookWithoutFormatRecordsAreWrittenAfterTheF
     const auto written = SplitRecords(SaveGlobals(globals));
     EXPECT_EQ(Ids(written), (std::vector<std::uint16_t>{kIdBOF, kIdFont, kIdFormat, kIdCodePage, kIdBoundSheet, kIdSST,
                                                         kIdExtSST, kIdEOF}));
+}
+
+// Globals that lack one or all of the format block's record kinds take a new font, number format, cell
+// format and palette entry, and write each at its place in the globals' order: fonts, number formats,
+// cell formats, styles with the palette before the last style (where a new one goes), then USESELFS.
+TEST(WorkbookGlobals, EditsAddingToAListTheFileLacksAreWrittenAtTheListsPlace) {
+    // The template with a PALETTE at the place a new one takes.
+    const TBytes stream = TemplateWorkbookStream();
+    std::vector<TRawRecord> base = SplitRecords(TBytes(stream.begin(), stream.begin() + kTemplateGlobalsSize));
+    std::size_t lastStyle = 0;
+    for (std::size_t i = 0; i < base.size(); ++i)
+        if (base[i].Id == kIdStyle) lastStyle = i;
+    TBytes palette = U16(56);
+    for (std::size_t i = 0; i < 56; ++i) {
+        palette.resize(palette.size() + 4);
+        put_u32(palette.data(), palette.size() - 4, DefaultPaletteColor(i));
+    }
+    base.insert(base.begin() + static_cast<std::ptrdiff_t>(lastStyle), TRawRecord{kIdPalette, palette, 0});
+
+    const std::vector<std::uint16_t> block = {kIdBookBool, kIdFont, kIdFormat, kIdXF, kIdStyle, kIdPalette, kIdUsesElfs};
+    auto blockOrder = [&block](const std::vector<TRawRecord>& aRecords) {
+        std::vector<std::uint16_t> ids;
+        for (const TRawRecord& r : aRecords)
+            if (std::find(block.begin(), block.end(), r.Id) != block.end() && (ids.empty() || ids.back() != r.Id))
+                ids.push_back(r.Id);
+        return ids;
+    };
+    const std::vector<std::uint16_t> withStyles = {kIdBookBool, kIdFont,  kIdFormat,  kIdXF,
+                                                   kIdStyle,    kIdPalette, kIdStyle, kIdUsesElfs};
+    const std::vector<std::uint16_t> withoutStyles = {kIdBookBool, kIdFont, kIdFormat, kIdXF, kIdPalette, kIdUsesElfs};
+
+    const struct {
+        std::vector<std::uint16_t> Missing;
+        std::vector<std::uint16_t> Written;
+    } cases[] = {
+        {{kIdFont}, withStyles},
+        {{kIdFormat}, withStyles},
+        {{kIdXF}, withStyles},
+        {{kIdStyle}, withoutStyles},
+        {{kIdPalette}, withStyles},
+        {{kIdFont, kIdFormat, kIdXF, kIdStyle, kIdPalette}, withoutStyles},
+    };
+    TCellFormat dated;
+    dated.Format = u"dd/mm/yyyy hh:mm";
+    dated.Font.Name = u"Courier New";
+    dated.Font.Size20 = 220;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.Missing));
+        TBytes bytes;
+        for (const TRawRecord& r : base)
+            if (std::find(c.Missing.begin(), c.Missing.end(), r.Id) == c.Missing.end())
+                bytes = Cat({bytes, Rec(r.Id, r.Data)});
+        TWorkbookGlobals globals;
+        LoadGlobals(globals, bytes);
+        const std::size_t xf = globals.AddFormat(dated);
+        globals.SetColorPalette(9, 0x123456);
+        const TBytes saved = SaveGlobals(globals);
+        EXPECT_EQ(blockOrder(SplitRecords(saved)), c.Written);
+
+        TWorkbookGlobals again;
+        LoadGlobals(again, saved);
+        const TCellFormat read = again.GetFormatList(xf);
+        EXPECT_EQ(read.Format, dated.Format);
+        EXPECT_EQ(read.Font.Name, dated.Font.Name);
+        EXPECT_EQ(again.GetColorPalette(9), 0x123456u);
+    }
 }
 
 TEST(WorkbookGlobals, ExternalSheetReferencesFollowInsertedAndDeletedSheets) {
