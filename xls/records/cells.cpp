@@ -145,7 +145,7 @@ void TRowRecordList::AddRecord(TRowRecord aRecord) {
 }
 
 TRowRecord& TRowRecordList::AddStandardRow(std::uint16_t aIndex) {
-    return FRows.Write(aIndex).Put(TRowRecord::Standard(aIndex));
+    return FRows.Write(aIndex).Put(TRowRecord::Standard(aIndex, FNewRowHeight));
 }
 
 int TRowRecordList::GetRowHeight(std::size_t aIndex, int aDefault) const {

@@ -181,7 +181,9 @@ public:
     // Puts a loaded ROW record at its row's index ("Duplicated ROW record" when the row has one).
     void AddRecord(TRowRecord aRecord);
     void AddRecord(std::unique_ptr<TRowRecord> aRecord) { AddRecord(std::move(*aRecord)); }
-    // The row's record, a standard one added when it has none.
+    // The height a row added by AddRow gets: the sheet's default row height.
+    void SetNewRowHeight(std::uint16_t aHeight) { FNewRowHeight = aHeight; }
+    // The row's record, a standard one of the new row height added when it has none.
     TRowRecord& AddRow(std::uint16_t aIndex) {
         if (TRowRecord* row = Row(aIndex)) return *row;
         return AddStandardRow(aIndex);
@@ -238,6 +240,7 @@ private:
     TRowRecord& AddStandardRow(std::uint16_t aIndex);
 
     TPagedRows<TSlot> FRows;
+    std::uint16_t FNewRowHeight = TRowRecord::kStandardHeight;
 };
 
 // The cells of every row, and the operations that set and read values. The string table must

@@ -19,10 +19,10 @@ std::vector<std::uint8_t> CheckedRowData(std::uint16_t aId, std::vector<std::uin
 TRowRecord::TRowRecord(std::vector<std::uint8_t> aData)
     : TBaseRowColRecord(kId, CheckedRowData(kId, std::move(aData))) {}
 
-TRowRecord TRowRecord::Standard(std::uint16_t aRow) {
+TRowRecord TRowRecord::Standard(std::uint16_t aRow, std::uint16_t aHeight) {
     std::vector<std::uint8_t> data(kDataSize, 0);
     put_u16(data.data(), 0, aRow);
-    put_u16(data.data(), 6, kStandardHeight);
+    put_u16(data.data(), 6, aHeight);
     data[13] = 1;
     put_u16(data.data(), 14, 15);
     return TRowRecord(std::move(data));

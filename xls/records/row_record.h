@@ -34,8 +34,8 @@ public:
     explicit TRowRecord(std::vector<std::uint8_t> aData);
     // The row list holds its records in place.
     TRowRecord(TRowRecord&&) noexcept = default;
-    // All zero but the row, height 255, byte 13 = 1 and XF 15.
-    static TRowRecord Standard(std::uint16_t aRow);
+    // All zero but the row, the height (255 unless given), byte 13 = 1 and XF 15.
+    static TRowRecord Standard(std::uint16_t aRow, std::uint16_t aHeight = kStandardHeight);
     static std::unique_ptr<TRowRecord> CreateStandard(std::uint16_t aRow);
 
     std::uint16_t GetFirstColumn() const { return get_u16(FData.data(), 2); }

@@ -318,7 +318,7 @@ void TWorkSheet::Clear() {
     FNotes.Clear();
     FColumns.Clear();
     FHLinks.Clear();
-    FDefRowHeight = kStandardRowHeight;
+    SetDefRowHeight(kStandardRowHeight);
     FDefColWidth = kCharWidth * 10;
     OriginalDimensions = {};
 }
@@ -406,7 +406,7 @@ void TWorkSheet::LoadFromStream(TRecordReader& aReader, std::unique_ptr<TBOFReco
         } else if (id == kIdDefaultRowHeight) {
             if (auto* height = dynamic_cast<TDefRowHeightRecord*>(record.get());
                 height && height->Holds(TDefRowHeightRecord::kMinSize))
-                FDefRowHeight = height->GetHeight();
+                SetDefRowHeight(height->GetHeight());
         }
 
         if (id == kIdBOF) {
@@ -596,7 +596,7 @@ void TWorkSheet::AssignFrom(const TWorkSheet& aOther) {
     FNotes.CopyFrom(&aOther.FNotes);
     FColumns.CopyFrom(aOther.FColumns);
     FHLinks.CopyFrom(&aOther.FHLinks);
-    FDefRowHeight = aOther.FDefRowHeight;
+    SetDefRowHeight(aOther.FDefRowHeight);
     FDefColWidth = aOther.FDefColWidth;
     OriginalDimensions = aOther.OriginalDimensions;
     CaptureAll(FMiscRecords1);

@@ -189,6 +189,11 @@ private:
     // Takes over copies of everything aOther holds but its code name; WINDOW2 stays as aOther's.
     void AssignFrom(const TWorkSheet& aOther);
     void RecalcGuts();
+    // The height rows without a ROW record have, and a ROW record made for one gets.
+    void SetDefRowHeight(int aHeight) {
+        FDefRowHeight = aHeight;
+        FCells.RowList().SetNewRowHeight(static_cast<std::uint16_t>(aHeight));
+    }
     // Loading: a record read without an object (a cell, a row, or one dropped), from its data.
     void AddRecordData(std::uint16_t aId, std::span<const std::uint8_t> aData);
 

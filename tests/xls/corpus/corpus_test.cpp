@@ -268,6 +268,33 @@ TEST_P(Corpus, ANewCellChangesOnlyItsCellItsRowAndTheDimensions) {
     EXPECT_EQ(OtherStreams(edited), OtherStreams(FOriginal));
 }
 
+// A cell in a row without a ROW record gives the row one of the sheet's default height (DEFAULTROWHEIGHT;
+// 256 twips in LibreOffice's sheets), not the 255 of a new workbook's sheets.
+TEST_P(Corpus, ACellInANewRowGivesTheRowTheSheetsDefaultHeight) {
+    std::size_t sheet = 0;
+    while (!Book().IsWorksheet(sheet)) ++sheet;
+    // The units point into the stream's bytes, which are kept beside them.
+    auto units = [&](const TBytes& aStream) { return Substreams(aStream)[sheet + 1]; };
+    auto rowHeight = [](const std::vector<TUnit>& aUnits, int aRow) -> int {
+        for (const TUnit& unit : aUnits)
+            if (unit.Id() == kIdRow && get_u16(unit.Data().data(), 0) == aRow) return get_u16(unit.Data().data(), 6);
+        return -1;
+    };
+    const TBytes originalStream = WorkbookStream(FOriginal);
+    const std::vector<TUnit> original = units(originalStream);
+    int defaultHeight = 255;
+    for (const TUnit& unit : original)
+        if (unit.Id() == kIdDefaultRowHeight) defaultHeight = get_u16(unit.Data().data(), 2);
+    int row = static_cast<int>(Book().WorkSheets(sheet).GetOriginalDimensions().LastRowPlusOne) + 1;
+    while (rowHeight(original, row) >= 0) ++row;
+
+    FFile.SetActiveSheet(static_cast<int>(sheet) + 1);
+    FFile.SetCellValue(row + 1, 1, TVariant(7.0));
+    TScratch scratch(GetParam());
+    const TBytes saved = WorkbookStream(Save(scratch, "new_row"));
+    EXPECT_EQ(rowHeight(units(saved), row), defaultHeight);
+}
+
 std::string ParamName(const ::testing::TestParamInfo<std::string>& aInfo) {
     std::string name = fs::path(aInfo.param).stem().string();
     for (char& c : name)

@@ -126,6 +126,8 @@ TEST_P(DefaultSizes, FollowDefColWidthStandardWidthAndDefaultRowHeight) {
     Load(sheet, Cat({Bof(kSubstreamWorksheet), GetParam().Records, Window2(), Eof()}));
     EXPECT_EQ(sheet.GetDefColWidth(), GetParam().DefColWidth);
     EXPECT_EQ(sheet.GetDefRowHeight(), GetParam().DefRowHeight);
+    // A row given a record for a new cell takes the sheet's default height.
+    EXPECT_EQ(sheet.Cells().RowList().AddRow(5).GetHeight(), GetParam().DefRowHeight);
 }
 
 INSTANTIATE_TEST_SUITE_P(
