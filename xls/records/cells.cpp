@@ -468,6 +468,11 @@ bool CellRecordHoldsError(const TBaseRecord& aRecord) {
 
 }  // namespace
 
+void CheckCellRecordReads(const TBaseRecord& aRecord) {
+    CellRecordValue(aRecord);
+    if (auto* rich = dynamic_cast<const TRStringRecord*>(&aRecord)) rich->GetAsRichString();
+}
+
 bool TCellList::GetCellValue(int aRow, int aCol, TRTFRunList* aRuns, TCellValue& aValue) {
     CheckRow(aRow);
     CheckColumn(aCol);

@@ -170,6 +170,10 @@ private:
     bool FSorted = true;
 };
 
+// Reads a cell record kept as an object (LABEL, RSTRING, FORMULA with its STRING) as GetCellValue
+// does, and fails as that read would ("Error reading record").
+void CheckCellRecordReads(const TBaseRecord& aRecord);
+
 // ROW records indexed by row number; null where a row has none.
 class TRowRecordList {
 public:

@@ -13,6 +13,7 @@
 #include "xls/records/record_reader.h"
 #include "xls/records/record_ids.h"
 #include "xls/records/row_record.h"
+#include "xls/records/string_cell_records.h"
 
 namespace kalo::xls {
 
@@ -330,6 +331,11 @@ void TWorkSheet::ClearValues(const TWorkSheet& aBlank) {
 
 namespace {
 
+// The text of a LABEL or RSTRING cell and a formula's text result are read only when the cell is asked
+// for: one that runs past its record is refused at load instead ("Error reading record"), so that
+// every cell that loads reads.
+void CheckCellReads(const TBaseRecord& aRecord) { CheckCellRecordReads(aRecord); }
+
 // The records a worksheet takes apart as it reads them, without an object each (its cells and rows, most
 // of a sheet's records), with the data size below which the object is made after all to refuse them;
 // -1 for the others.
@@ -444,9 +450,12 @@ void TWorkSheet::LoadFromStream(TRecordReader& aReader, std::unique_ptr<TBOFReco
         case kIdRK:
         case kIdBoolErr:
         case kIdLabelSST:
+        case kIdFormula:
+            FCells.AddCell(std::move(record));
+            continue;
         case kIdLabel:
         case kIdRString:
-        case kIdFormula:
+            CheckCellReads(*record);
             FCells.AddCell(std::move(record));
             continue;
         case kIdMulRK:
@@ -487,6 +496,7 @@ void TWorkSheet::LoadFromStream(TRecordReader& aReader, std::unique_ptr<TBOFReco
         case kIdString:
             if (!lastFormula || lastFormula->GetStringRecord()) throw EEngineError(msg::RecordsInvalid());
             lastFormula->SetStringRecord(std::move(record));
+            CheckCellReads(*lastFormula);
             continue;
         case kIdHorizontalPageBreaks:
             FHPageBreaks.Add(std::move(record));

@@ -308,6 +308,43 @@ TEST_F(WorksheetTest, RecordsInTheWrongPlaceAreRefused) {
     }
 }
 
+// Texts of LABEL and RSTRING cells and a formula's text result are read when the cell is asked for; a
+// record too short for what it announces is refused at load, so that every cell that loads reads.
+TEST_F(WorksheetTest, CellTextsThatRunPastTheirRecordAreRefusedAtLoad) {
+    const TBytes head = Words({0, 0, 15});
+    const TBytes formulaHead = Cat({head, TBytes{0, 0, 0, 0, 0, 0, 0xFF, 0xFF}, Words({0, 0, 0, 0})});
+    struct Case {
+        const char* Name;
+        TBytes Records;
+        const char16_t* Text;  // what the cell reads when the record holds it; null: refused
+    };
+    const Case cases[] = {
+        {"Label", Rec(0x0204, Cat({head, Words({2}), TBytes{0, 'a', 'b'}})), u"ab"},
+        {"LabelWithoutLength", Rec(0x0204, Cat({head, TBytes{2}})), nullptr},
+        {"LabelPastItsEnd", Rec(0x0204, Cat({head, Words({5}), TBytes{0, 'a', 'b'}})), nullptr},
+        {"RString", Rec(0x00D6, Cat({head, Words({2}), TBytes{0, 'a', 'b'}, Words({1, 1, 0})})), u"ab"},
+        {"RStringWithoutRunCount", Rec(0x00D6, Cat({head, Words({2}), TBytes{0, 'a', 'b'}})), nullptr},
+        {"RStringRunsPastItsEnd", Rec(0x00D6, Cat({head, Words({2}), TBytes{0, 'a', 'b'}, Words({3, 1, 0})})), nullptr},
+        {"FormulaText", Cat({Rec(0x0006, formulaHead), Rec(0x0207, Cat({Words({3}), TBytes{0, 'x', 'y', 'z'}}))}), u"xyz"},
+        {"FormulaTextPastItsEnd", Cat({Rec(0x0006, formulaHead), Rec(0x0207, Cat({Words({9}), TBytes{0, 'x'}}))}), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSST sst;
+        TWorkSheet sheet(nullptr, sst);
+        const TBytes substream = Cat({Bof(kSubstreamWorksheet), c.Records, Window2(), Eof()});
+        if (!c.Text) {
+            ExpectEngineError([&] { Load(sheet, substream); }, msg::ErrorReadingRecord());
+            continue;
+        }
+        Load(sheet, substream);
+        TCellValue value;
+        TRTFRunList runs;
+        ASSERT_TRUE(sheet.Cells().CellList().GetCellValue(0, 0, &runs, value));
+        EXPECT_EQ(value.Value.AsString(), c.Text);
+    }
+}
+
 TEST_F(WorksheetTest, AnEmbeddedChartIsCarriedWholeAfterItsDrawingObject) {
     const TBytes drawing = ChartDrawingObject();
     const TBytes chart = EmbeddedChart();
