@@ -1,7 +1,6 @@
 #include "export/cell_format_builder.h"
 
 #include <algorithm>
-#include <limits>
 #include <span>
 
 #include "export/cell_text_cleanup.h"
@@ -177,7 +176,7 @@ bool TCellFormatBuilder::CleanText(std::u16string_view gridText) {
 
 int TCellFormatBuilder::TakePlainRun(int dataCol, int endCol, int dataRow, int xlsRow, int xlsColOffset,
                                      std::u16string_view* texts) {
-    if (!FPlainPossible || !FHasPlain || dataCol < 0) return 0;
+    if (!FHasPlain || !IsPlainCell(dataCol)) return 0;
     if ((FGrid.GetWordWrap() && FOptions.ExportWordWrapped) != FPlainKey.Wrap) return 0;
     // What Build finds out per cell, settled for the row where it can be: whether a cell is fixed (all
     // of a fixed row, else those left of the fixed columns' end), and its seed (the row's own format,
@@ -185,7 +184,7 @@ int TCellFormatBuilder::TakePlainRun(int dataCol, int endCol, int dataRow, int x
     // cell's seed asked in turn.
     int end = std::min(endCol, FMemoryColumns);
     const int fixedCols = FGrid.GetFixedCols();
-    if (FGrid.IsFixedCell(std::numeric_limits<int>::max(), dataRow)) {
+    if (FGrid.IsFixedRow(dataRow)) {
         if (!FPlainKey.Fixed) return 0;
     } else if (FPlainKey.Fixed) {
         end = std::min(end, fixedCols);
@@ -205,7 +204,7 @@ int TCellFormatBuilder::TakePlainRun(int dataCol, int endCol, int dataRow, int x
     const int storedCols = static_cast<int>(stored.size());
     int col = dataCol;
     for (; col < end; ++col) {
-        if (memory[col].HasBottom || memory[col].HasRight) break;
+        if (BorderReaches(memory[col])) break;
         if (FAskCells && SeedIndex(xlsRow, col + xlsColOffset) != FPlainKey.SeedIndex) break;
         // Columns past the grid's store hold no text.
         std::u16string_view text;

@@ -67,11 +67,7 @@ public:
             wrap = FGrid.GetWordWrap() && FOptions.ExportWordWrapped;
             text = gridText;
         }
-        // A cell with no property object of its own is drawn from the grid-wide settings alone; unless
-        // borders reach it from its neighbours or from the owner, its format follows from the seed.
-        const bool plain = FPlainPossible && properties == nullptr && dataCol >= 0 && dataCol < FMemoryColumns &&
-                           !FBorderMemory[static_cast<std::size_t>(dataCol)].HasBottom &&
-                           !FBorderMemory[static_cast<std::size_t>(dataCol)].HasRight;
+        const bool plain = properties == nullptr && IsPlainCell(dataCol);
         if (plain && FHasPlain && FPlainKey.SeedIndex == seedIndex && FPlainKey.Fixed == fixed &&
             FPlainKey.Wrap == wrap) {
             FBorderMemory[static_cast<std::size_t>(dataCol) + 1].HasRight = false;
@@ -104,6 +100,20 @@ private:
         bool Fixed = false;
         bool Wrap = false;
     };
+
+    // Whether a cell at dataCol with no property object of its own has a plain format, one that follows
+    // from its seed, the grid-wide settings and whether it is fixed or wraps: no border reaches it from
+    // its neighbours or from the owner.
+    bool IsPlainCell(int dataCol) const {
+        return FPlainPossible && dataCol >= 0 && dataCol < FMemoryColumns &&
+               !BorderReaches(FBorderMemory[static_cast<std::size_t>(dataCol)]);
+    }
+    // Whether a border reaches the column's cell from its neighbours: the part of IsPlainCell that
+    // differs from column to column, asked alone along a run of columns within the memory.
+    static bool BorderReaches(const TOneRowBorder& aMemory) {
+        // Both sides read without a branch between them: the run's loop asks it of every cell.
+        return (aMemory.HasBottom | aMemory.HasRight) != 0;
+    }
 
     // The format built anew: the seed with the grid's settings laid over it. Kept out of Build, whose
     // usual path gives the remembered format again and stays small.

@@ -225,7 +225,9 @@ public:
     // The brush, font and alignments a cell is drawn with: the fixed or normal settings of the
     // grid, overridden by the cell's property object.
     TCellVisuals GetCellVisuals(int col, int row, bool fixed) const;
-    bool IsFixedCell(int col, int row) const { return col < FFixedCols || row < FFixedRows; }
+    bool IsFixedCell(int col, int row) const { return col < FFixedCols || IsFixedRow(row); }
+    // Whether every cell of the row is fixed.
+    bool IsFixedRow(int row) const { return row < FFixedRows; }
     // The sides the grid draws a border on for this cell, and the pen it draws them with.
     void GetCellBorder(int col, int row, TCellBorderSides& sides, TGridPen& pen) const;
     bool IsReadOnly(int col, int row) const;

@@ -276,8 +276,12 @@ TEST(CellGrid, CellPropertiesOverrideTheGridForThatCellOnly) {
 TEST(CellGrid, FixedCellsUseTheFixedColourAndFont) {
     TCellGrid grid;
     grid.SetFixedRows(1);
+    grid.SetFixedCols(2);
     EXPECT_TRUE(grid.IsFixedCell(5, 0));
     EXPECT_FALSE(grid.IsFixedCell(5, 1));
+    EXPECT_TRUE(grid.IsFixedCell(1, 7));
+    EXPECT_TRUE(grid.IsFixedRow(0));
+    EXPECT_FALSE(grid.IsFixedRow(1));
     const auto visuals = grid.GetCellVisuals(5, 0, true);
     EXPECT_EQ(visuals.Brush, clBtnFace);
     EXPECT_EQ(visuals.Font.Color, clWindowText);
