@@ -6,7 +6,11 @@ set -euo pipefail
 here=$(pwd)
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Only the two programs and what an install from build/ takes besides them (the engine's libraries, the
+# compressed documents); scripts/test.sh builds the tests and benchmarks in the same tree.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build --parallel "$(nproc)" \
+  --target kalo velmora-quadrados kalo-xls kalo-xls-static kalo_compressed_documents
 
 folder=${2:-$here}
 build/cli/kalo "${1:-3}" --check --out "$folder"
