@@ -31,16 +31,20 @@ TGridCellText& TGridCellText::operator=(TGridCellText&& other) noexcept {
 void TGridCellText::Replace(std::u16string_view text) {
     if (text.size() >= kNumberFlag) throw std::length_error("grid cell text of " + std::to_string(text.size()) + " units");
     const auto size = static_cast<std::uint32_t>(text.size());
-    // Copied before the old buffer goes: the text may be a part of it.
-    char16_t* heap = nullptr;
-    if (size > kInPlace) {
-        heap = new char16_t[size];
-        std::copy_n(text.data(), size, heap);
+    // Copied before the old buffer goes, short or long: the text may be a part of it.
+    if (size <= kInPlace) {
+        char16_t units[kInPlace];
+        std::copy_n(text.data(), size, units);
+        Release();
+        std::copy_n(units, size, FUnits);
+        FSize = size;
+        return;
     }
+    char16_t* const heap = new char16_t[size];
+    std::copy_n(text.data(), size, heap);
     Release();
     FSize = size;
-    if (heap) SetHeap(heap);
-    else std::copy_n(text.data(), size, FUnits);
+    SetHeap(heap);
 }
 
 }  // namespace kalo::gridexport

@@ -81,13 +81,15 @@ TEST(CellGrid, TextsShortAndLongSurviveRewritesAndMoves) {
     const std::u16string same(grid.GetCellText(2, 0));
     grid.SetCellText(2, 0, grid.GetCellText(2, 0));     // its own text again
     EXPECT_EQ(grid.GetCellText(2, 0), same);
+    grid.SetCellText(2, 0, grid.GetCellText(2, 0).substr(1, 4));  // a short part of its own buffer
+    EXPECT_EQ(grid.GetCellText(2, 0), u"2147");
 
     grid.SetCellText(40, 30, u"grown");  // the store grows: every cell moves
     EXPECT_EQ(grid.GetCellText(0, 0), u"a longer text than six");
     EXPECT_EQ(grid.GetCellText(1, 0), u"short");
     TCellGrid moved = std::move(grid);
     EXPECT_EQ(moved.GetCellText(0, 0), u"a longer text than six");
-    EXPECT_EQ(moved.GetCellText(2, 0), u"-2147483648");
+    EXPECT_EQ(moved.GetCellText(2, 0), u"2147");
     moved = TCellGrid();
     EXPECT_EQ(moved.GetCellText(0, 0), u"");
 }
