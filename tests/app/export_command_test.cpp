@@ -78,7 +78,7 @@ struct TWindow {
 // The sheet names and the first sheet's rows, as the independent reader prints them.
 QStringList ReadSheet(const fs::path& file) {
     const auto result = kalo::testing::RunProcess(
-        {kalo::testing::kSystemPython, kalo::testing::SourceDir() + "/tests/app/read_sheet.py", file.string()});
+        {kalo::testing::kSystemPython, kalo::testing::SourceDir() + "/tests/support/xlrd_read.py", "grid", file.string()});
     if (result.ExitCode != 0) return {QStringLiteral("reader failed: ") + QString::fromStdString(result.Err)};
     return QString::fromStdString(result.Out).trimmed().split('\n');
 }

@@ -106,7 +106,7 @@ TEST_F(Ole2Readers, ASavedContainerWithAnEarlierEntryOfTheStreamsNameReadsEveryw
         auto run = RunProcess({kSystemPython, SourceDir() + "/tests/ole2/olefile_read.py", path});
         EXPECT_EQ(run.ExitCode, 0) << run.Err;
         EXPECT_EQ(run.Out, Line("Small", std::vector<std::uint8_t>(100, 0x5A)) + Line("Workbook", stored));
-        run = RunProcess({kSystemPython, SourceDir() + "/tests/ole2/xlrd_open.py", path});
+        run = RunProcess({kSystemPython, SourceDir() + "/tests/support/xlrd_read.py", "sheets", path});
         EXPECT_EQ(run.ExitCode, 0) << run.Err;
         EXPECT_EQ(run.Out, "Sheet1\t0\t0\n");
     }
@@ -117,7 +117,8 @@ TEST_F(Ole2Readers, XlrdOpensTheTemplateRewrittenWithItsOwnWorkbookStream) {
     const std::vector<std::uint8_t> templ(resource.begin(), resource.end());
     const auto out = Rewrite(resource, ReadStream(templ, u"Workbook"));
     EXPECT_EQ(out.size(), 14336u);
-    const auto run = RunProcess({kSystemPython, SourceDir() + "/tests/ole2/xlrd_open.py", Save("book.xls", out)});
+    const auto run =
+        RunProcess({kSystemPython, SourceDir() + "/tests/support/xlrd_read.py", "sheets", Save("book.xls", out)});
     EXPECT_EQ(run.ExitCode, 0) << run.Err;
     EXPECT_EQ(run.Out, "Sheet1\t0\t0\n");
     EXPECT_EQ(run.Err, "");

@@ -71,7 +71,7 @@ kalo::testing::TProcessResult Python(const std::string& aScript, const std::vect
     return kalo::testing::RunProcess(command);
 }
 
-// --- The cells as the engine reads them, in the form of xlrd_corpus_cells.py ------------------------
+// --- The cells as the engine reads them, in the form of xlrd_read.py's cells -----------------------
 
 std::string Escaped(const std::u16string& aText) {
     std::string out;
@@ -159,7 +159,7 @@ protected:
     TWorkbook& Book() { return *FFile.GetTWorkbook(); }
 
     std::string Xlrd(const fs::path& aPath) {
-        const auto run = Python("tests/xls/corpus/xlrd_corpus_cells.py", {aPath.string()});
+        const auto run = Python("tests/support/xlrd_read.py", {"cells", aPath.string()});
         EXPECT_EQ(run.ExitCode, 0) << run.Err;
         EXPECT_EQ(run.Err, "") << aPath;
         return run.Out;

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "base/little_endian.h"
+#include "kalo/utf_text.h"
 #include "support/run_process.h"
 #include "record_bytes.h"
 #include "xls/records/record_reader.h"
@@ -17,22 +18,19 @@ namespace {
 
 using namespace testing;
 
-// JSON text of a string of code units below U+10000, ASCII only, as Python's json.dumps writes it.
-std::string Json(const std::u16string& aText) {
-    std::string out = "\"";
-    for (char16_t c : aText) {
-        if (c == u'"' || c == u'\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c >= 0x20 && c < 0x7F) {
-            out += static_cast<char>(c);
-        } else {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
-            out += escaped;
+// A text as xlrd_read.py prints it: UTF-8, backslash, tab, newline and carriage return escaped.
+std::string Escaped(const std::u16string& aText) {
+    std::string out;
+    for (char c : Utf16ToUtf8(aText)) {
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        default: out += c;
         }
     }
-    return out + "\"";
+    return out;
 }
 
 TEST(IndependentReader, ReadsEveryStringOfTheTableAcrossItsContinueRecords) {
@@ -91,12 +89,13 @@ TEST(IndependentReader, ReadsEveryStringOfTheTableAcrossItsContinueRecords) {
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(out.Data().data()), static_cast<std::streamsize>(out.Data().size()));
     const auto run = kalo::testing::RunProcess(
-        {kalo::testing::kSystemPython, kalo::testing::SourceDir() + "/tests/xls/records/xlrd_cells.py", path.string()});
+        {kalo::testing::kSystemPython, kalo::testing::SourceDir() + "/tests/support/xlrd_read.py", "cells", path.string()});
     std::filesystem::remove(path);
     ASSERT_EQ(run.ExitCode, 0) << run.Err;
     EXPECT_EQ(run.Err, "");
-    std::string expected;
-    for (const auto& text : texts) expected += Json(text) + "\n";
+    std::string expected = "datemode\t0\nsheet\tSheet1\n";
+    for (std::size_t row = 0; row < texts.size(); ++row)
+        expected += std::to_string(row) + "\t0\ttext\t" + Escaped(texts[row]) + "\t15\n";
     EXPECT_EQ(run.Out, expected);
 }
 

@@ -2,12 +2,14 @@
 
 #include <unistd.h>
 
+#include <bit>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "base/engine_messages.h"
+#include "kalo/utf_text.h"
 #include "kalo/engine_error.h"
 #include "record_bytes.h"
 #include "support/expect_engine_error.h"
@@ -156,42 +158,32 @@ TEST(Workbook, AnIndependentReaderReadsEveryValueBack) {
         out.write(reinterpret_cast<const char*>(target.Data().data()), static_cast<std::streamsize>(target.Data().size()));
     }
     const auto run = kalo::testing::RunProcess(
-        {kalo::testing::kSystemPython, kalo::testing::SourceDir() + "/tests/xls/records/xlrd_sheet_cells.py", file.string()});
+        {kalo::testing::kSystemPython, kalo::testing::SourceDir() + "/tests/support/xlrd_read.py", "cells", file.string()});
     std::filesystem::remove_all(dir);
     ASSERT_EQ(run.ExitCode, 0) << run.Err;
     EXPECT_EQ(run.Err, "");
 
-    auto escaped = [](const std::u16string& text) {
-        std::string out;
-        char buffer[8];
-        for (char16_t c : text) {
-            if (c < 0x80) {
-                out += static_cast<char>(c);
-            } else if (c < 0x100) {
-                std::snprintf(buffer, sizeof buffer, "\\x%02x", static_cast<unsigned>(c));
-                out += buffer;
-            } else {
-                std::snprintf(buffer, sizeof buffer, "\\u%04x", static_cast<unsigned>(c));
-                out += buffer;
-            }
-        }
-        return out;
-    };
-    std::string expected;
+    // Numbers as the bits of their doubles, texts as UTF-8, every cell in the default cell format.
+    std::string expected = "datemode\t0\nsheet\tSheet1\n";
     auto line = [&](int row, int col, const std::string& kind, const std::string& value) {
-        expected += "Sheet1\t" + std::to_string(row) + "\t" + std::to_string(col) + "\t" + kind + "\t" + value + "\n";
+        expected += std::to_string(row) + "\t" + std::to_string(col) + "\t" + kind + "\t" + value + "\t15\n";
     };
-    line(0, 0, "number", "3.0");
-    line(0, 1, "number", "0.5");
-    line(0, 2, "number", "1234567.25");
-    line(0, 3, "number", "0.3333333333333333");
-    line(0, 4, "number", "536870912.0");
+    auto number = [](double value) {
+        char bits[17];
+        std::snprintf(bits, sizeof bits, "%016llx", static_cast<unsigned long long>(std::bit_cast<std::uint64_t>(value)));
+        return std::string(bits);
+    };
+    line(0, 0, "number", number(3));
+    line(0, 1, "number", number(0.5));
+    line(0, 2, "number", number(1234567.25));
+    line(0, 3, "number", number(1.0 / 3));
+    line(0, 4, "number", number(536870912));
     line(1, 0, "text", "plain");
-    line(1, 1, "text", escaped(latin));
-    line(1, 2, "text", escaped(wide));
+    line(1, 1, "text", Utf16ToUtf8(latin));
+    line(1, 2, "text", Utf16ToUtf8(wide));
     line(2, 0, "bool", "1");
     line(2, 1, "bool", "0");
-    line(3, 5, "number", "-7.0");
+    line(3, 5, "number", number(-7));
     EXPECT_EQ(run.Out, expected);
 }
 
