@@ -1,8 +1,9 @@
-// The workbook engine on any file: load it, read every cell of every worksheet with its format, save it
-// to memory, load the saved bytes again and find the same sheets, cells, values and formats. Half the
-// inputs (by size) also take one new cell before the save, so that edits on foreign files are tried
-// too. Refusing the input at load is fine; a loaded workbook that refuses to save (what loads must
-// save), or a saved file that does not load again or loads with other contents, is a fault.
+// The workbook engine on any file: load it, take the interface's edits (a number, a text, a date text,
+// a merge, a width, a height), read every cell of every worksheet with its format, save it to memory,
+// load the saved bytes again and find the same sheets, cells, values and formats. Refusing the input
+// at load, or an edit, with the engine's error is fine; a loaded workbook that refuses to save after its
+// edits (what loads must save), a cell that loads but does not read, or a saved file that does not
+// load again or loads with other contents, is a fault.
 
 #include <algorithm>
 #include <cstddef>
@@ -11,6 +12,7 @@
 #include <map>
 #include <vector>
 
+#include "base/locale_settings.h"
 #include "fuzz_support.h"
 #include "kalo/memory_stream.h"
 #include "xls/records/cells.h"
@@ -57,8 +59,10 @@ TSeenBook Walk(TXlsWorkbookFile& aFile) {
             for (const TCell& cell : aCells.Cells()) columns.push_back(cell.Col());
             for (const int col : columns) {
                 TCellValue value = aFile.GetCellValueX(static_cast<int>(aRow) + 1, col + 1);
+                // An XF index past the file's list loads, and reading its format is refused with the
+                // engine's error: then the format is not compared.
                 if (value.XF >= 0 && !seen.Formats.contains(value.XF)) {
-                    seen.Formats.emplace(value.XF, aFile.GetFormatList(value.XF));
+                    kalo::fuzz::Accepts([&] { seen.Formats.emplace(value.XF, aFile.GetFormatList(value.XF)); });
                 }
                 seen.Cells.push_back({sheet, static_cast<int>(aRow), col, std::move(value)});
             }
@@ -88,7 +92,31 @@ void Compare(const TSeenBook& aBefore, const TSeenBook& aAfter) {
     Require(aBefore.Formats == aAfter.Formats, "a format of the saved file differs");
 }
 
+// Edits the first worksheet at a place the input's size picks. The date text adds a number format, a
+// font and a cell format unless the file has them: lists a foreign file may lack altogether.
+void Edit(TXlsWorkbookFile& aFile, std::size_t aSize) {
+    TWorkbook& workbook = *aFile.GetTWorkbook();
+    std::size_t sheet = 0;
+    while (sheet < workbook.Sheets().Count() && !workbook.IsWorksheet(sheet)) ++sheet;
+    if (sheet == workbook.Sheets().Count()) return;
+    aFile.SetActiveSheet(static_cast<int>(sheet) + 1);
+    const int row = static_cast<int>(1 + aSize % 300);
+    const int col = static_cast<int>(1 + aSize % 11);
+    kalo::fuzz::Accepts([&] { aFile.SetCellValue(row, col, TVariant(0.5)); });
+    kalo::fuzz::Accepts([&] { aFile.SetCellString(row, col + 1, u"texto"); });
+    kalo::fuzz::Accepts([&] { aFile.SetCellString(row + 1, col, u"12/31/2024"); });
+    kalo::fuzz::Accepts([&] { aFile.MergeCells(row + 2, col, row + 3, col + 1); });
+    kalo::fuzz::Accepts([&] { aFile.SetColumnWidth(col, 3000); });
+    kalo::fuzz::Accepts([&] { aFile.SetRowHeight(row + 4, 600); });
+}
+
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // The date text is a date under these conventions, whatever the machine's locale.
+    kalo::SetLocaleSettings(kalo::TLocaleSettings{});
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* aData, std::size_t aSize) {
     TXlsWorkbookFile file;
@@ -97,13 +125,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* aData, std::size_t aSi
     const bool loaded = kalo::fuzz::Accepts([&] {
         kalo::TMemoryStream in(kalo::fuzz::Bytes(aData, aSize));
         file.LoadFromStream(in);
-        if (aSize % 2 == 1 && file.GetTWorkbook()->Sheets().Count() > 0) {
-            file.SetActiveSheet(1);
-            file.SetCellValue(static_cast<int>(1 + aSize % 300), static_cast<int>(1 + aSize % 11), TVariant(0.5));
-        }
-        before = Walk(file);
     });
     if (!loaded) return 0;
+    Edit(file, aSize);
+    kalo::fuzz::MustSucceed("a loaded cell does not read", [&] { before = Walk(file); });
 
     kalo::TMemoryStream saved;
     kalo::fuzz::MustSucceed("a loaded workbook refuses to save", [&] { file.Save(true, "", {}, {}, &saved); });
