@@ -8,8 +8,15 @@ usage: /usr/bin/python3 xlrd_read.py MODE FILE
           and carriage return escaped (sheet names too).
   grid    the sheet names separated by commas; then the first sheet's rows from the top, cells
           separated by blanks and rows by " / ", whole numbers without a decimal point, empty cells "-"
+  csv     the sheets as `kalo-xls csv --all` should write them: every worksheet from A1 to its last
+          cell, rows ended by CR LF, sheets separated by a form feed line; numbers in their shortest
+          round-trip text in the form C's printf would give it (%f or %e, whichever is shorter, %f on
+          a tie), dates through xlrd's xldate to the second in ISO 8601, booleans TRUE/FALSE, errors
+          as their text, fields quoted as RFC 4180 when they hold the separator, a quote, a line
+          break or blanks at either end
 Fields are separated by tabs. xlrd's own warnings go to standard error.
 """
+import re
 import struct
 import sys
 
@@ -66,14 +73,89 @@ def grid(book):
     return [",".join(book.sheet_names()), " / ".join(rows)]
 
 
-MODES = {"sheets": sheets, "cells": cells, "grid": grid}
+def shortest(value):
+    if value == 0:
+        return "0"
+    text = repr(value)
+    mantissa, _, exponent = text.partition("e")
+    negative = mantissa.startswith("-")
+    mantissa = mantissa.lstrip("-")
+    whole, _, fraction = mantissa.partition(".")
+    digits = (whole + fraction).lstrip("0")
+    point = len(whole) + int(exponent or 0)  # digits before the decimal point
+    if whole == "0":
+        zeros = len(fraction) - len(fraction.lstrip("0"))
+        point = int(exponent or 0) - zeros
+    digits = digits.rstrip("0") or "0"
+    if point >= len(digits):
+        fixed = digits + "0" * (point - len(digits))
+    elif point > 0:
+        fixed = digits[:point] + "." + digits[point:]
+    else:
+        fixed = "0." + "0" * -point + digits
+    power = point - 1
+    scientific = digits[0] + ("." + digits[1:] if len(digits) > 1 else "") + "e%s%02d" % ("-" if power < 0 else "+", abs(power))
+    best = fixed if len(fixed) <= len(scientific) else scientific
+    return ("-" if negative else "") + best
+
+
+def shows_time(format_string):
+    text = re.sub(r'"[^"]*"|\\.|_.|\*.', "", format_string)
+    for part in re.findall(r"\[([^\]]*)\]", text):
+        if part and all(c in "hHmMsS" for c in part):
+            return True
+    text = re.sub(r"\[[^\]]*\]", "", text)
+    return any(c in "hHsS" for c in text)
+
+
+def date_text(value, datemode, format_string):
+    year, month, day, hour, minute, second = xlrd.xldate_as_tuple(value, datemode)
+    if (year, month, day) == (0, 0, 0):
+        return "%02d:%02d:%02d" % (hour, minute, second)
+    if (hour, minute, second) == (0, 0, 0) and not shows_time(format_string):
+        return "%04d-%02d-%02d" % (year, month, day)
+    return "%04d-%02d-%02dT%02d:%02d:%02d" % (year, month, day, hour, minute, second)
+
+
+def field(cell, book, separator):
+    if cell.ctype in (xlrd.XL_CELL_EMPTY, xlrd.XL_CELL_BLANK):
+        return ""
+    if cell.ctype == xlrd.XL_CELL_NUMBER:
+        return shortest(cell.value)
+    if cell.ctype == xlrd.XL_CELL_DATE:
+        format_string = book.format_map[book.xf_list[cell.xf_index].format_key].format_str
+        return date_text(cell.value, book.datemode, format_string)
+    if cell.ctype == xlrd.XL_CELL_BOOLEAN:
+        return "TRUE" if cell.value else "FALSE"
+    if cell.ctype == xlrd.XL_CELL_ERROR:
+        return xlrd.error_text_from_code[cell.value]
+    text = cell.value
+    if text and (text[0] == " " or text[-1] == " " or any(c in text for c in (separator, '"', "\r", "\n"))):
+        text = '"' + text.replace('"', '""') + '"'
+    return text
+
+
+def csv(book):
+    separator = ","
+    texts = []
+    for sheet in book.sheets():
+        rows = (separator.join(field(sheet.cell(row, col), book, separator) for col in range(sheet.ncols))
+                for row in range(sheet.nrows))
+        texts.append("".join(line + "\r\n" for line in rows))
+    return "\f\r\n".join(texts)
+
+
+MODES = {"sheets": sheets, "cells": cells, "grid": grid, "csv": csv}
 
 
 def main():
     if len(sys.argv) != 3 or sys.argv[1] not in MODES:
-        sys.exit("usage: xlrd_read.py sheets|cells|grid FILE")
-    book = xlrd.open_workbook(sys.argv[2], logfile=sys.stderr, verbosity=0, formatting_info=sys.argv[1] == "cells")
-    sys.stdout.buffer.write(("\n".join(MODES[sys.argv[1]](book)) + "\n").encode("utf-8"))
+        sys.exit("usage: xlrd_read.py sheets|cells|grid|csv FILE")
+    mode = sys.argv[1]
+    book = xlrd.open_workbook(sys.argv[2], logfile=sys.stderr, verbosity=0, formatting_info=mode in ("cells", "csv"))
+    result = MODES[mode](book)
+    text = result if isinstance(result, str) else "\n".join(result) + "\n"
+    sys.stdout.buffer.write(text.encode("utf-8"))
 
 
 if __name__ == "__main__":

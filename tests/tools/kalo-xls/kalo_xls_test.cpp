@@ -102,7 +102,7 @@ TEST(KaloXlsCorpus, CsvHoldsWhatXlrdReadsAndCheckSaysOk) {
     std::vector<std::string> paths;
     for (const fs::path& file : CorpusFiles()) {
         paths.push_back(file.string());
-        const auto expected = Python("tests/tools/kalo-xls/xlrd_csv.py", {file.string()});
+        const auto expected = Python("tests/support/xlrd_read.py", {"csv", file.string()});
         ASSERT_EQ(expected.ExitCode, 0) << expected.Err;
         const auto csv = Tool({"csv", "--all", file.string()});
         EXPECT_EQ(csv.ExitCode, 0) << csv.Err;
@@ -137,7 +137,7 @@ TEST_F(KaloXlsSet, ANumberADateAndATextChangeOnlyTheirCellsTheirRowsAndTheString
     for (const fs::path& file : CorpusFiles()) {
         SCOPED_TRACE(file.filename().string());
         // The first three cells xlrd lists on the first sheet get the new values.
-        const auto cells = Python("tests/xls/corpus/xlrd_corpus_cells.py", {file.string()});
+        const auto cells = Python("tests/support/xlrd_read.py", {"cells", file.string()});
         ASSERT_EQ(cells.ExitCode, 0) << cells.Err;
         std::vector<std::string> lines = Lines(cells.Out);
         const bool is1904 = lines[0] == "datemode\t1";
@@ -170,7 +170,7 @@ TEST_F(KaloXlsSet, ANumberADateAndATextChangeOnlyTheirCellsTheirRowsAndTheString
         lines[edits[0].Line] = pos(edits[0]) + "number\t" + NumberBits(12.5) + "\t" + edits[0].Xf;
         lines[edits[1].Line] = pos(edits[1]) + "number\t" + NumberBits(is1904 ? 45356 - 1462 : 45356) + "\t" + edits[1].Xf;
         lines[edits[2].Line] = pos(edits[2]) + "text\t0042 as text\t" + edits[2].Xf;
-        const auto after = Python("tests/xls/corpus/xlrd_corpus_cells.py", {edited.string()});
+        const auto after = Python("tests/support/xlrd_read.py", {"cells", edited.string()});
         EXPECT_EQ(Lines(after.Out), lines);
 
         // The records: those of the three cells and their rows aside (and the dimensions, which may
