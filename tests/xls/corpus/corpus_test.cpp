@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <map>
 #include <span>
 #include <sstream>
 #include <string>
@@ -29,6 +30,7 @@
 #include "xls/records/cell_records.h"
 #include "xls/records/record_ids.h"
 #include "xls/records/workbook.h"
+#include "kalo/workbook_records.h"
 #include "kalo/xls_workbook_file.h"
 
 namespace kalo::xls {
@@ -273,26 +275,33 @@ TEST_P(Corpus, ANewCellChangesOnlyItsCellItsRowAndTheDimensions) {
 TEST_P(Corpus, ACellInANewRowGivesTheRowTheSheetsDefaultHeight) {
     std::size_t sheet = 0;
     while (!Book().IsWorksheet(sheet)) ++sheet;
-    // The units point into the stream's bytes, which are kept beside them.
-    auto units = [&](const TBytes& aStream) { return Substreams(aStream)[sheet + 1]; };
-    auto rowHeight = [](const std::vector<TUnit>& aUnits, int aRow) -> int {
-        for (const TUnit& unit : aUnits)
-            if (unit.Id() == kIdRow && get_u16(unit.Data().data(), 0) == aRow) return get_u16(unit.Data().data(), 6);
-        return -1;
+    // The sheet's default row height and the height of each of its ROW records, by row.
+    struct TSheetRows {
+        int DefaultHeight = 255;
+        std::map<int, int> Heights;
     };
-    const TBytes originalStream = WorkbookStream(FOriginal);
-    const std::vector<TUnit> original = units(originalStream);
-    int defaultHeight = 255;
-    for (const TUnit& unit : original)
-        if (unit.Id() == kIdDefaultRowHeight) defaultHeight = get_u16(unit.Data().data(), 2);
+    const auto sheetRows = [sheet](const fs::path& aFile) {
+        TSheetRows rows;
+        TFileStream file(aFile, TFileMode::OpenRead);
+        std::size_t substream = 0;
+        ReadWorkbookRecords(file, [&](const TWorkbookRecord& aRecord, std::span<const std::uint8_t> aData) {
+            if (aRecord.Id == kRecordIdBof && aRecord.Depth == 1) ++substream;
+            if (substream != sheet + 2 || aRecord.Depth != 1) return;  // the globals are substream 1
+            if (aRecord.Id == kIdDefaultRowHeight && aData.size() >= 4) rows.DefaultHeight = get_u16(aData.data(), 2);
+            if (aRecord.Id == kIdRow && aData.size() >= 8) rows.Heights[get_u16(aData.data(), 0)] = get_u16(aData.data(), 6);
+        });
+        return rows;
+    };
+    const TSheetRows original = sheetRows(FOriginal);
     int row = static_cast<int>(Book().WorkSheets(sheet).GetOriginalDimensions().LastRowPlusOne) + 1;
-    while (rowHeight(original, row) >= 0) ++row;
+    while (original.Heights.contains(row)) ++row;
 
     FFile.SetActiveSheet(static_cast<int>(sheet) + 1);
     FFile.SetCellValue(row + 1, 1, TVariant(7.0));
     TScratch scratch(GetParam());
-    const TBytes saved = WorkbookStream(Save(scratch, "new_row"));
-    EXPECT_EQ(rowHeight(units(saved), row), defaultHeight);
+    const TSheetRows saved = sheetRows(Save(scratch, "new_row"));
+    ASSERT_TRUE(saved.Heights.contains(row));
+    EXPECT_EQ(saved.Heights.at(row), original.DefaultHeight);
 }
 
 std::string ParamName(const ::testing::TestParamInfo<std::string>& aInfo) {
