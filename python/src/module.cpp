@@ -7,6 +7,7 @@
 
 #include <datetime.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -557,8 +558,17 @@ public:
         std::lock_guard lock(FBook->Mutex);
         TXlsWorkbookFile& file = FBook->File();
         const int index = file.SheetCount();
+        if (!name) {
+            // SheetN after the last sheet, N the first number no sheet's name has.
+            std::vector<std::u16string> names;
+            for (int i = 0; i < index; ++i) names.push_back(FBook->Sheet(i).GetActiveSheetName());
+            for (int n = index + 1; !name; ++n) {
+                std::u16string candidate = u"Sheet" + Utf8ToUtf16(std::to_string(n));
+                if (std::find(names.begin(), names.end(), candidate) == names.end()) name = std::move(candidate);
+            }
+        }
         file.InsertAndCopySheets(-1, index + 1, 1);
-        if (name) {
+        {
             try {
                 FBook->Sheet(index).SetActiveSheetName(*name);
             } catch (...) {
@@ -631,6 +641,14 @@ TPyWorkbook NewWorkbook(int aSheets) {
     if (aSheets < 1) throw py::value_error("a workbook has at least one sheet");
     auto file = Connected();
     file->NewFile(aSheets);
+    // The engine names added sheets Sheet, Sheet2, ... after the template's Sheet1; Python users expect
+    // Sheet1, Sheet2, Sheet3 (renamed through names no sheet has, so that no two sheets share one).
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 2; i <= aSheets; ++i) {
+            file->SetActiveSheet(i);
+            file->SetActiveSheetName((pass == 0 ? u"~kalo~" : u"Sheet") + Utf8ToUtf16(std::to_string(i)));
+        }
+    file->SetActiveSheet(1);
     return TPyWorkbook(std::move(file));
 }
 
