@@ -39,14 +39,18 @@ def _column_names(cells):
 
 def read_frame(path, sheet=0, header=0):
     """The sheet (a 0-based index or a name) of the workbook at path (or its bytes) as a pandas DataFrame,
-    as pandas.read_excel reads it: row `header` (0-based; None for none) gives the column names and the
-    rows below it the data; empty cells are NaN (NaT in date columns), a column of whole numbers is int64,
+    as pandas.read_excel reads it: row `header` (0-based; None for none) gives the column names and the rows below it the data; empty cells are NaN (NaT in date columns), a column of whole numbers is int64,
     dates are datetime64, times datetime.time objects, error cells CellError objects."""
     import numpy as np
     import pandas as pd
 
     with open(path) as wb:
         rows = wb[sheet].values()
+    # As pandas: rows and columns without a value after the last that has one are left out.
+    while rows and all(v is None for v in rows[-1]):
+        rows.pop()
+    width = max((max((i for i, v in enumerate(row) if v is not None), default=-1) + 1 for row in rows), default=0)
+    rows = [row[:width] for row in rows]
     if header is not None:
         names = _column_names(rows[header]) if header < len(rows) else []
         rows = rows[header + 1:]
@@ -68,6 +72,8 @@ def _column(values, np, pd):
                 and (numbers == np.floor(numbers)).all():
             return numbers.astype(np.int64)
         return numbers
+    if kinds == {bool} and None not in values:
+        return np.array(values, dtype=bool)
     if kinds == {_datetime}:
         return pd.to_datetime(list(values))
     return np.array([np.nan if v is None else v for v in values], dtype=object)
