@@ -382,40 +382,46 @@ public:
         Store(*FBook, file, at.Row, at.Col, cell, file.AddFormat(format));
     }
 
-    // Rows [aFirst, aLast) of the used columns, read without the GIL and then made Python lists.
+    // Rows [aFirst, aLast) of the used columns (aLast < 0: to the last used row) as lists. The cells are
+    // copied a block of rows at a time without the GIL, then made Python objects with it.
     py::list Rows(int aFirst, int aLast) {
+        static constexpr int kBlockRows = 4096;
+        const bool is1904 = FBook->Is1904();
         std::vector<std::u16string> texts;
         std::vector<TReadCell> cells;
+        py::list result;
         int cols = 0;
-        {
-            py::gil_scoped_release release;
-            std::lock_guard lock(FBook->Mutex);
-            TXlsWorkbookFile& file = FBook->Sheet(FIndex);
-            const auto [rows, used] = SizeLocked();
-            cols = used;
-            if (aLast < 0 || aLast > rows) aLast = rows;
-            if (aFirst < aLast) {
-                cells.reserve(static_cast<std::size_t>(aLast - aFirst) * static_cast<std::size_t>(cols));
-                for (int r = aFirst; r < aLast; ++r)
+        for (int first = aFirst;; first += kBlockRows) {
+            int last = 0;
+            texts.clear();
+            cells.clear();
+            {
+                py::gil_scoped_release release;
+                std::lock_guard lock(FBook->Mutex);
+                TXlsWorkbookFile& file = FBook->Sheet(FIndex);
+                const auto [rows, used] = SizeLocked();
+                if (first == aFirst) {
+                    cols = used;
+                    if (aLast < 0 || aLast > rows) aLast = rows;
+                }
+                last = std::min(first + kBlockRows, aLast);
+                for (int r = first; r < last; ++r)
                     for (int c = 0; c < cols; ++c) cells.push_back(FBook->Read(file, r, c, texts));
             }
-        }
-        const bool is1904 = FBook->Is1904();
-        const std::size_t rowCount = cols > 0 ? cells.size() / static_cast<std::size_t>(cols) : 0;
-        PyObject* out = PyList_New(static_cast<Py_ssize_t>(rowCount));
-        if (!out) throw py::error_already_set();
-        py::list result = py::reinterpret_steal<py::list>(out);
-        std::size_t i = 0;
-        for (std::size_t r = 0; r < rowCount; ++r) {
-            PyObject* row = PyList_New(cols);
-            if (!row) throw py::error_already_set();
-            PyList_SET_ITEM(out, static_cast<Py_ssize_t>(r), row);
-            for (int c = 0; c < cols; ++c, ++i) {
-                const TReadCell& cell = cells[i];
-                PyObject* item = cell.Kind == TReadKind::Number ? PyFloat_FromDouble(cell.Number)
-                                                                 : Value(cell, texts, is1904).release().ptr();
-                if (!item) throw py::error_already_set();
-                PyList_SET_ITEM(row, c, item);
+            if (first >= last) break;
+            std::size_t i = 0;
+            for (int r = first; r < last; ++r) {
+                PyObject* row = PyList_New(cols);
+                if (!row) throw py::error_already_set();
+                py::list owned = py::reinterpret_steal<py::list>(row);
+                for (int c = 0; c < cols; ++c, ++i) {
+                    const TReadCell& cell = cells[i];
+                    PyObject* item = cell.Kind == TReadKind::Number ? PyFloat_FromDouble(cell.Number)
+                                                                     : Value(cell, texts, is1904).release().ptr();
+                    if (!item) throw py::error_already_set();
+                    PyList_SET_ITEM(row, c, item);
+                }
+                if (PyList_Append(result.ptr(), row) != 0) throw py::error_already_set();
             }
         }
         return result;
