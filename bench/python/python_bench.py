@@ -2,7 +2,8 @@
 """kalo_xls against xlrd, xlwt and pandas on the sheet of 65,536 rows by 20 numbers that xlwt writes
 (about 9.9 MB): reading every cell into lists, writing the 1.3 million numbers from lists to an .xls, and
 read_frame against pandas.read_excel(engine="xlrd"). The two sides of each task run alternately, ROUNDS
-times (3 by default); the ratio is of their medians.
+times (3 by default); the ratio is of their medians. Times are the process's CPU time (every side runs on
+one thread), which a machine shared with other work disturbs less than the clock.
 
     PYTHONPATH=build/python bench/python/python_bench.py [ROUNDS]
 
@@ -27,7 +28,8 @@ pd.compat._optional.VERSIONS["xlrd"] = "1.2.0"
 
 def numbers():
     rng = random.Random(7)
-    return [[rng.uniform(-1e6, 1e6) for _ in range(COLS)] for _ in range(ROWS)]
+    # Whole numbers, which xlwt stores as RK values in MULRK records, as spreadsheets mostly hold them.
+    return [[float(rng.randrange(-10 ** 8, 10 ** 8)) for _ in range(COLS)] for _ in range(ROWS)]
 
 
 def xlwt_write(rows, path):
@@ -56,10 +58,14 @@ def kalo_read(path):
         return wb[0].values()
 
 
+def read_excel(path):
+    return pd.read_excel(path, sheet_name=0, header=None, engine="xlrd")
+
+
 def timed(task, *args):
-    start = time.perf_counter()
+    start = time.process_time()
     result = task(*args)
-    return time.perf_counter() - start, result
+    return time.process_time() - start, result
 
 
 def compare(name, ours, theirs, rounds, check=None):
@@ -97,7 +103,7 @@ def main():
             pd.testing.assert_frame_equal(a, b)
 
         compare("read_frame (pandas.read_excel, engine xlrd)", (kalo_xls.read_frame, source, 0, None),
-                (pd.read_excel, source, 0, None, None, None, None, "xlrd"), rounds, same_frame)
+                (read_excel, source), rounds, same_frame)
 
 
 if __name__ == "__main__":

@@ -45,33 +45,42 @@ def read_frame(path, sheet=0, header=0):
     import pandas as pd
 
     with open(path) as wb:
-        rows = wb[sheet].values()
-    # As pandas: rows and columns without a value after the last that has one are left out.
-    while rows and all(v is None for v in rows[-1]):
-        rows.pop()
-    width = max((max((i for i, v in enumerate(row) if v is not None), default=-1) + 1 for row in rows), default=0)
-    rows = [row[:width] for row in rows]
-    if header is not None:
-        names = _column_names(rows[header]) if header < len(rows) else []
-        rows = rows[header + 1:]
-    else:
-        names = list(range(len(rows[0]))) if rows else []
-    if not rows:
+        data = wb[sheet]
+        first = 0 if header is None else header + 1
+        head = data.row(header) if header is not None else []
+        columns = data._frame_columns(first)
+    # As pandas: columns without a value after the last that has one are left out (the header row too).
+    width = max(len(columns), max((i + 1 for i, v in enumerate(head) if v is not None), default=0))
+    names = _column_names(head[:width] + [None] * (width - len(head))) if header is not None else list(range(width))
+    length = max((len(payload) // 8 if numeric else len(payload) for numeric, payload in columns), default=0)
+    if not columns:
         return pd.DataFrame(columns=names)
-    frame = pd.DataFrame({i: _column(values, np, pd) for i, values in enumerate(zip(*rows))}, copy=False)
+    series = {}
+    for i in range(width):
+        if i >= len(columns):
+            series[i] = np.full(length, np.nan)
+        elif columns[i][0]:
+            series[i] = _numbers(np.frombuffer(columns[i][1], dtype=np.float64), np)
+        else:
+            series[i] = _column(columns[i][1], np, pd)
+    frame = pd.DataFrame(series, copy=False)
     frame.columns = names
     return frame
+
+
+def _numbers(numbers, np):
+    """A column of whole numbers becomes int64, as pandas.read_excel gives it."""
+    if len(numbers) and not np.isnan(numbers).any() and (np.abs(numbers) < 2.0 ** 53).all() \
+            and (numbers == np.floor(numbers)).all():
+        return numbers.astype(np.int64)
+    return numbers
 
 
 def _column(values, np, pd):
     kinds = {type(v) for v in values}
     kinds.discard(type(None))
     if kinds <= {float}:
-        numbers = np.array([np.nan if v is None else v for v in values], dtype=np.float64)
-        if kinds and not np.isnan(numbers).any() and (np.abs(numbers) < 2.0 ** 53).all() \
-                and (numbers == np.floor(numbers)).all():
-            return numbers.astype(np.int64)
-        return numbers
+        return _numbers(np.array([np.nan if v is None else v for v in values], dtype=np.float64), np)
     if kinds == {bool} and None not in values:
         return np.array(values, dtype=bool)
     if kinds == {_datetime}:

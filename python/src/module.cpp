@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -250,7 +251,7 @@ TWriteCell ToCell(PyObject* aValue, bool aIs1904, bool aNoneSkips) {
                            PyDateTime_TIME_GET_SECOND(aValue)) * 1000.0 +
                           PyDateTime_TIME_GET_MICROSECOND(aValue) / 1000;
         cell.Number = ms / 86400000.0;
-    } else if (PyIndex_Check(aValue) && !PyObject_HasAttrString(aValue, "tzinfo")) {
+    } else if (PyIndex_Check(aValue)) {
         // Integers of other kinds (numpy's among them).
         py::int_ number = py::reinterpret_borrow<py::object>(aValue);
         cell.Kind = TWriteKind::Number;
@@ -425,6 +426,58 @@ public:
             }
         }
         return result;
+    }
+
+    // The columns of rows aFirst.. for a data frame, rows and columns without a value after the last that
+    // has one left out: a column of numbers and empty cells as the bytes of its doubles (NaN where empty),
+    // any other as a list of values. Each is (True, bytes) or (False, list).
+    py::list FrameColumns(int aFirst) {
+        std::vector<std::u16string> texts;
+        std::vector<TReadCell> cells;
+        int rows = 0, cols = 0;
+        {
+            py::gil_scoped_release release;
+            std::lock_guard lock(FBook->Mutex);
+            TXlsWorkbookFile& file = FBook->Sheet(FIndex);
+            const auto [used, usedCols] = SizeLocked();
+            cols = usedCols;
+            if (aFirst < used) {
+                cells.reserve(static_cast<std::size_t>(used - aFirst) * static_cast<std::size_t>(cols));
+                for (int r = aFirst; r < used; ++r)
+                    for (int c = 0; c < cols; ++c) cells.push_back(FBook->Read(file, r, c, texts));
+                rows = used - aFirst;
+            }
+        }
+        auto at = [&](int r, int c) -> const TReadCell& {
+            return cells[static_cast<std::size_t>(r) * static_cast<std::size_t>(cols) + static_cast<std::size_t>(c)];
+        };
+        int lastRow = -1, lastCol = -1;
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c)
+                if (at(r, c).Kind != TReadKind::Empty) {
+                    lastRow = r;
+                    lastCol = std::max(lastCol, c);
+                }
+        const bool is1904 = FBook->Is1904();
+        py::list columns;
+        for (int c = 0; c <= lastCol; ++c) {
+            bool numeric = true;
+            for (int r = 0; r <= lastRow && numeric; ++r)
+                numeric = at(r, c).Kind == TReadKind::Number || at(r, c).Kind == TReadKind::Empty;
+            if (numeric) {
+                std::vector<double> values(static_cast<std::size_t>(lastRow + 1));
+                for (int r = 0; r <= lastRow; ++r)
+                    values[static_cast<std::size_t>(r)] =
+                        at(r, c).Kind == TReadKind::Number ? at(r, c).Number : std::numeric_limits<double>::quiet_NaN();
+                columns.append(py::make_tuple(true, py::bytes(reinterpret_cast<const char*>(values.data()),
+                                                              values.size() * sizeof(double))));
+            } else {
+                py::list values(lastRow + 1);
+                for (int r = 0; r <= lastRow; ++r) values[static_cast<std::size_t>(r)] = Value(at(r, c), texts, is1904);
+                columns.append(py::make_tuple(false, values));
+            }
+        }
+        return columns;
     }
 
     void WriteRows(const py::handle& aOrigin, const py::handle& aRows) {
@@ -727,6 +780,7 @@ PYBIND11_MODULE(_kalo_xls, m) {
                  return rows.size() ? py::list(rows[0]) : py::list();
              },
              py::arg("row"), "The values of one row (0-based) across the used columns.")
+        .def("_frame_columns", &TPySheet::FrameColumns, py::arg("first_row"))
         .def("write_rows", &TPySheet::WriteRows, py::arg("origin"), py::arg("rows"),
              "Writes a block: rows is an iterable of sequences of values, the first at origin (\"A1\" or (row, "
              "col), 0-based). None leaves a cell as it is. Each cell keeps its format, as with sheet[cell] = "
