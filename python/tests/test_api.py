@@ -189,3 +189,19 @@ def test_save_replaces_a_file_whole(tmp_path):
     wb.save(str(target))
     assert kalo_xls.open(target)[0]["A1"] == "novo" and target.read_bytes() == wb.to_bytes()
     assert sorted(p.name for p in tmp_path.iterdir()) == ["book.xls"]
+
+
+def test_the_stub_names_what_the_module_has():
+    import ast
+    import pathlib
+
+    stub = ast.parse((pathlib.Path(kalo_xls.__file__).parent / "__init__.pyi").read_text())
+    top = {node.name for node in stub.body if isinstance(node, (ast.FunctionDef, ast.ClassDef))} | \
+          {node.target.id for node in stub.body if isinstance(node, ast.AnnAssign)}
+    assert set(kalo_xls.__all__) <= top
+    for cls in (kalo_xls.Sheet, kalo_xls.Workbook, kalo_xls.CellError):
+        node = next(n for n in stub.body if isinstance(n, ast.ClassDef) and n.name == cls.__name__)
+        stubbed = {n.name for n in node.body if isinstance(n, ast.FunctionDef)} | \
+                  {n.target.id for n in node.body if isinstance(n, ast.AnnAssign)}
+        public = {name for name in dir(cls) if not name.startswith("_")}
+        assert public <= stubbed, cls.__name__
