@@ -26,11 +26,6 @@ def first_cells(wb):
     pytest.fail("no worksheet")
 
 
-def worksheet_substream(stream, sheet_index):
-    """The position among substreams of the sheet_index'th sheet (the globals come first)."""
-    return sheet_index + 1
-
-
 @pytest.mark.parametrize("path", CORPUS, ids=lambda p: p.name)
 def test_edited_workbook_keeps_everything_else(path, tmp_xls):
     original = path.read_bytes()
@@ -69,7 +64,7 @@ def test_edited_workbook_keeps_everything_else(path, tmp_xls):
     old, new = records.comparable_records(records.workbook_stream(path)), records.comparable_records(
         records.workbook_stream(tmp_xls))
     assert len(new) == len(old)
-    s = worksheet_substream(old, index)
+    s = index + 1  # the globals come first, then the sheets in their order
     old[s] = [line for line in old[s] if not touched(line)]
     new[s] = [line for line in new[s] if not touched(line)]
     for i, (a, b) in enumerate(zip(new, old)):
