@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
   qt6-base-dev fonts-dejavu-core
   python3 python3-olefile python3-xlrd
+  python3-dev pybind11-dev python3-pytest python3-pandas python3-setuptools python3-wheel python3-venv python3-pip
   librsvg2-bin
   desktop-file-utils appstream man-db dpkg-dev file lintian abigail-tools
   clang clang-tidy libclang-rt-dev

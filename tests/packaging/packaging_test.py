@@ -13,6 +13,7 @@ import re
 import struct
 import subprocess
 import sys
+import sysconfig
 import tempfile
 import unittest
 import xml.etree.ElementTree as ElementTree
@@ -75,8 +76,16 @@ DEV_FILES = {
     f"share/doc/{DEV_PACKAGE}/changelog.gz",
 } | {f"include/kalo/{header.name}" for header in (SOURCE_DIR / "include/kalo").glob("*.h")} \
   | {f"share/doc/{DEV_PACKAGE}/examples/{name}" for name in files_under_source("examples")}
-FILES_BY_PACKAGE = {PACKAGE: PROGRAM_FILES, LIBRARY_PACKAGE: LIBRARY_FILES, DEV_PACKAGE: DEV_FILES}
-EXPECTED_FILES = PROGRAM_FILES | LIBRARY_FILES | DEV_FILES
+PYTHON_PACKAGE = "python3-kalo-xls"
+PYTHON_FILES = {f"lib/python3/dist-packages/kalo_xls/{name}"
+                for name in ("__init__.py", "__init__.pyi", "py.typed",
+                             "_kalo_xls" + sysconfig.get_config_var("EXT_SUFFIX"))} | {
+    f"share/doc/{PYTHON_PACKAGE}/copyright",
+    f"share/doc/{PYTHON_PACKAGE}/changelog.gz",
+}
+FILES_BY_PACKAGE = {PACKAGE: PROGRAM_FILES, LIBRARY_PACKAGE: LIBRARY_FILES, DEV_PACKAGE: DEV_FILES,
+                    PYTHON_PACKAGE: PYTHON_FILES}
+EXPECTED_FILES = PROGRAM_FILES | LIBRARY_FILES | DEV_FILES | PYTHON_FILES
 
 # A command-line option as --help and the manual page write it: -h, --out, --orders.
 OPTION = re.compile(r"(?<![\w-])--?[A-Za-z][\w-]*")
@@ -405,6 +414,27 @@ class DebPackageTest(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stderr)
         result = run([str(static_program)])
         self.assertEqual((result.returncode, result.stdout), (0, f"{VERSION}.0 Sheet1 42\n"), result.stderr)
+
+    def test_python_package_fields_and_module(self):
+        fields = self.fields(PYTHON_PACKAGE, ("Section", "Depends"))
+        self.assertEqual(fields["Section"], "python")
+        depends = fields["Depends"]
+        version = f"{sys.version_info.major}.{sys.version_info.minor}"
+        self.assertIn(f"python3 (>= {version})", depends)
+        for needed in ("libc6", "libstdc++6"):
+            self.assertRegex(parse_depends(depends).get(needed) or "", r"^>= ", depends)
+        self.assertNotIn(LIBRARY_PACKAGE, depends)
+        # The extracted module imports in Debian's Python and works, the engine linked in.
+        root = self.work_dir / "python"
+        result = run(["dpkg-deb", "--extract", str(self.deb(PYTHON_PACKAGE)), str(root)])
+        self.assertEqual(result.returncode, 0, result.stderr)
+        packages = root / "usr/lib/python3/dist-packages"
+        result = run([sys.executable, "-c", "import kalo_xls; wb = kalo_xls.new(); wb[0]['B2'] = 42.5; "
+                      "print(kalo_xls.__file__, kalo_xls.open(wb.to_bytes())[0]['B2'])"],
+                     env=dict(os.environ, PYTHONPATH=str(packages)), cwd=self.work_dir)
+        self.assertEqual((result.returncode, result.stdout), (0, f"{packages}/kalo_xls/__init__.py 42.5\n"), result.stderr)
+        module = next((packages / "kalo_xls").glob("_kalo_xls*.so"))
+        self.assertNotIn("not stripped", run(["file", "--brief", str(module)]).stdout)
 
     def test_lintian_finds_no_errors(self):
         # One run over the three: most of lintian's time goes into starting up.

@@ -34,7 +34,10 @@ inline bool Pack(double d, std::uint32_t& aRK) {
 // Inline: every number a sheet is given passes here.
 inline bool EncodeRK(double aValue, std::uint32_t& aRK) {
     if (rk_detail::Pack(aValue, aRK)) return true;
-    if (!rk_detail::Pack(aValue * 100.0, aRK)) return false;
+    // The reader divides by 100 again: a product that overflowed (to infinity) or was rounded would
+    // come back as another number.
+    const double scaled = aValue * 100.0;
+    if (scaled / 100.0 != aValue || !rk_detail::Pack(scaled, aRK)) return false;
     aRK |= 1u;
     return true;
 }

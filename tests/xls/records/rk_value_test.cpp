@@ -41,7 +41,9 @@ INSTANTIATE_TEST_SUITE_P(
         RKCase{-0.05, 0xC0140001u},        // -5 fits the float form, with the x100 bit
         RKCase{-1234567.25, static_cast<std::uint32_t>(-123456725 * 4 + 2) | 1u},
         RKCase{0.07, std::nullopt},        // 0.07 x 100 is not exactly 7
-        RKCase{62500, 0x40EE8480u}));
+        RKCase{62500, 0x40EE8480u},
+        RKCase{1e308, std::nullopt},       // x 100 overflows to infinity, whose bits would pack
+        RKCase{-1.7976931348623157e308, std::nullopt}));
 
 TEST(RKRule, IntegerFormShiftsArithmetically) {
     EXPECT_EQ(DecodeRK(0xFFFFFFFEu), -1.0);

@@ -1,0 +1,207 @@
+"""The API around the cells: sheets by name and index, cell names, writing every kind of value, formats,
+dates, blocks of rows, errors."""
+import datetime
+
+import pytest
+import xlrd
+
+import kalo_xls
+from conftest import CORPUS
+
+
+def xlrd_book(data):
+    return xlrd.open_workbook(file_contents=data, formatting_info=True)
+
+
+def test_new_workbook_sheets_by_name_and_index():
+    wb = kalo_xls.new(3)
+    assert wb.sheet_names == ["Sheet1", "Sheet2", "Sheet3"] and len(wb) == 3
+    assert wb["Sheet2"].index == 1 and wb[-1].name == "Sheet3" and [s.index for s in wb] == [0, 1, 2]
+    wb[1].name = "Dados"
+    added = wb.add_sheet("Mais")
+    assert wb.sheet_names == ["Sheet1", "Dados", "Sheet3", "Mais"] and added.index == 3
+    assert (wb[0].kind, wb[0].visible, wb[0].nrows, wb[0].ncols) == ("worksheet", True, 0, 0)
+    with pytest.raises(KeyError):
+        wb["Sheet2"]
+    with pytest.raises(IndexError):
+        wb[4]
+    with pytest.raises(kalo_xls.Error):
+        wb.add_sheet("Dados")  # the engine refuses a name twice
+    assert wb.sheet_names == ["Sheet1", "Dados", "Sheet3", "Mais"]
+    with pytest.raises(ValueError):
+        kalo_xls.new(0)
+
+
+@pytest.mark.parametrize("value, expected, ctype", [
+    (3.25, 3.25, xlrd.XL_CELL_NUMBER),
+    (7, 7.0, xlrd.XL_CELL_NUMBER),
+    (-(2 ** 40), float(-(2 ** 40)), xlrd.XL_CELL_NUMBER),
+    ("Olá 数据 🎲", "Olá 数据 🎲", xlrd.XL_CELL_TEXT),
+    (True, True, xlrd.XL_CELL_BOOLEAN),
+    (False, False, xlrd.XL_CELL_BOOLEAN),
+    (datetime.datetime(2024, 2, 29, 13, 45, 30, 250000), datetime.datetime(2024, 2, 29, 13, 45, 30, 250000),
+     xlrd.XL_CELL_DATE),
+    (datetime.date(1999, 12, 31), datetime.datetime(1999, 12, 31), xlrd.XL_CELL_DATE),
+    (datetime.time(6, 30), datetime.time(6, 30), xlrd.XL_CELL_DATE),
+])
+@pytest.mark.parametrize("date_1904", [False, True], ids=["1900", "1904"])
+def test_values_read_back_in_the_module_and_xlrd(value, expected, ctype, date_1904):
+    source = next(p for p in CORPUS if "1904" in p.name) if date_1904 else None
+    wb = kalo_xls.open(source) if source else kalo_xls.new()
+    assert wb.date_1904 == date_1904
+    sheet = wb[0]
+    sheet["C70"] = value
+    assert sheet[69, 2] == expected and type(sheet.cell(69, 2)) is type(expected)
+    data = wb.to_bytes()
+    assert kalo_xls.open(data)[0]["C70"] == expected
+    book = xlrd_book(data)
+    cell = book.sheet_by_index(0).cell(69, 2)
+    assert cell.ctype == ctype
+    if ctype == xlrd.XL_CELL_DATE:
+        got = xlrd.xldate.xldate_as_datetime(cell.value, book.datemode)
+        assert got == expected or got.time() == expected
+
+
+def test_assignment_keeps_the_format_and_set_gives_another():
+    wb = kalo_xls.new()
+    sheet = wb[0]
+    sheet.set("A1", 1.5, format={"number_format": "0.000", "bold": True, "font_size": 14, "font_color": "red",
+                                 "align": "center", "fill_color": 6, "border": "thin", "wrap": True})
+    sheet["A1"] = 2.5
+    sheet.set("A2", 1234.5, format="#,##0.00")
+    sheet["A3"] = datetime.datetime(2020, 5, 17, 8, 0)   # no date format yet: one is added
+    sheet.set("A4", datetime.date(2020, 5, 17), format={"italic": True})
+    book = xlrd_book(wb.to_bytes())
+    xlsheet = book.sheet_by_index(0)
+
+    def fmt(r):
+        xf = book.xf_list[xlsheet.cell_xf_index(r, 0)]
+        return xf, book.font_list[xf.font_index], book.format_map[xf.format_key].format_str
+
+    xf, font, number_format = fmt(0)
+    assert xlsheet.cell_value(0, 0) == 2.5 and number_format == "0.000"
+    assert font.weight == 700 and font.height == 280 and font.colour_index == 10
+    assert xf.alignment.hor_align == 2 and xf.alignment.text_wrapped == 1
+    assert xf.background.fill_pattern == 1 and xf.background.pattern_colour_index == 13
+    assert xf.border.left_line_style == 1 and xf.border.bottom_line_style == 1
+    assert fmt(1)[2] == "#,##0.00"
+    assert fmt(2)[2] == "yyyy-mm-dd hh:mm:ss" and xlsheet.cell_type(2, 0) == xlrd.XL_CELL_DATE
+    assert fmt(3)[2] == "yyyy-mm-dd" and fmt(3)[1].italic
+
+
+def test_a_date_into_a_date_formatted_cell_keeps_its_format():
+    wb = kalo_xls.new()
+    sheet = wb[0]
+    sheet.set("B2", datetime.date(2001, 1, 1), format="dd/mm/yyyy")
+    sheet["B2"] = datetime.datetime(2002, 3, 4, 5, 6)
+    sheet["B2"] = 42.0   # a number keeps the date format and so reads as a date
+    book = xlrd_book(wb.to_bytes())
+    xf = book.xf_list[book.sheet_by_index(0).cell_xf_index(1, 1)]
+    assert book.format_map[xf.format_key].format_str == "dd/mm/yyyy"
+    assert sheet["B2"] == datetime.datetime(1900, 2, 11)
+
+
+def test_write_rows_and_read_them_as_values_and_rows():
+    wb = kalo_xls.new()
+    sheet = wb[0]
+    rows = [["Nome", "Valor", "Data", "Ok"],
+            ("Ana", 1.5, datetime.date(2024, 1, 2), True),
+            ["Bruno", 2, None, False]]
+    sheet.write_rows("B3", rows)
+    sheet.write_rows((3, 3), [[None, 9.0]])   # None leaves the cell as it was
+    expected = [[None] * 5, [None] * 5,
+                [None, "Nome", "Valor", "Data", "Ok"],
+                [None, "Ana", 1.5, datetime.datetime(2024, 1, 2), 9.0],
+                [None, "Bruno", 2.0, None, False]]
+    assert (sheet.nrows, sheet.ncols) == (5, 5)
+    assert sheet.values() == expected and list(sheet.rows()) == expected and sheet.row(3) == expected[3]
+    assert kalo_xls.open(wb.to_bytes())[0].values() == expected
+
+
+def test_cell_errors_and_empty_cells():
+    path = next(p for p in CORPUS if p.name == "xlwt_features.xls")
+    values = [v for row in kalo_xls.open(path)[0].values() for v in row if isinstance(v, kalo_xls.CellError)]
+    assert [(e.text, e.code) for e in values] == [("#DIV/0!", 7), ("#N/A", 0x2A), ("#REF!", 0x17)]
+    assert kalo_xls.CellError("#N/A") == values[1] and repr(values[0]) == "CellError('#DIV/0!')"
+    sheet = kalo_xls.new()[0]
+    sheet["A1"] = 5.0
+    sheet["A1"] = None
+    sheet["A2"] = "x"
+    sheet["A2"] = ""  # an empty text empties the cell, as a spreadsheet program's empty entry does
+    assert sheet["A1"] is None and sheet["A2"] is None and sheet["Z999"] is None
+
+
+@pytest.mark.parametrize("cell, error", [
+    ("IW1", IndexError), ("A65537", IndexError), ((65536, 0), IndexError), ((0, 256), IndexError),
+    ((-1, 0), IndexError), ("1A", ValueError), ("A0", ValueError), ("", ValueError), ("A1B", ValueError),
+    (3, TypeError),
+])
+def test_cells_out_of_range_or_misnamed(cell, error):
+    sheet = kalo_xls.new()[0]
+    with pytest.raises(error):
+        sheet[cell]
+    with pytest.raises(error):
+        sheet[cell] = 1.0
+    assert sheet["IV65536"] is None and sheet.cell(65535, 255) is None
+
+
+@pytest.mark.parametrize("value", [object(), b"bytes", [1], 1j, kalo_xls.CellError("#N/A")])
+def test_values_it_cannot_store(value):
+    sheet = kalo_xls.new()[0]
+    with pytest.raises(TypeError):
+        sheet["A1"] = value
+    with pytest.raises(TypeError):
+        sheet.write_rows("A2", [[1.0, value]])
+    with pytest.raises(ValueError):
+        sheet["A1"] = float("nan")
+    assert sheet["A1"] is None
+
+
+@pytest.mark.parametrize("spec, error", [({"boldness": True}, ValueError), ({"bold": 1}, TypeError),
+                                         ({"align": "middle"}, ValueError), ({"font_color": 57}, ValueError),
+                                         (12, TypeError)])
+def test_bad_format_specs(spec, error):
+    with pytest.raises(error):
+        kalo_xls.new()[0].set("A1", 1.0, format=spec)
+
+
+def test_engine_errors_and_closed_workbooks(tmp_path):
+    with pytest.raises(kalo_xls.Error, match="."):
+        kalo_xls.open(b"not a workbook at all" * 40)
+    with pytest.raises(kalo_xls.Error):
+        kalo_xls.open(tmp_path / "missing.xls")
+    with pytest.raises(kalo_xls.Error):
+        kalo_xls.new().save(tmp_path / "no-such-folder" / "a.xls")
+    with kalo_xls.new() as wb:
+        sheet = wb[0]
+    with pytest.raises(ValueError):
+        sheet["A1"]
+    with pytest.raises(ValueError):
+        wb.to_bytes()
+
+
+def test_save_replaces_a_file_whole(tmp_path):
+    target = tmp_path / "book.xls"
+    target.write_bytes(b"old")
+    wb = kalo_xls.new()
+    wb[0]["A1"] = "novo"
+    wb.save(target)
+    wb.save(str(target))
+    assert kalo_xls.open(target)[0]["A1"] == "novo" and target.read_bytes() == wb.to_bytes()
+    assert sorted(p.name for p in tmp_path.iterdir()) == ["book.xls"]
+
+
+def test_the_stub_names_what_the_module_has():
+    import ast
+    import pathlib
+
+    stub = ast.parse((pathlib.Path(kalo_xls.__file__).parent / "__init__.pyi").read_text())
+    top = {node.name for node in stub.body if isinstance(node, (ast.FunctionDef, ast.ClassDef))} | \
+          {node.target.id for node in stub.body if isinstance(node, ast.AnnAssign)}
+    assert set(kalo_xls.__all__) <= top
+    for cls in (kalo_xls.Sheet, kalo_xls.Workbook, kalo_xls.CellError):
+        node = next(n for n in stub.body if isinstance(n, ast.ClassDef) and n.name == cls.__name__)
+        stubbed = {n.name for n in node.body if isinstance(n, ast.FunctionDef)} | \
+                  {n.target.id for n in node.body if isinstance(n, ast.AnnAssign)}
+        public = {name for name in dir(cls) if not name.startswith("_")}
+        assert public <= stubbed, cls.__name__

@@ -1,0 +1,54 @@
+"""write_frame then read_frame gives the same frame; read_frame reads as pandas.read_excel does."""
+import datetime
+
+import numpy as np
+import pandas as pd
+import pytest
+
+import kalo_xls
+from conftest import CORPUS
+
+# Debian's pandas asks for a newer xlrd than Debian ships, though its xlrd reader works with that one.
+pd.compat._optional.VERSIONS["xlrd"] = "1.2.0"
+
+
+def test_write_frame_then_read_frame(tmp_xls):
+    frame = pd.DataFrame({
+        "inteiros": [1, -2, 3, 40000],
+        "reais": [0.5, np.nan, -1e-300, 1.7976931348623157e308],
+        "texto": ["Olá", np.nan, "数据 🎲", "x" * 300],
+        "datas": pd.to_datetime(["2024-02-29 13:45:30", None, "1900-03-01", "2199-12-31 23:59:59"]),
+        "lógicos": [True, False, True, False],
+        "vazia": [np.nan] * 4,
+    })
+    kalo_xls.write_frame(frame, tmp_xls, sheet_name="Dados")
+    assert kalo_xls.open(tmp_xls).sheet_names == ["Dados"]
+    again = kalo_xls.read_frame(tmp_xls, sheet="Dados")
+    pd.testing.assert_frame_equal(again, frame)
+
+
+def test_index_and_headerless_frames(tmp_xls):
+    frame = pd.DataFrame({"v": [1.5, 2.5]}, index=pd.Index(["a", "b"], name="chave"))
+    kalo_xls.write_frame(frame, tmp_xls, index=True)
+    pd.testing.assert_frame_equal(kalo_xls.read_frame(tmp_xls).set_index("chave"), frame)
+    headerless = kalo_xls.read_frame(tmp_xls, header=None)
+    assert headerless.columns.tolist() == [0, 1] and headerless.iloc[0].tolist() == ["chave", "v"]
+
+
+@pytest.mark.parametrize("path", [p for p in CORPUS if p.name.startswith(("xlwt", "libreoffice"))],
+                         ids=lambda p: p.name)
+def test_read_frame_as_pandas_reads_through_xlrd(path):
+    book = pd.ExcelFile(path, engine="xlrd")
+    for sheet in range(len(book.sheet_names)):
+        expected = pd.read_excel(book, sheet_name=sheet)
+        actual = kalo_xls.read_frame(path, sheet=sheet)
+        # pandas turns error cells into NaN and the text of a formula's empty result into NaN too.
+        actual = actual.applymap(lambda v: np.nan if isinstance(v, kalo_xls.CellError) or v == "" else v)
+        pd.testing.assert_frame_equal(actual.infer_objects(), expected.infer_objects(), check_dtype=False)
+
+
+def test_times_read_as_time_objects(tmp_xls):
+    wb = kalo_xls.new()
+    wb[0].write_rows("A1", [["hora"], [datetime.time(6, 30)], [datetime.time(23, 59, 59)]])
+    wb.save(tmp_xls)
+    assert kalo_xls.read_frame(tmp_xls)["hora"].tolist() == [datetime.time(6, 30), datetime.time(23, 59, 59)]
