@@ -133,6 +133,9 @@ public:
     bool IsFileModified() const { return FIsFileModified; }
 
 private:
+    // The engine's not-connected error unless Connect came first.
+    void CheckConnected() const;
+    // The loaded workbook; the not-connected or no-workbook error when there is none.
     TWorkbook& Workbook() const;
     // The active sheet; the list's index error when ActiveSheet names none.
     TSheet& ActiveSheetSection() const;
