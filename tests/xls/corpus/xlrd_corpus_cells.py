@@ -2,7 +2,8 @@
 prints the engine's reading in: the date system, then every worksheet's name and its cells, one line
 per cell: row, column, kind (number, text, bool, error, blank), value and XF index. Numbers are given
 as the 16 hex digits of their IEEE bits; texts as UTF-8 with backslash, tab, newline and carriage
-return escaped. xlrd's warnings go to standard error."""
+return escaped. With --visibility, each sheet's line also gives its visibility (0 visible, 1 hidden,
+2 very hidden). xlrd's warnings go to standard error."""
 import struct
 import sys
 
@@ -28,10 +29,11 @@ def value_of(kind, cell):
     return ""
 
 
+visibility = "--visibility" in sys.argv[2:]
 book = xlrd.open_workbook(sys.argv[1], logfile=sys.stderr, verbosity=0, formatting_info=True)
 lines = [f"datemode\t{book.datemode}"]
 for sheet in book.sheets():
-    lines.append(f"sheet\t{text(sheet.name)}")
+    lines.append(f"sheet\t{text(sheet.name)}" + (f"\t{sheet.visibility}" if visibility else ""))
     for row in range(sheet.nrows):
         for col, cell in enumerate(sheet.row(row)):
             if cell.ctype == xlrd.XL_CELL_EMPTY:
