@@ -33,13 +33,8 @@ using kalo::testing::TProcessResult;
 
 const fs::path kCorpus = KALO_CORPUS_DIR;
 
-std::string ReadText(const fs::path& aPath) {
-    std::ifstream in(aPath, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // Runs a command; fails the test with its output unless it exits with 0.
-TProcessResult Run(const std::vector<std::string>& aCommand) {
+TProcessResult Command(const std::vector<std::string>& aCommand) {
     TProcessResult run = RunProcess(aCommand);
     std::string line;
     for (const std::string& part : aCommand) line += part + " ";
@@ -56,7 +51,7 @@ std::vector<std::string> Lines(const std::string& aText) {
 
 // The cells xlrd reads, in the corpus tests' form: per line row, column, kind, value, XF.
 std::vector<std::string> XlrdCells(const fs::path& aPath) {
-    return Lines(Run({kalo::testing::kSystemPython, kalo::testing::SourceDir() + "/tests/xls/corpus/xlrd_corpus_cells.py",
+    return Lines(Command({kalo::testing::kSystemPython, kalo::testing::SourceDir() + "/tests/xls/corpus/xlrd_corpus_cells.py",
                       aPath.string()})
                      .Out);
 }
@@ -90,13 +85,15 @@ protected:
     }
     void TearDown() override { fs::remove_all(FWork); }
 
-    // What `apt install libkalo-xls-dev` puts in place, installed from the build tree under FWork/stage.
+    // What `apt install libkalo-xls-dev` puts in place, installed from the build tree under FWork/stage
+    // at the prefix the build tree was configured with.
     void Stage() {
         for (const char* component : {"libkalo-xls1", "libkalo-xls-dev"})
-            Run({"/usr/bin/env", "DESTDIR=" + (FWork / "stage").string(), "cmake", "--install", KALO_BUILD_DIR,
-                 "--prefix", "/usr", "--component", component});
-        ASSERT_TRUE(fs::exists(FWork / "stage/usr/include/kalo/xls.h"));
-        for (const auto& entry : fs::recursive_directory_iterator(FWork / "stage/usr/lib")) {
+            Command({"/usr/bin/env", "DESTDIR=" + (FWork / "stage").string(), KALO_CMAKE, "--install", KALO_BUILD_DIR,
+                     "--component", component});
+        FPrefix = FWork / "stage" / fs::path(KALO_INSTALL_PREFIX).relative_path();
+        ASSERT_TRUE(fs::exists(FPrefix / "include/kalo/xls.h"));
+        for (const auto& entry : fs::recursive_directory_iterator(FPrefix / "lib")) {
             if (entry.path().filename() == "kalo-xls.pc") FPkgConfigDir = entry.path().parent_path();
             if (entry.path().filename().string().rfind("libkalo-xls.so", 0) == 0) FLibDir = entry.path().parent_path();
         }
@@ -109,16 +106,21 @@ protected:
         const fs::path sources = KALO_EXAMPLES_DIR;
         if (GetParam() == TWay::FindPackage) {
             FBin = FWork / "find_package";
-            Run({"cmake", "-S", sources.string(), "-B", FBin.string(), "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
-                 "-DCMAKE_CXX_COMPILER=" KALO_CXX_COMPILER, "-DCMAKE_PREFIX_PATH=" + (FWork / "stage/usr").string()});
-            Run({"cmake", "--build", FBin.string(), "-j2"});
+            Command({KALO_CMAKE, "-S", sources.string(), "-B", FBin.string(), "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
+                 "-DCMAKE_CXX_COMPILER=" KALO_CXX_COMPILER, "-DCMAKE_PREFIX_PATH=" + FPrefix.string()});
+            Command({KALO_CMAKE, "--build", FBin.string(), "-j2"});
         } else {
             // As a user who copied the examples out of the package's documentation folder.
             FBin = FWork / "pkg_config";
             fs::copy(sources, FBin);
-            Run({"/usr/bin/env", "PKG_CONFIG_PATH=" + FPkgConfigDir.string(),
-                 "PKG_CONFIG_SYSROOT_DIR=" + (FWork / "stage").string(), "make", "-C", FBin.string(), "-j2",
-                 "CXX=" KALO_CXX_COMPILER});
+            // A file that names its prefix relative to itself needs no sysroot; one that names it outright
+            // gets the stage put in front.
+            std::ifstream pc(FPkgConfigDir / "kalo-xls.pc");
+            const std::string text(std::istreambuf_iterator<char>(pc), {});
+            const bool relative = text.find("${pcfiledir}") != std::string::npos;
+            Command({"/usr/bin/env", "PKG_CONFIG_PATH=" + FPkgConfigDir.string(),
+                     "PKG_CONFIG_SYSROOT_DIR=" + (relative ? std::string() : (FWork / "stage").string()), "make", "-C",
+                     FBin.string(), "-j2", "CXX=" KALO_CXX_COMPILER});
         }
     }
 
@@ -126,7 +128,7 @@ protected:
     TProcessResult Example(const std::string& aName, std::vector<std::string> aArguments) {
         std::vector<std::string> command{"/usr/bin/env", "LD_LIBRARY_PATH=" + FLibDir.string(), (FBin / aName).string()};
         command.insert(command.end(), aArguments.begin(), aArguments.end());
-        return Run(command);
+        return Command(command);
     }
 
     // read_sheets prints what xlrd reads.
@@ -134,7 +136,7 @@ protected:
         SCOPED_TRACE(aWorkbook.filename().string());
         const fs::path printed = FWork / (aWorkbook.stem().string() + ".txt");
         std::ofstream(printed, std::ios::binary) << Example("read_sheets", {aWorkbook.string()}).Out;
-        Run({kalo::testing::kSystemPython, kalo::testing::SourceDir() + "/tests/examples/xlrd_rows.py", aWorkbook.string(),
+        Command({kalo::testing::kSystemPython, kalo::testing::SourceDir() + "/tests/examples/xlrd_rows.py", aWorkbook.string(),
              printed.string()});
     }
 
@@ -192,18 +194,18 @@ protected:
         EXPECT_GE(serial, before);
         EXPECT_LE(serial, after);
 
-        // xlrd: the new formats are bold with a thin rule above, the time's shows a date and time.
+        // xlrd: the new formats are bold (weight 700) with a thin rule above, the time's shows a date and time.
         std::string script =
             "import sys, xlrd\n"
             "book = xlrd.open_workbook(sys.argv[1], formatting_info=True)\n"
             "for xf_index in map(int, sys.argv[2:]):\n"
             "    xf = book.xf_list[xf_index]\n"
-            "    print(book.font_list[xf.font_index].bold, xf.border.top_line_style,"
+            "    print(book.font_list[xf.font_index].weight, xf.border.top_line_style,"
             " repr(book.format_map[xf.format_key].format_str))\n";
-        EXPECT_EQ(Run({kalo::testing::kSystemPython, "-c", script, filled.string(),
+        EXPECT_EQ(Command({kalo::testing::kSystemPython, "-c", script, filled.string(),
                        added[0].substr(added[0].rfind('\t') + 1), added[1].substr(added[1].rfind('\t') + 1)})
                       .Out,
-                  "1 1 'General'\n1 1 'yyyy-mm-dd hh:mm'\n");
+                  "700 1 'General'\n700 1 'yyyy-mm-dd hh:mm'\n");
 
         // Every other record is the template's: the five cells and the two new ones, their rows and the
         // two sheets' DIMENSIONS aside, and the formats added.
@@ -224,7 +226,7 @@ protected:
         const fs::path input = FWork / "rows.txt";
         std::ofstream(input, std::ios::binary) << rows;
         const fs::path written = FWork / "written.xls";
-        Run({"/bin/sh", "-c",
+        Command({"/bin/sh", "-c",
              "LD_LIBRARY_PATH='" + FLibDir.string() + "' '" + (FBin / "write_workbook").string() + "' '" +
                  written.string() + "' < '" + input.string() + "'"});
         // The rows read back as they were written, and as xlrd reads them.
@@ -233,14 +235,17 @@ protected:
     }
 
     fs::path FWork;
+    fs::path FPrefix;  // the install prefix inside the stage
     fs::path FPkgConfigDir;
     fs::path FLibDir;
     fs::path FBin;
 };
 
 TEST_P(Examples, BuildAgainstTheStagedInstallAndRunOnTheCorpus) {
-    ASSERT_NO_FATAL_FAILURE(Stage());
-    ASSERT_NO_FATAL_FAILURE(Build());
+    Stage();
+    ASSERT_FALSE(HasFailure()) << "the stage is incomplete";
+    Build();
+    ASSERT_FALSE(HasFailure()) << "the examples did not build";
     for (const auto& entry : fs::directory_iterator(kCorpus))
         if (entry.path().extension() == ".xls") CheckReadSheets(entry.path());
     CheckFillTemplate();
