@@ -22,6 +22,7 @@
 
 #include "kalo/date_time.h"
 #include "support/run_process.h"
+#include "xls/corpus/comparable_records.h"
 #include "xls/corpus/record_comparison.h"
 
 namespace kalo::xls {
@@ -210,7 +211,7 @@ protected:
         // Every other record is the template's: the five cells and the two new ones, their rows and the
         // two sheets' DIMENSIONS aside, and the formats added.
         testing::TEdit edit{{{1, 1, 1}, {1, 2, 2}, {1, 2, 3}, {1, 3, 1}, {2, 1, 1}, {1, 13, 0}, {1, 13, 1}}, true};
-        EXPECT_EQ(testing::CompareEdited(testing::WorkbookStream(original), testing::WorkbookStream(filled), edit), "");
+        EXPECT_EQ(testing::CompareEdited(WorkbookStream(original), WorkbookStream(filled), edit), "");
     }
 
     void CheckWriteWorkbook() {
