@@ -53,6 +53,7 @@ std::string CantDeleteSheetWithMacros();                  // Can't delete a shee
 std::string MissingRowRecord(std::size_t aRow);           // Missing ROW Record for row %d
 std::string DuplicatedRowRecord();                        // Duplicated ROW record
 std::string NotConnected();                               // The workbook file is not connected
+std::string NoWorkbookOpen();                             // No workbook is open: create, open or load one first
 std::string TemplateMissing();                            // The empty workbook template is missing
 std::string CantWriteToFile(const std::filesystem::path& aPath);  // Can't write to file "%s". Check it ...
 std::string NoGridAssigned();                             // There is no grid assigned to this component

@@ -160,9 +160,14 @@ TLocaleSettings ReadLocaleSettings(const char* localeName) {
 }
 
 const TLocaleSettings& GetLocaleSettings() {
-    auto& cache = Cache();
-    if (!cache) cache = ReadLocaleSettings("");
-    return *cache;
+    // Read on first use, once: a static's initialisation is safe when threads race to it, so that
+    // workbook objects used on separate threads need no lock of their own.
+    [[maybe_unused]] static const bool read = [] {
+        auto& cache = Cache();
+        if (!cache) cache = ReadLocaleSettings("");
+        return true;
+    }();
+    return *Cache();
 }
 
 void SetLocaleSettings(const TLocaleSettings& settings) { Cache() = settings; }

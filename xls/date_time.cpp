@@ -40,9 +40,9 @@ void CivilFromDays(std::int64_t z, int& y, int& m, int& d) {
 }
 
 // The day a serial's whole days count from, as days since 1970-01-01.
-std::int64_t Epoch(std::int64_t aWholeDays, bool Is1904) {
+std::int64_t Epoch(double aSerial, bool Is1904) {
     if (Is1904) return DaysFromCivil(1904, 1, 1);
-    return aWholeDays < kFirstDayCountedFrom18991230 ? DaysFromCivil(1899, 12, 31) : DaysFromCivil(1899, 12, 30);
+    return aSerial < kFirstDayCountedFrom18991230 ? DaysFromCivil(1899, 12, 31) : DaysFromCivil(1899, 12, 30);
 }
 
 char16_t Lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
@@ -56,7 +56,9 @@ TDateTimeParts SerialToDateTime(double Serial, bool Is1904) {
     const std::int64_t wholeDays = milliseconds / 86'400'000;
     milliseconds %= 86'400'000;
     TDateTimeParts parts;
-    CivilFromDays(Epoch(wholeDays, Is1904) + wholeDays, parts.Year, parts.Month, parts.Day);
+    // The epoch follows the serial as stored, not as rounded: the last millisecond before serial 60 rounds
+    // up into 1900-03-01, as readers show it, not back into 1900-02-28.
+    CivilFromDays(Epoch(Serial, Is1904) + wholeDays, parts.Year, parts.Month, parts.Day);
     parts.Hour = static_cast<int>(milliseconds / 3'600'000);
     parts.Minute = static_cast<int>(milliseconds / 60'000 % 60);
     parts.Second = static_cast<int>(milliseconds / 1000 % 60);

@@ -58,8 +58,14 @@ TXlsWorkbookFile::TXlsWorkbookFile(const TWorkbookProvider* aAdapter, bool aAllo
 
 TXlsWorkbookFile::~TXlsWorkbookFile() = default;
 
-TWorkbook& TXlsWorkbookFile::Workbook() const {
+void TXlsWorkbookFile::CheckConnected() const {
     if (!FWorkbook) throw EEngineError(msg::NotConnected());
+}
+
+TWorkbook& TXlsWorkbookFile::Workbook() const {
+    CheckConnected();
+    // Connected, nothing loaded yet: the workbook has no globals and no sheets a save could write.
+    if (FOtherStreams.empty()) throw EEngineError(msg::NoWorkbookOpen());
     return *FWorkbook;
 }
 
@@ -80,9 +86,16 @@ TWorkSheet* TXlsWorkbookFile::ActiveWorkSheet() const {
 
 // ---- Lifecycle, loading and sheets ----
 
-void TXlsWorkbookFile::Connect() { FWorkbook = std::make_unique<TWorkbook>(); }
+void TXlsWorkbookFile::Connect() {
+    FWorkbook = std::make_unique<TWorkbook>();
+    FOtherStreams.clear();
+    FActiveSheet = 0;
+}
 
-void TXlsWorkbookFile::Disconnect() { FWorkbook.reset(); }
+void TXlsWorkbookFile::Disconnect() {
+    FWorkbook.reset();
+    FOtherStreams.clear();
+}
 
 namespace {
 
@@ -96,23 +109,26 @@ TMemoryStream TemplateContainer() {
 }  // namespace
 
 void TXlsWorkbookFile::LoadContainer(TStream& aStream) {
-    TWorkbook& workbook = Workbook();
+    CheckConnected();
+    // Loaded beside the present workbook, which a file that fails halfway must leave as it was.
+    auto loaded = std::make_unique<TWorkbook>();
     ole2::TOle2File container(aStream);
     container.SelectStream(u"Workbook");
-    workbook.LoadFromStream(container.EntryStream());
+    loaded->LoadFromStream(container.EntryStream());
     // The frame every save writes into: the same container with an empty "Workbook" stream.
     TMemoryStream frame;
     container.PrepareForWrite(frame, u"Workbook");
     container.Close();
     FOtherStreams = frame.TakeData();
-    FActiveSheet = workbook.ActiveSheet() + 1;
+    FWorkbook = std::move(loaded);
+    FActiveSheet = FWorkbook->ActiveSheet() + 1;
     FIsFileModified = false;
 }
 
 void TXlsWorkbookFile::LoadFromStream(TStream& aStream) { LoadContainer(aStream); }
 
 void TXlsWorkbookFile::NewFile(int SheetCount) {
-    Workbook();
+    CheckConnected();
     {
         TMemoryStream stream = TemplateContainer();
         LoadContainer(stream);
@@ -133,7 +149,7 @@ const TWorkSheet& TXlsWorkbookFile::BlankSheet() {
 }
 
 void TXlsWorkbookFile::OpenFileAndOrSearch(const std::filesystem::path& FileName, bool Search) {
-    Workbook();
+    CheckConnected();
     std::filesystem::path name = FileName;
     if (Search && FAdapter && name.is_relative()) name = FAdapter->GetBasePathToOpen() / name;
     TFileStream stream(name, TFileMode::OpenRead);
@@ -400,6 +416,12 @@ void TXlsWorkbookFile::SetCellStrings(int aRow, int aFirstCol, std::span<const s
     TWorkSheet* sheet = ActiveWorkSheet();
     if (!sheet) return;
     if (FmXF >= 0) CheckFormatIndex(FmXF, "XF");
+    // Refused before any cell is written, so that a row running past the last column changes nothing.
+    if (!Texts.empty()) {
+        CheckRow(aRow - 1);
+        CheckColumn(aFirstCol - 1);
+        CheckColumn(aFirstCol - 1 + static_cast<long long>(Texts.size()) - 1);
+    }
     TCellList& cells = sheet->Cells().CellList();
     // A run of plain integers goes to the sheet in one step; any other text as SetCellString puts it.
     std::array<double, kMaxCol + 1> numbers;
@@ -473,9 +495,23 @@ void TXlsWorkbookFile::SetFontList(int index, const TCellFont& Value) {
 
 int TXlsWorkbookFile::FontListCount() { return static_cast<int>(Workbook().Globals().GetFonts().Count()) + 1; }
 
-std::uint32_t TXlsWorkbookFile::GetColorPalette(int Index) { return Workbook().Globals().GetColorPalette(Index - 1); }
+namespace {
+
+// One refusal for reads and writes, whether the workbook has a palette of its own or not.
+void CheckPaletteIndex(int aIndex) {
+    if (aIndex < kFirstPaletteIndex || aIndex > kLastPaletteIndex)
+        throw EEngineError(msg::IndexOutOfRange(aIndex - 1, "Palette index", 0, kPaletteColorCount - 1));
+}
+
+}  // namespace
+
+std::uint32_t TXlsWorkbookFile::GetColorPalette(int Index) {
+    CheckPaletteIndex(Index);
+    return Workbook().Globals().GetColorPalette(Index - 1);
+}
 
 void TXlsWorkbookFile::SetColorPalette(int Index, std::uint32_t Value) {
+    CheckPaletteIndex(Index);
     Workbook().Globals().SetColorPalette(Index - 1, Value);
 }
 
@@ -548,7 +584,8 @@ bool TXlsWorkbookFile::GetColumnHidden(int aCol) {
 
 void TXlsWorkbookFile::SetColumnHidden(int aCol, bool Value) {
     TWorkSheet* sheet = ActiveWorkSheet();
-    if (!sheet || aCol < 1 || aCol > kMaxCol + 1) return;
+    if (!sheet) return;
+    CheckColumn(aCol - 1);
     TColInfoList& columns = sheet->Columns();
     if (Value) {
         AddColumn(columns, aCol - 1, sheet->GetDefColWidth()).Options |= kColHiddenBit;
@@ -601,7 +638,8 @@ bool TXlsWorkbookFile::GetAutoRowHeight(int Row) {
 
 void TXlsWorkbookFile::SetAutoRowHeight(int Row, bool Value) {
     TWorkSheet* sheet = ActiveWorkSheet();
-    if (!sheet || Row < 1) return;
+    if (!sheet) return;
+    CheckRow(Row - 1);
     sheet->Cells().RowList().SetAutoRowHeight(static_cast<std::size_t>(Row - 1), Value);
 }
 
@@ -736,7 +774,12 @@ void TXlsWorkbookFile::SetColOutlineLevel(int FirstCol, int LastCol, int Level) 
 // ---- Merged cells and workbook options ----
 
 void TXlsWorkbookFile::MergeCells(int FirstRow, int FirstCol, int LastRow, int LastCol) {
-    if (TWorkSheet* sheet = ActiveWorkSheet()) sheet->MergeCells(FirstRow - 1, FirstCol - 1, LastRow - 1, LastCol - 1);
+    TWorkSheet* sheet = ActiveWorkSheet();
+    if (!sheet) return;
+    // The sheet would leave a range outside it unmerged without a word.
+    for (int row : {FirstRow, LastRow}) CheckRow(row - 1);
+    for (int col : {FirstCol, LastCol}) CheckColumn(col - 1);
+    sheet->MergeCells(FirstRow - 1, FirstCol - 1, LastRow - 1, LastCol - 1);
 }
 
 TMergedRange TXlsWorkbookFile::GetCellMergedBounds(int aRow, int aCol) {

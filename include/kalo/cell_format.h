@@ -17,21 +17,27 @@ inline constexpr int kLastPaletteIndex = 56;
 inline constexpr int kPaletteColorCount = 56;
 inline constexpr int kColorIndexOffset = 7;   // colour number = colour index + 7
 
+// The line of a cell border.
 enum class TBorderStyle : std::uint8_t {
     bs_None, bs_Thin, bs_Medium, bs_Dashed, bs_Dotted, bs_Thick, bs_Double, bs_Hair, bs_Medium_dashed,
     bs_Dash_dot, bs_Medium_dash_dot, bs_Dash_dot_dot, bs_Medium_dash_dot_dot, bs_Slanted_dash_dot
 };
 
+// Horizontal alignment of a cell's content.
 enum class THAlignment : std::uint8_t {
     ha_general, ha_left, ha_center, ha_right, ha_fill, ha_justify, ha_center_across_selection
 };
 
+// Vertical alignment of a cell's content.
 enum class TVAlignment : std::uint8_t { va_top, va_center, va_bottom, va_justify, va_distributed };
 
+// Which diagonals of a cell are drawn.
 enum class TDiagonalBorder : std::uint8_t { db_None, db_DiagDown, db_DiagUp, db_Both };
 
+// How a font underlines.
 enum class TUnderline : std::uint8_t { ul_None, ul_Single, ul_Double, ul_SingleAccounting, ul_DoubleAccounting };
 
+// A style a font may have; a set of them is TCellFontStyles.
 enum class TCellFontStyle : std::uint8_t { fsBold, fsItalic, fsStrikeOut, fsSuperscript, fsSubscript };
 
 // A set of TCellFontStyle.
@@ -51,6 +57,7 @@ private:
     std::uint8_t FBits = 0;
 };
 
+// A font: name, size, colour and styles.
 struct TCellFont {
     std::u16string Name;
     std::uint16_t Size20 = 0;  // height in twentieths of a point
@@ -62,18 +69,21 @@ struct TCellFont {
     bool operator==(const TCellFont&) const = default;
 };
 
+// One border of a cell: its line and colour (a palette index).
 struct TCellBorder {
     TBorderStyle Style = TBorderStyle::bs_None;
     std::int32_t ColorIndex = 0;
     bool operator==(const TCellBorder&) const = default;
 };
 
+// The four borders of a cell and its diagonals.
 struct TCellBorders {
     TCellBorder Left, Right, Top, Bottom, Diagonal;
     TDiagonalBorder DiagonalStyle = TDiagonalBorder::db_None;
     bool operator==(const TCellBorders&) const = default;
 };
 
+// A cell's fill: the pattern and its two colours (palette indexes).
 struct TCellFillPattern {
     std::uint8_t Pattern = 1;  // TPatternStyle: BIFF8 fill pattern number + 1; 1 no fill, 2 solid ... 19
     std::int32_t FgColorIndex = 0;
@@ -81,6 +91,7 @@ struct TCellFillPattern {
     bool operator==(const TCellFillPattern&) const = default;
 };
 
+// Everything a cell's format (an XF) holds; GetFormatList reads one, AddFormat finds or adds one.
 struct TCellFormat {
     TCellFont Font;
     TCellBorders Borders;

@@ -4,6 +4,7 @@
 
 namespace kalo::xls {
 
+// Rows and columns of a rectangle, first and last included.
 struct TCellRange {
     int FirstRow = 0;
     int LastRow = 0;

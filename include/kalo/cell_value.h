@@ -6,6 +6,7 @@
 
 namespace kalo::xls {
 
+// A cell's value with its format, as read and written by GetCellValueX and SetCellValueX.
 struct TCellValue {
     TVariant Value;
     int XF = -1;             // negative: keep the format the cell already has

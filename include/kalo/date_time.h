@@ -8,6 +8,7 @@
 
 namespace kalo::xls {
 
+// A calendar date and time of day, as SerialToDateTime gives and DateTimeToSerial takes them.
 struct TDateTimeParts {
     int Year = 0;
     int Month = 0;  // 1..12

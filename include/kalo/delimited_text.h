@@ -10,8 +10,10 @@
 
 namespace kalo::xls {
 
+// What a TSheetValue holds.
 enum class TSheetValueKind { Empty, Number, Boolean, Text };
 
+// One value of a sheet as delimited text writes it.
 struct TSheetValue {
     TSheetValueKind Kind = TSheetValueKind::Empty;
     double Number = 0;

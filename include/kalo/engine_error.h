@@ -8,6 +8,7 @@
 
 namespace kalo {
 
+// What every refused call and every bad file raises; what() is the message.
 class KALO_API EEngineError : public std::runtime_error {
 public:
     explicit EEngineError(const std::string& message) : std::runtime_error(message) {}

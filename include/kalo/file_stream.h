@@ -10,14 +10,17 @@
 
 namespace kalo {
 
+// How TFileStream opens its file.
 enum class TFileMode {
     OpenRead,       // an existing file, read only
     OpenReadWrite,  // an existing file, read and write
     Create          // a new file, or an existing one emptied; read and write
 };
 
+// A stream over a file of the file system.
 class KALO_API TFileStream : public TStream {
 public:
+    // Opens (or creates) the file; fails with "Cannot open file" or "Cannot create file".
     TFileStream(const std::filesystem::path& path, TFileMode mode);
     // Over a descriptor already open for reading and writing, which the stream now owns: a new file
     // made for `target`, whose name a failed write gives with the system's reason.

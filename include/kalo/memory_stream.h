@@ -9,6 +9,7 @@
 
 namespace kalo {
 
+// A stream over bytes in memory: a workbook loaded from, or saved into, a byte vector.
 class KALO_API TMemoryStream : public TStream {
 public:
     TMemoryStream() = default;
@@ -21,6 +22,7 @@ public:
     std::int64_t Position() const override { return FPosition; }
     std::int64_t Size() const override { return static_cast<std::int64_t>(FData.size()); }
 
+    // The bytes, all of them, whatever the position.
     const std::vector<std::uint8_t>& Data() const { return FData; }
     // Hands the bytes over and leaves the stream empty at position 0.
     std::vector<std::uint8_t> TakeData();

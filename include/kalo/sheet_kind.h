@@ -5,6 +5,7 @@
 
 namespace kalo::xls {
 
+// What a sheet holds.
 enum class TSheetKind : std::uint8_t {
     skWorksheet,  // cells; the only kind whose cells, sizes and formats the interface reads and writes
     skChart,      // a chart on a sheet of its own
@@ -13,8 +14,9 @@ enum class TSheetKind : std::uint8_t {
     skOther       // a kind this engine does not know; carried as it is
 };
 
+// Whether a sheet's tab shows.
 enum class TSheetVisible : std::uint8_t {
-    sv_Visible,
+    sv_Visible,     // shown
     sv_Hidden,      // the user can show it again
     sv_VeryHidden   // only a program can show it again
 };

@@ -10,6 +10,8 @@
 
 namespace kalo {
 
+// A byte stream with a position: read, written and moved by the engine, implemented over memory
+// (TMemoryStream) and files (TFileStream).
 class KALO_API TStream {
 public:
     virtual ~TStream() = default;

@@ -12,6 +12,7 @@
 
 namespace kalo::xls {
 
+// The kinds of value a TVariant holds.
 enum class TVarType : std::uint8_t {
     Empty,
     Null,
@@ -39,6 +40,7 @@ inline constexpr std::uint32_t kIntegerKinds =
     VarTypeBit(TVarType::Byte) | VarTypeBit(TVarType::Word) | VarTypeBit(TVarType::LongWord) |
     VarTypeBit(TVarType::Int64);
 
+// A cell's value: empty, a number of some kind, a Boolean or a text.
 class TVariant {
 public:
     TVariant() = default;
@@ -50,6 +52,7 @@ public:
     TVariant(const char16_t* value) : FType(TVarType::String), FString(value) {}
 
     static TVariant Null() { return Make(TVarType::Null); }
+    // A date: days since 1899-12-30, the time of day as the fraction (shifted in a 1904 workbook).
     static TVariant Date(double serial) {
         TVariant v = Make(TVarType::Date);
         v.FFloat = serial;
@@ -67,6 +70,7 @@ public:
         return v;
     }
 
+    // The kind of value held.
     TVarType Type() const { return FType; }
     bool IsEmpty() const { return FType == TVarType::Empty; }
     bool IsNull() const { return FType == TVarType::Null; }
@@ -83,6 +87,7 @@ public:
         return 0;
     }
     bool AsBoolean() const { return FType == TVarType::Boolean ? FInt != 0 : AsDouble() != 0; }
+    // The text of a String; empty for the other kinds.
     const std::u16string& AsString() const { return FString; }
 
     // The value as text, as error messages show it: numbers with up to 15 significant digits,

@@ -8,6 +8,7 @@
 
 namespace kalo::xls {
 
+// Makes workbook file objects that share a folder to open from and the formats to save.
 class KALO_API TWorkbookProvider {
 public:
     virtual ~TWorkbookProvider() = default;

@@ -5,10 +5,12 @@
 
 namespace kalo::xls {
 
+// The provider of TXlsWorkbookFile objects.
 class KALO_API TXlsProvider : public TWorkbookProvider {
 public:
     std::unique_ptr<TWorkbookFile> GetWorkbook() override;
 
+    // Whether the files it hands out may replace existing files when they save.
     bool GetAllowOverwritingFiles() const { return FAllowOverwritingFiles; }
     void SetAllowOverwritingFiles(bool Value) { FAllowOverwritingFiles = Value; }
 

@@ -21,6 +21,8 @@ class TWorkSheet;
 class TSheet;
 class TWorkbookProvider;
 
+// The workbook file of an Excel 97-2003 workbook (.xls, BIFF8). One object per thread; separate
+// objects share nothing.
 class KALO_API TXlsWorkbookFile : public TWorkbookFile {
 public:
     // aAdapter, when given, names the formats Save writes and the folder OpenFileAndSearch looks in.
@@ -128,11 +130,16 @@ public:
 
     // The in-memory workbook (null before Connect and after Disconnect); not owned by the caller.
     TWorkbook* GetTWorkbook() const { return FWorkbook.get(); }
+    // Whether Save may replace an existing file (false: it fails with "Can't write to file").
     bool GetAllowOverwritingFiles() const { return FAllowOverwritingFiles; }
     void SetAllowOverwritingFiles(bool Value) { FAllowOverwritingFiles = Value; }
+    // Whether cells or sheets changed since the workbook was loaded or made.
     bool IsFileModified() const { return FIsFileModified; }
 
 private:
+    // The engine's not-connected error unless Connect came first.
+    void CheckConnected() const;
+    // The loaded workbook; the not-connected or no-workbook error when there is none.
     TWorkbook& Workbook() const;
     // The active sheet; the list's index error when ActiveSheet names none.
     TSheet& ActiveSheetSection() const;

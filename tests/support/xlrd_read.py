@@ -1,11 +1,12 @@
 """Prints what Debian's xlrd reads from a workbook, for the tests to compare with what they wrote.
 
-usage: /usr/bin/python3 xlrd_read.py MODE FILE
+usage: /usr/bin/python3 xlrd_read.py MODE FILE [--visibility]
   sheets  one line per sheet: name, rows, columns
   cells   the date system ("datemode\tN"), then each worksheet: "sheet\tNAME" and one line per cell
           that is not empty: row, column, kind (number, text, bool, error, blank), value and XF index.
           Numbers are the 16 hex digits of their IEEE bits; texts UTF-8 with backslash, tab, newline
-          and carriage return escaped (sheet names too).
+          and carriage return escaped (sheet names too). With --visibility, each sheet's line also
+          gives its visibility (0 visible, 1 hidden, 2 very hidden).
   grid    the sheet names separated by commas; then the first sheet's rows from the top, cells
           separated by blanks and rows by " / ", whole numbers without a decimal point, empty cells "-"
   csv     the sheets as `kalo-xls csv --all` should write them: every worksheet from A1 to its last
@@ -46,10 +47,10 @@ def sheets(book):
     return [f"{sheet.name}\t{sheet.nrows}\t{sheet.ncols}" for sheet in book.sheets()]
 
 
-def cells(book):
+def cells(book, visibility=False):
     lines = [f"datemode\t{book.datemode}"]
     for sheet in book.sheets():
-        lines.append(f"sheet\t{escaped(sheet.name)}")
+        lines.append(f"sheet\t{escaped(sheet.name)}" + (f"\t{sheet.visibility}" if visibility else ""))
         for row in range(sheet.nrows):
             for col, cell in enumerate(sheet.row(row)):
                 if cell.ctype == xlrd.XL_CELL_EMPTY:
@@ -149,11 +150,12 @@ MODES = {"sheets": sheets, "cells": cells, "grid": grid, "csv": csv}
 
 
 def main():
-    if len(sys.argv) != 3 or sys.argv[1] not in MODES:
-        sys.exit("usage: xlrd_read.py sheets|cells|grid|csv FILE")
+    options = sys.argv[3:]
+    if len(sys.argv) < 3 or sys.argv[1] not in MODES or options not in ([], ["--visibility"]):
+        sys.exit("usage: xlrd_read.py sheets|cells|grid|csv FILE [--visibility]")
     mode = sys.argv[1]
     book = xlrd.open_workbook(sys.argv[2], logfile=sys.stderr, verbosity=0, formatting_info=mode in ("cells", "csv"))
-    result = MODES[mode](book)
+    result = cells(book, visibility=True) if options else MODES[mode](book)
     text = result if isinstance(result, str) else "\n".join(result) + "\n"
     sys.stdout.buffer.write(text.encode("utf-8"))
 

@@ -426,7 +426,7 @@ TEST_F(XlsWorkbookFile, CellsOutsideTheSheetAreRefusedAndChangeNothing) {
 
 // A row of texts given in one call is stored as SetCellString stores each in turn: numbers, texts
 // that convert with a format of their own, plain texts and empty ones, over cells already there, the
-// XF carried along, and refused at the first position outside the sheet with the cells before it kept.
+// XF carried along. A row reaching outside the sheet is refused whole, before any cell is written.
 TEST_F(XlsWorkbookFile, SetCellStringsStoresARowAsSetCellStringOneByOne) {
     struct TCase {
         const char* Name;
@@ -438,17 +438,19 @@ TEST_F(XlsWorkbookFile, SetCellStringsStoresARowAsSetCellStringOneByOne) {
         {"numbers", 2, 1, {u"1", u"22", u"-333", u"4444", u"55555"}},
         {"mixed", 3, 2, {u"7", u"25%", u"abc", u"", u"8", u"1e3", u"true", u"9"}},
         {"over cells", 1, 1, {u"5", u"6", u"x"}},
-        {"across the last column", 4, 254, {u"1", u"2", u"3", u"4"}},
-        {"outside the rows", 65537, 1, {u"1"}},
         {"nothing", 2, 1, {}},
+        {"across the last column", 4, 254, {u"1", u"2", u"3", u"4"}},
+        {"a text across the last column", 4, 255, {u"x", u"2"}},
+        {"outside the rows", 65537, 1, {u"1"}},
     };
     const TCellFormat bold = BoldFormat(File);
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        std::vector<std::uint8_t> saved[2];
-        int xfs[2] = {-1, -1};
-        std::string errors[2];
-        for (int oneCall = 0; oneCall < 2; ++oneCall) {
+        std::vector<std::uint8_t> saved[3];
+        int xfs[3] = {-1, -1, -1};
+        std::string errors[3];
+        // 0: one SetCellString per text, 1: one SetCellStrings, 2: no call at all.
+        for (int oneCall = 0; oneCall < 3; ++oneCall) {
             TXlsWorkbookFile file;
             file.Connect();
             file.NewFile(1);
@@ -456,9 +458,9 @@ TEST_F(XlsWorkbookFile, SetCellStringsStoresARowAsSetCellStringOneByOne) {
             file.SetCellValue(1, 3, TVariant(9.0));
             int& xf = xfs[oneCall];
             try {
-                if (oneCall) {
+                if (oneCall == 1) {
                     file.SetCellStrings(c.Row, c.FirstCol, c.Texts, bold, xf);
-                } else {
+                } else if (oneCall == 0) {
                     for (std::size_t i = 0; i < c.Texts.size(); ++i)
                         file.SetCellString(c.Row, c.FirstCol + static_cast<int>(i), c.Texts[i], bold, xf);
                 }
@@ -470,8 +472,9 @@ TEST_F(XlsWorkbookFile, SetCellStringsStoresARowAsSetCellStringOneByOne) {
             saved[oneCall] = out.Data();
         }
         EXPECT_EQ(errors[1], errors[0]);
-        EXPECT_EQ(xfs[1], xfs[0]);
-        EXPECT_TRUE(saved[1] == saved[0]);
+        const int expected = errors[1].empty() ? 0 : 2;
+        EXPECT_EQ(xfs[1], xfs[expected]);
+        EXPECT_TRUE(saved[1] == saved[expected]);
     }
 }
 
@@ -504,7 +507,7 @@ TEST_F(XlsWorkbookFile, PaletteReadsTheDefaultUntilAnEntryIsSet) {
     ExpectEngineError([&] { File.GetColorPalette(57); },
                         msg::IndexOutOfRange(56, "Palette index", 0, 55));
     ExpectEngineError([&] { File.SetColorPalette(57, 1); },
-                        msg::TooManyEntries(56, 55));
+                        msg::IndexOutOfRange(56, "Palette index", 0, 55));
     EXPECT_EQ(File.GetTWorkbook()->Globals().GetPalette(), nullptr);
 
     const std::uint32_t before = File.GetColorPalette(3);
@@ -516,7 +519,7 @@ TEST_F(XlsWorkbookFile, PaletteReadsTheDefaultUntilAnEntryIsSet) {
         EXPECT_EQ(palette->GetColor(entry), entry == 2 ? 0x123456u : DefaultPaletteColor(static_cast<std::size_t>(entry)));
     EXPECT_NE(before, 0x123456u);
     ExpectEngineError([&] { File.GetColorPalette(57); },
-                        msg::IndexOutOfRange(56, "Palette Color Index", 0, 55));
+                        msg::IndexOutOfRange(56, "Palette index", 0, 55));
 }
 
 TEST_F(XlsWorkbookFile, FontIndexFourIsSkipped) {
@@ -555,7 +558,7 @@ TEST_F(XlsWorkbookFile, ColumnWidthsAndHiddenColumns) {
     EXPECT_EQ(File.GetColumnWidth(2), 1755);
     ExpectEngineError([&] { File.SetColumnWidth(257, 100); }, msg::InvalidColumn(256));
 
-    File.SetColumnHidden(257, true);
+    ExpectEngineError([&] { File.SetColumnHidden(257, true); }, msg::InvalidColumn(256));
     EXPECT_FALSE(File.GetColumnHidden(257));
     File.SetColumnHidden(3, true);
     EXPECT_TRUE(File.GetColumnHidden(3));

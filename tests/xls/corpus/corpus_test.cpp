@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
+#include <cctype>
+#include <optional>
 #include <deque>
 #include <filesystem>
 #include <map>
@@ -148,6 +150,77 @@ std::string EngineCells(TWorkbook& aBook) {
     return out.str();
 }
 
+// The same, read through the public calls alone as a program that did not make the file reads it:
+// every sheet's kind and visibility, and the cells of each worksheet's used range with GetCellValueX.
+// A line for the used range follows each worksheet's cells ("range" and its 0-based corners).
+std::string PublicCells(TXlsWorkbookFile& aFile) {
+    std::ostringstream out;
+    out << "datemode\t" << (aFile.GetOptions1904Dates() ? 1 : 0) << "\n";
+    for (int sheet = 1; sheet <= aFile.SheetCount(); ++sheet) {
+        aFile.SetActiveSheet(sheet);
+        if (aFile.GetActiveSheetKind() != TSheetKind::skWorksheet) continue;
+        out << "sheet\t" << Escaped(aFile.GetActiveSheetName()) << "\t" << static_cast<int>(aFile.GetActiveSheetVisible())
+            << "\n";
+        const std::optional<TCellRange> used = aFile.GetUsedRange();
+        if (!used) continue;
+        for (int row = used->FirstRow; row <= used->LastRow; ++row) {
+            for (int col = used->FirstCol; col <= used->LastCol; ++col) {
+                const TCellValue cell = aFile.GetCellValueX(row, col);
+                const TVariant& value = cell.Value;
+                std::string kind = "number";
+                std::string text;
+                if (cell.IsError) {
+                    kind = "error";
+                    text = Escaped(value.AsString());
+                } else if (value.IsString()) {
+                    kind = "text";
+                    text = Escaped(value.AsString());
+                } else if (value.IsBoolean()) {
+                    kind = "bool";
+                    text = value.AsBoolean() ? "1" : "0";
+                } else if (value.IsEmpty() || value.IsNull()) {
+                    if (cell.XF < 0) continue;  // no cell here
+                    kind = "blank";
+                } else {
+                    text = NumberBits(value.AsDouble());
+                }
+                out << row - 1 << "\t" << col - 1 << "\t" << kind << "\t" << text << "\t" << cell.XF << "\n";
+            }
+        }
+        out << "range\t" << used->FirstRow - 1 << "\t" << used->FirstCol - 1 << "\t" << used->LastRow - 1 << "\t"
+            << used->LastCol - 1 << "\n";
+    }
+    return out.str();
+}
+
+// xlrd's reading with each worksheet's visibility and, after its cells, the rectangle they fill.
+std::string WithUsedRanges(const std::string& aXlrdCells) {
+    std::ostringstream out;
+    std::stringstream lines(aXlrdCells);
+    bool any = false;
+    int first[2] = {0, 0}, last[2] = {0, 0};
+    const auto range = [&] {
+        if (any) out << "range\t" << first[0] << "\t" << first[1] << "\t" << last[0] << "\t" << last[1] << "\n";
+        any = false;
+    };
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("sheet\t", 0) == 0) range();
+        if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0]))) {
+            std::stringstream fields(line);
+            int at[2];
+            fields >> at[0] >> at[1];
+            for (int i = 0; i < 2; ++i) {
+                first[i] = any ? std::min(first[i], at[i]) : at[i];
+                last[i] = any ? std::max(last[i], at[i]) : at[i];
+            }
+            any = true;
+        }
+        out << line << "\n";
+    }
+    range();
+    return out.str();
+}
+
 // --- The tests --------------------------------------------------------------------------------------
 
 class Corpus : public ::testing::TestWithParam<std::string> {
@@ -160,8 +233,10 @@ protected:
 
     TWorkbook& Book() { return *FFile.GetTWorkbook(); }
 
-    std::string Xlrd(const fs::path& aPath) {
-        const auto run = Python("tests/support/xlrd_read.py", {"cells", aPath.string()});
+    std::string Xlrd(const fs::path& aPath, const std::vector<std::string>& aOptions = {}) {
+        std::vector<std::string> arguments{"cells", aPath.string()};
+        arguments.insert(arguments.end(), aOptions.begin(), aOptions.end());
+        const auto run = Python("tests/support/xlrd_read.py", arguments);
         EXPECT_EQ(run.ExitCode, 0) << run.Err;
         EXPECT_EQ(run.Err, "") << aPath;
         return run.Out;
@@ -194,6 +269,10 @@ protected:
 
 TEST_P(Corpus, EveryCellReadsAsXlrdReadsIt) {
     EXPECT_EQ(EngineCells(Book()), Xlrd(FOriginal));
+}
+
+TEST_P(Corpus, ThePublicCallsReadEverySheetAsXlrdReadsIt) {
+    EXPECT_EQ(PublicCells(FFile), WithUsedRanges(Xlrd(FOriginal, {"--visibility"})));
 }
 
 TEST_P(Corpus, SavedUnchangedItKeepsEveryRecordButWhatASaveChanges) {
