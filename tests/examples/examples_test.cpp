@@ -22,6 +22,7 @@
 
 #include "kalo/date_time.h"
 #include "support/run_process.h"
+#include "support/xlrd_form.h"
 #include "xls/corpus/comparable_records.h"
 #include "xls/corpus/record_comparison.h"
 
@@ -55,12 +56,6 @@ std::vector<std::string> XlrdCells(const fs::path& aPath) {
     return Lines(Command({kalo::testing::kSystemPython, kalo::testing::SourceDir() + "/tests/support/xlrd_read.py",
                       "cells", aPath.string()})
                      .Out);
-}
-
-std::string NumberBits(double aValue) {
-    char bits[17];
-    std::snprintf(bits, sizeof bits, "%016llx", static_cast<unsigned long long>(std::bit_cast<std::uint64_t>(aValue)));
-    return bits;
 }
 
 double SerialNow() {
@@ -163,10 +158,10 @@ protected:
             std::string Value;
         } edits[] = {
             {"Visão geral", "1\t1\t", "text\tPreenchido à mão"},
-            {"Visão geral", "2\t2\t", "number\t" + NumberBits(1250.5)},
-            {"Visão geral", "2\t3\t", "number\t" + NumberBits(0.125)},
-            {"Visão geral", "3\t1\t", "number\t" + NumberBits(45000)},
-            {"Données €", "1\t1\t", "number\t" + NumberBits(2.5)},
+            {"Visão geral", "2\t2\t", "number\t" + kalo::testing::XlrdNumberBits(1250.5)},
+            {"Visão geral", "2\t3\t", "number\t" + kalo::testing::XlrdNumberBits(0.125)},
+            {"Visão geral", "3\t1\t", "number\t" + kalo::testing::XlrdNumberBits(45000)},
+            {"Données €", "1\t1\t", "number\t" + kalo::testing::XlrdNumberBits(2.5)},
         };
         for (const auto& edit : edits) {
             bool inSheet = false, found = false;

@@ -18,6 +18,7 @@
 #include "kalo/xls_workbook_file.h"
 #include "ole2/compound_builder.h"
 #include "support/run_process.h"
+#include "support/xlrd_form.h"
 #include "support/test_folder.h"
 #include "xls/corpus/comparable_records.h"
 
@@ -118,12 +119,6 @@ TEST(KaloXlsCorpus, CsvHoldsWhatXlrdReadsAndCheckSaysOk) {
     EXPECT_EQ(check.Out, expected);
 }
 
-std::string NumberBits(double value) {
-    char bits[17];
-    std::snprintf(bits, sizeof bits, "%016llx", static_cast<unsigned long long>(std::bit_cast<std::uint64_t>(value)));
-    return bits;
-}
-
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
@@ -167,8 +162,8 @@ TEST_F(KaloXlsSet, ANumberADateAndATextChangeOnlyTheirCellsTheirRowsAndTheString
 
         // xlrd reads the new values with the cells' formats as they were.
         const auto pos = [](const TEdit& e) { return std::to_string(e.Row) + "\t" + std::to_string(e.Col) + "\t"; };
-        lines[edits[0].Line] = pos(edits[0]) + "number\t" + NumberBits(12.5) + "\t" + edits[0].Xf;
-        lines[edits[1].Line] = pos(edits[1]) + "number\t" + NumberBits(is1904 ? 45356 - 1462 : 45356) + "\t" + edits[1].Xf;
+        lines[edits[0].Line] = pos(edits[0]) + "number\t" + kalo::testing::XlrdNumberBits(12.5) + "\t" + edits[0].Xf;
+        lines[edits[1].Line] = pos(edits[1]) + "number\t" + kalo::testing::XlrdNumberBits(is1904 ? 45356 - 1462 : 45356) + "\t" + edits[1].Xf;
         lines[edits[2].Line] = pos(edits[2]) + "text\t0042 as text\t" + edits[2].Xf;
         const auto after = Python("tests/support/xlrd_read.py", {"cells", edited.string()});
         EXPECT_EQ(Lines(after.Out), lines);

@@ -16,6 +16,17 @@
 namespace kalo::xls {
 
 namespace fs = std::filesystem;
+
+bool IsCellRecord(std::uint16_t aId) {
+    switch (aId) {
+    case kIdBlank: case kIdNumber: case kIdRK: case kIdBoolErr: case kIdLabelSST: case kIdLabel:
+    case kIdRString: case kIdFormula: case kIdMulRK: case kIdMulBlank:
+        return true;
+    default:
+        return false;
+    }
+}
+
 using TBytes = std::vector<std::uint8_t>;
 
 TBytes WorkbookStream(const fs::path& aPath) {
@@ -109,23 +120,13 @@ struct TUnit {
     std::span<const std::uint8_t> Data() const { return Records.front().Data; }
 };
 
-bool IsCell(std::uint16_t aId) {
-    switch (aId) {
-    case kIdBlank: case kIdNumber: case kIdRK: case kIdBoolErr: case kIdLabelSST: case kIdLabel:
-    case kIdRString: case kIdFormula: case kIdMulRK: case kIdMulBlank:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Whether a record goes with the unit before it, whose first record is aOwner.
 bool BelongsToPrevious(std::uint16_t aId, std::uint16_t aOwner) {
     switch (aId) {
     case kIdContinue:
         return true;
     case kIdString: case kIdShrFmla: case kIdArray: case kIdTable:
-        return IsCell(aOwner);
+        return IsCellRecord(aOwner);
     case kIdHLinkTooltip:
         return aOwner == kIdHLink;
     case kIdImData:
@@ -228,7 +229,7 @@ void NormaliseWorksheet(std::vector<TUnit>& aUnits, TRewrites& aRewrites) {
             }
             continue;
         }
-        if (IsCell(id)) {
+        if (IsCellRecord(id)) {
             unit.Rank = gCells;
             unit.Row = get_u16(unit.Data().data(), 0);
             unit.Col = get_u16(unit.Data().data(), 2);

@@ -15,6 +15,9 @@ std::vector<std::uint8_t> WorkbookStream(const std::filesystem::path& aPath);
 // One line per record and what belongs to it ("id/size ... data... #hash"), substream by substream.
 std::vector<std::vector<std::string>> ComparableRecords(const std::vector<std::uint8_t>& aStream);
 
+// Whether records of this id are cells (those of a row, MULRK and MULBLANK included).
+bool IsCellRecord(std::uint16_t aId);
+
 // The lines between the common head and tail of the two, for a failure message.
 std::string RecordsDifference(const std::vector<std::string>& aActual, const std::vector<std::string>& aExpected);
 

@@ -28,6 +28,7 @@
 #include "kalo/file_stream.h"
 #include "ole2/ole2_file.h"
 #include "support/run_process.h"
+#include "support/xlrd_form.h"
 #include "xls/corpus/comparable_records.h"
 #include "xls/records/cell_records.h"
 #include "xls/records/record_ids.h"
@@ -77,26 +78,6 @@ kalo::testing::TProcessResult Python(const std::string& aScript, const std::vect
 
 // --- The cells as the engine reads them, in the form of xlrd_read.py's cells -----------------------
 
-std::string Escaped(const std::u16string& aText) {
-    std::string out;
-    for (char c : Utf16ToUtf8(aText)) {
-        switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
-std::string NumberBits(double aValue) {
-    char bits[17];
-    std::snprintf(bits, sizeof bits, "%016llx", static_cast<unsigned long long>(std::bit_cast<std::uint64_t>(aValue)));
-    return bits;
-}
-
 // The kind of a cell the store keeps as a record: a formula's by its cached result.
 std::string RecordKind(const TBaseRecord& aRecord, const TVariant& aValue) {
     if (aRecord.GetId() == kIdFormula && aRecord.GetDataSize() >= 14 && get_u16(aRecord.GetData().data(), 12) == 0xFFFF) {
@@ -118,7 +99,7 @@ std::string EngineCells(TWorkbook& aBook) {
     out << "datemode\t" << (aBook.Globals().GetIs1904() ? 1 : 0) << "\n";
     for (std::size_t s = 0; s < aBook.Sheets().Count(); ++s) {
         if (!aBook.IsWorksheet(s)) continue;
-        out << "sheet\t" << Escaped(aBook.Globals().GetSheetName(s)) << "\n";
+        out << "sheet\t" << kalo::testing::XlrdEscaped(aBook.Globals().GetSheetName(s)) << "\n";
         TCellList& cells = aBook.WorkSheets(s).Cells().CellList();
         for (std::size_t row = 0; row < cells.Count(); ++row) {
             TCellRecordList& list = cells.RowList(row);
@@ -140,8 +121,8 @@ std::string EngineCells(TWorkbook& aBook) {
                 case TCellKind::Record: kind = RecordKind(*list.RecordOf(cell), value.Value); break;
                 }
                 std::string text;
-                if (kind == "number") text = NumberBits(value.Value.AsDouble());
-                if (kind == "text" || kind == "error") text = Escaped(value.Value.AsString());
+                if (kind == "number") text = kalo::testing::XlrdNumberBits(value.Value.AsDouble());
+                if (kind == "text" || kind == "error") text = kalo::testing::XlrdEscaped(value.Value.AsString());
                 if (kind == "bool") text = value.Value.AsBoolean() ? "1" : "0";
                 out << row << "\t" << col << "\t" << kind << "\t" << text << "\t" << value.XF << "\n";
             }
@@ -159,7 +140,7 @@ std::string PublicCells(TXlsWorkbookFile& aFile) {
     for (int sheet = 1; sheet <= aFile.SheetCount(); ++sheet) {
         aFile.SetActiveSheet(sheet);
         if (aFile.GetActiveSheetKind() != TSheetKind::skWorksheet) continue;
-        out << "sheet\t" << Escaped(aFile.GetActiveSheetName()) << "\t" << static_cast<int>(aFile.GetActiveSheetVisible())
+        out << "sheet\t" << kalo::testing::XlrdEscaped(aFile.GetActiveSheetName()) << "\t" << static_cast<int>(aFile.GetActiveSheetVisible())
             << "\n";
         const std::optional<TCellRange> used = aFile.GetUsedRange();
         if (!used) continue;
@@ -171,10 +152,10 @@ std::string PublicCells(TXlsWorkbookFile& aFile) {
                 std::string text;
                 if (cell.IsError) {
                     kind = "error";
-                    text = Escaped(value.AsString());
+                    text = kalo::testing::XlrdEscaped(value.AsString());
                 } else if (value.IsString()) {
                     kind = "text";
-                    text = Escaped(value.AsString());
+                    text = kalo::testing::XlrdEscaped(value.AsString());
                 } else if (value.IsBoolean()) {
                     kind = "bool";
                     text = value.AsBoolean() ? "1" : "0";
@@ -182,7 +163,7 @@ std::string PublicCells(TXlsWorkbookFile& aFile) {
                     if (cell.XF < 0) continue;  // no cell here
                     kind = "blank";
                 } else {
-                    text = NumberBits(value.AsDouble());
+                    text = kalo::testing::XlrdNumberBits(value.AsDouble());
                 }
                 out << row - 1 << "\t" << col - 1 << "\t" << kind << "\t" << text << "\t" << cell.XF << "\n";
             }
@@ -341,7 +322,7 @@ TEST_P(Corpus, ANewCellChangesOnlyItsCellItsRowAndTheDimensions) {
     // xlrd reads the original's cells and the new one.
     const std::string original = Xlrd(FOriginal);
     std::string withCell = Xlrd(edited);
-    const std::string added = std::to_string(row) + "\t" + std::to_string(col) + "\tnumber\t" + NumberBits(2024.75) + "\t";
+    const std::string added = std::to_string(row) + "\t" + std::to_string(col) + "\tnumber\t" + kalo::testing::XlrdNumberBits(2024.75) + "\t";
     const std::size_t at = withCell.find("\n" + added);
     ASSERT_NE(at, std::string::npos) << withCell;
     withCell.erase(at + 1, withCell.find('\n', at + 1) - at);

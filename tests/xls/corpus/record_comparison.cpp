@@ -9,16 +9,6 @@
 namespace kalo::xls::testing {
 namespace {
 
-bool IsCell(std::uint16_t aId) {
-    switch (aId) {
-    case kIdBlank: case kIdNumber: case kIdRK: case kIdBoolErr: case kIdLabelSST: case kIdLabel:
-    case kIdRString: case kIdFormula: case kIdMulRK: case kIdMulBlank:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // A line's first record id and the bytes its data starts with (at most the 24 a line shows).
 std::uint16_t LineId(const std::string& aLine) { return static_cast<std::uint16_t>(std::stoul(aLine.substr(0, 4), nullptr, 16)); }
 
@@ -70,7 +60,7 @@ std::string CompareEdited(const std::vector<std::uint8_t>& aOriginal, const std:
                 if (cell.Substream != s) continue;
                 if (id == kIdDimensions) return true;
                 if (data.size() < 4 || get_u16(data.data(), 0) != cell.Row) continue;
-                if (id == kIdRow || (IsCell(id) && get_u16(data.data(), 2) == cell.Col)) return true;
+                if (id == kIdRow || (IsCellRecord(id) && get_u16(data.data(), 2) == cell.Col)) return true;
             }
             return false;
         };

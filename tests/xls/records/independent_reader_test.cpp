@@ -7,6 +7,7 @@
 #include "base/little_endian.h"
 #include "kalo/utf_text.h"
 #include "support/run_process.h"
+#include "support/xlrd_form.h"
 #include "record_bytes.h"
 #include "xls/records/record_reader.h"
 #include "xls/records/record_ids.h"
@@ -17,21 +18,6 @@ namespace kalo::xls {
 namespace {
 
 using namespace testing;
-
-// A text as xlrd_read.py prints it: UTF-8, backslash, tab, newline and carriage return escaped.
-std::string Escaped(const std::u16string& aText) {
-    std::string out;
-    for (char c : Utf16ToUtf8(aText)) {
-        switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
 
 TEST(IndependentReader, ReadsEveryStringOfTheTableAcrossItsContinueRecords) {
     // Texts that cross record ends at many places, in both widths, switching width inside.
@@ -95,7 +81,7 @@ TEST(IndependentReader, ReadsEveryStringOfTheTableAcrossItsContinueRecords) {
     EXPECT_EQ(run.Err, "");
     std::string expected = "datemode\t0\nsheet\tSheet1\n";
     for (std::size_t row = 0; row < texts.size(); ++row)
-        expected += std::to_string(row) + "\t0\ttext\t" + Escaped(texts[row]) + "\t15\n";
+        expected += std::to_string(row) + "\t0\ttext\t" + kalo::testing::XlrdEscaped(texts[row]) + "\t15\n";
     EXPECT_EQ(run.Out, expected);
 }
 
