@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,8 +17,9 @@ class TestFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        FFolder = std::filesystem::temp_directory_path() /
-                  ("kalo_" + std::string(test->test_suite_name()) + "_" + test->name());
+        // The process id keeps apart two runs of the suite at once (two build trees on one machine).
+        FFolder = std::filesystem::temp_directory_path() / ("kalo_" + std::string(test->test_suite_name()) + "_" +
+                                                            test->name() + "_" + std::to_string(::getpid()));
         std::filesystem::remove_all(FFolder);
         std::filesystem::create_directories(FFolder);
     }

@@ -295,14 +295,7 @@ int ListRecords(const std::string& path, bool hex, bool container) {
             DumpRecords(file, hex, out);
     } catch (const EEngineError& error) {
         std::cout << out << std::flush;
-        std::optional<std::string> diagnosis;
-        try {
-            TFileStream file(path, TFileMode::OpenRead);
-            diagnosis = DiagnoseCompoundFile(file);
-        } catch (const EEngineError&) {
-            // The engine's message says it.
-        }
-        throw EToolError(path + ": " + diagnosis.value_or(error.what()));
+        ThrowRefused(path, error);
     }
     std::cout << out << std::flush;
     return 0;

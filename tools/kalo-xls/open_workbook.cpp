@@ -45,6 +45,17 @@ std::uintmax_t CheckFileKind(const std::string& path) {
     return size;
 }
 
+void ThrowRefused(const std::string& path, const EEngineError& aError) {
+    std::optional<std::string> diagnosis;
+    try {
+        TFileStream file(path, TFileMode::OpenRead);
+        diagnosis = DiagnoseCompoundFile(file);
+    } catch (const EEngineError&) {
+        // The engine's own message says what went wrong.
+    }
+    throw EToolError(path + ": " + diagnosis.value_or(aError.what()));
+}
+
 void OpenWorkbook(xls::TXlsWorkbookFile& workbook, const std::string& path, TProgress& progress) {
     const std::uintmax_t size = CheckFileKind(path);
     if (size >= kLargeFile) progress.ShowNow("loading " + path);
@@ -53,14 +64,7 @@ void OpenWorkbook(xls::TXlsWorkbookFile& workbook, const std::string& path, TPro
         workbook.OpenFile(path);
     } catch (const EEngineError& error) {
         progress.Clear();
-        std::optional<std::string> diagnosis;
-        try {
-            TFileStream file(path, TFileMode::OpenRead);
-            diagnosis = DiagnoseCompoundFile(file);
-        } catch (const EEngineError&) {
-            // The engine's own message below says what went wrong.
-        }
-        throw EToolError(path + ": " + diagnosis.value_or(error.what()));
+        ThrowRefused(path, error);
     }
     progress.Clear();
 }

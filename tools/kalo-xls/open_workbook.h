@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "kalo/engine_error.h"
 #include "kalo/xls_workbook_file.h"
 #include "progress.h"
 
@@ -13,6 +14,10 @@ namespace kalo::xlstool {
 // Fails with EToolError "PATH: reason" when the file cannot be read or is plainly no compound file
 // (what it is then told from its first bytes); returns its size.
 std::uintmax_t CheckFileKind(const std::string& path);
+
+// Fails with EToolError "PATH: reason" for a file the engine refused with aError: what the file is
+// when its compound file says (an older or encrypted workbook, a cut file), else the engine's message.
+[[noreturn]] void ThrowRefused(const std::string& path, const EEngineError& aError);
 
 // Fails with EToolError "PATH: reason".
 void OpenWorkbook(xls::TXlsWorkbookFile& workbook, const std::string& path, TProgress& progress);

@@ -1,6 +1,8 @@
 // Our shared string table, read back by an independent reader (Debian's python3-xlrd).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -71,7 +73,7 @@ TEST(IndependentReader, ReadsEveryStringOfTheTableAcrossItsContinueRecords) {
     stream.Write(tail.data(), tail.size());
     writer.Close();
 
-    const auto path = std::filesystem::path(::testing::TempDir()) / "kalo_sst_strings.xls";
+    const auto path = std::filesystem::path(::testing::TempDir()) / ("kalo_sst_strings_" + std::to_string(::getpid()) + ".xls");
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(out.Data().data()), static_cast<std::streamsize>(out.Data().size()));
     const auto run = kalo::testing::RunProcess(
