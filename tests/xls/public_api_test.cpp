@@ -176,11 +176,11 @@ TEST(PublicApi, CallsBeforeConnectAndAfterDisconnectAreRefused) {
     for (const auto& [name, call] : CallsNeedingAWorkbook()) {
         SCOPED_TRACE(name);
         TXlsWorkbookFile never;
-        ExpectEngineError([&] { call(never); }, "The workbook file is not connected");
+        ExpectEngineError([&, &call = call] { call(never); }, "The workbook file is not connected");
         TXlsWorkbookFile closed;
         MakeWorkbook(closed);
         closed.Disconnect();
-        ExpectEngineError([&] { call(closed); }, "The workbook file is not connected");
+        ExpectEngineError([&, &call = call] { call(closed); }, "The workbook file is not connected");
     }
     TXlsWorkbookFile never;
     ExpectEngineError([&] { never.NewFile(1); }, "The workbook file is not connected");
@@ -193,7 +193,7 @@ TEST(PublicApi, CallsOnAConnectedFileWithoutAWorkbookAreRefused) {
         SCOPED_TRACE(name);
         TXlsWorkbookFile file;
         file.Connect();
-        ExpectEngineError([&] { call(file); }, "No workbook is open: create, open or load one first");
+        ExpectEngineError([&, &call = call] { call(file); }, "No workbook is open: create, open or load one first");
         // What was refused left nothing behind: the file opens a workbook as usual.
         file.NewFile(1);
         EXPECT_EQ(file.SheetCount(), 1);
