@@ -90,9 +90,9 @@ void CompareRowWrites(const std::u16string& aText, int aRow, int aFirstCol, std:
     }
     const TRowWritten single = WriteRow(false, aRow, aFirstCol, pieces, aDateFormat, aTimeFormat);
     const TRowWritten row = WriteRow(true, aRow, aFirstCol, pieces, aDateFormat, aTimeFormat);
-    Require(row.Error == single.Error, "a row in one call is refused otherwise than cell by cell");
-    // A refused row is refused whole, before any of its cells is written; cell by cell, the cells before
-    // the refused one stay written, so the two differ by design there.
+    Require(row.Error.empty() == single.Error.empty(), "a row in one call is refused otherwise than cell by cell");
+    // A refused row is refused whole, naming its first bad position, before any of its cells is written;
+    // cell by cell, the cells before the refused one stay written, so the two differ by design there.
     if (!row.Error.empty()) return;
     Require(row.XF == single.XF, "a row in one call carries another XF");
     Require(row.Bytes == single.Bytes, "a row in one call saves other bytes than cell by cell");
