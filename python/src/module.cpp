@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "cell_address.h"
-#include "format_spec.h"
+#include "format_request.h"
 #include "kalo/xls.h"
 
 namespace py = pybind11;
@@ -371,15 +371,15 @@ public:
             Store(*FBook, FBook->Sheet(FIndex), at.Row, at.Col, cell);
             return;
         }
-        const TFormatSpec spec = ParseFormatSpec(aFormat);
+        const TFormatRequest request = ParseFormatRequest(aFormat);
         std::lock_guard lock(FBook->Mutex);
         TXlsWorkbookFile& file = FBook->Sheet(FIndex);
         int xf = file.GetCellFormat(at.Row + 1, at.Col + 1);
         if (xf < 0) xf = kDefaultCellXF;
         TCellFormat format = file.GetFormatList(xf);
-        if (cell.Kind == TWriteKind::Date && !spec.NumberFormat && !FBook->IsDateXF(xf))
+        if (cell.Kind == TWriteKind::Date && !request.NumberFormat && !FBook->IsDateXF(xf))
             format.Format = DateFormatOf(cell.DateKind);
-        ApplyFormatSpec(spec, format);
+        ApplyFormatRequest(request, format);
         Store(*FBook, file, at.Row, at.Col, cell, file.AddFormat(format));
     }
 

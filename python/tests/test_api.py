@@ -157,12 +157,12 @@ def test_values_it_cannot_store(value):
     assert sheet["A1"] is None
 
 
-@pytest.mark.parametrize("spec, error", [({"boldness": True}, ValueError), ({"bold": 1}, TypeError),
+@pytest.mark.parametrize("wanted, error", [({"boldness": True}, ValueError), ({"bold": 1}, TypeError),
                                          ({"align": "middle"}, ValueError), ({"font_color": 57}, ValueError),
                                          (12, TypeError)])
-def test_bad_format_specs(spec, error):
+def test_bad_format_requests(wanted, error):
     with pytest.raises(error):
-        kalo_xls.new()[0].set("A1", 1.0, format=spec)
+        kalo_xls.new()[0].set("A1", 1.0, format=wanted)
 
 
 def test_engine_errors_and_closed_workbooks(tmp_path):

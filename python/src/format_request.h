@@ -11,7 +11,7 @@
 
 namespace kalo::python {
 
-struct TFormatSpec {
+struct TFormatRequest {
     std::optional<std::u16string> NumberFormat;
     std::optional<std::u16string> FontName;
     std::optional<int> FontSize20;
@@ -28,8 +28,8 @@ struct TFormatSpec {
 
 // A str (the number format) or a dict; an unknown key or value raises ValueError, a value of the wrong
 // type TypeError.
-TFormatSpec ParseFormatSpec(const pybind11::handle& aFormat);
-void ApplyFormatSpec(const TFormatSpec& aSpec, xls::TCellFormat& aFormat);
+TFormatRequest ParseFormatRequest(const pybind11::handle& aFormat);
+void ApplyFormatRequest(const TFormatRequest& aSpec, xls::TCellFormat& aFormat);
 pybind11::tuple FormatKeys();
 
 }  // namespace kalo::python

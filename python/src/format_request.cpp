@@ -1,4 +1,4 @@
-#include "format_spec.h"
+#include "format_request.h"
 
 #include <cmath>
 #include <string_view>
@@ -71,49 +71,49 @@ constexpr std::pair<std::string_view, TBorderStyle> kBorders[] = {
 
 }  // namespace
 
-TFormatSpec ParseFormatSpec(const py::handle& aFormat) {
-    TFormatSpec spec;
+TFormatRequest ParseFormatRequest(const py::handle& aFormat) {
+    TFormatRequest request;
     if (py::isinstance<py::str>(aFormat)) {
-        spec.NumberFormat = Text(aFormat, "number_format");
-        return spec;
+        request.NumberFormat = Text(aFormat, "number_format");
+        return request;
     }
     if (!py::isinstance<py::dict>(aFormat))
         throw py::type_error("format is a number format str or a dict of format keys");
     for (auto [keyObject, value] : py::reinterpret_borrow<py::dict>(aFormat)) {
         const std::string key = py::str(keyObject);
         const char* k = key.c_str();
-        if (key == "number_format") spec.NumberFormat = Text(value, k);
-        else if (key == "font_name") spec.FontName = Text(value, k);
+        if (key == "number_format") request.NumberFormat = Text(value, k);
+        else if (key == "font_name") request.FontName = Text(value, k);
         else if (key == "font_size") {
             if (!py::isinstance<py::int_>(value) && !py::isinstance<py::float_>(value))
                 throw py::type_error("format key 'font_size' takes points as a number");
             const double points = value.cast<double>();
             if (!(points >= 1 && points <= 409)) throw py::value_error("format key 'font_size': points from 1 to 409");
-            spec.FontSize20 = static_cast<int>(std::lround(points * 20));
-        } else if (key == "bold") spec.Bold = Flag(value, k);
-        else if (key == "italic") spec.Italic = Flag(value, k);
-        else if (key == "strike") spec.Strike = Flag(value, k);
+            request.FontSize20 = static_cast<int>(std::lround(points * 20));
+        } else if (key == "bold") request.Bold = Flag(value, k);
+        else if (key == "italic") request.Italic = Flag(value, k);
+        else if (key == "strike") request.Strike = Flag(value, k);
         else if (key == "underline") {
-            spec.Underline = py::isinstance<py::bool_>(value)
+            request.Underline = py::isinstance<py::bool_>(value)
                                  ? (value.cast<bool>() ? TUnderline::ul_Single : TUnderline::ul_None)
                                  : Named(value, k, kUnderlines);
-        } else if (key == "font_color") spec.FontColor = Color(value, k);
-        else if (key == "align") spec.Align = Named(value, k, kAligns);
-        else if (key == "valign") spec.VAlign = Named(value, k, kVAligns);
-        else if (key == "wrap") spec.Wrap = Flag(value, k);
-        else if (key == "fill_color") spec.FillColor = value.is_none() ? 0 : Color(value, k);
-        else if (key == "border") spec.Border = Named(value, k, kBorders);
-        else if (key == "border_color") spec.BorderColor = Color(value, k);
+        } else if (key == "font_color") request.FontColor = Color(value, k);
+        else if (key == "align") request.Align = Named(value, k, kAligns);
+        else if (key == "valign") request.VAlign = Named(value, k, kVAligns);
+        else if (key == "wrap") request.Wrap = Flag(value, k);
+        else if (key == "fill_color") request.FillColor = value.is_none() ? 0 : Color(value, k);
+        else if (key == "border") request.Border = Named(value, k, kBorders);
+        else if (key == "border_color") request.BorderColor = Color(value, k);
         else {
             std::string known;
             for (const char* name : kKeys) known += (known.empty() ? "" : ", ") + std::string(name);
             throw py::value_error("unknown format key '" + key + "' (known: " + known + ")");
         }
     }
-    return spec;
+    return request;
 }
 
-void ApplyFormatSpec(const TFormatSpec& aSpec, TCellFormat& aFormat) {
+void ApplyFormatRequest(const TFormatRequest& aSpec, TCellFormat& aFormat) {
     if (aSpec.NumberFormat) aFormat.Format = *aSpec.NumberFormat;
     TCellFont& font = aFormat.Font;
     if (aSpec.FontName) font.Name = *aSpec.FontName;
