@@ -1,9 +1,19 @@
+# The test programs are most of what a build compiles, and each is built three times by the test
+# command. Their sources are compiled a few at a time as one unit, so the test framework's templates
+# are instantiated once per unit rather than once per file; and where the engine is optimised, the
+# test code itself is compiled at -O1, which tests the same optimised engine for half the compile time.
+function(kalo_test_compile_options name)
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
+  target_compile_options(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O1>)
+endfunction()
+
 # kalo_add_test(<name> SOURCES <files...> LIBS <targets...>)
 # One GoogleTest executable, registered with CTest test by test.
 function(kalo_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} kalo_test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  kalo_test_compile_options(${name})
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_TIMEOUT 60

@@ -16,6 +16,8 @@ namespace kalo::ole2 {
 namespace {
 
 using testing::TBuiltFile;
+using testing::kEnd;
+using testing::kFree;
 
 const std::string kFileInvalid = msg::FileInvalid();
 const std::string kRecordsInvalid = msg::RecordsInvalid();
@@ -48,8 +50,6 @@ struct TCase {
     std::function<void(TBuiltFile&)> Damage;
     std::string Message;
 };
-
-const std::uint32_t kEnd = 0xFFFFFFFE, kFree = 0xFFFFFFFF;
 
 const TCase kCases[] = {
     {"empty stream", [](TBuiltFile& f) { f.Bytes.clear(); }, kFileInvalid},

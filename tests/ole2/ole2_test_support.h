@@ -19,6 +19,9 @@ namespace kalo::ole2::testing {
 
 using kalo::testing::ExpectEngineError;
 
+// The sector numbers with a meaning of their own, spelled out here rather than taken from the reader.
+inline constexpr std::uint32_t kEnd = 0xFFFFFFFE, kFree = 0xFFFFFFFF, kFatSect = 0xFFFFFFFD, kDifSect = 0xFFFFFFFC;
+
 // Bytes that differ from sector to sector and from stream to stream (by seed), and are never all zero.
 inline std::vector<std::uint8_t> Pattern(std::size_t size, std::uint8_t seed = 0) {
     std::vector<std::uint8_t> data(size);

@@ -21,8 +21,11 @@ using testing::ExpectEngineError;
 using testing::Pattern;
 using testing::ReadStream;
 using testing::Rewrite;
+using testing::kDifSect;
+using testing::kEnd;
+using testing::kFatSect;
+using testing::kFree;
 
-constexpr std::uint32_t kEnd = 0xFFFFFFFE, kFree = 0xFFFFFFFF, kFatSect = 0xFFFFFFFD, kDifSect = 0xFFFFFFFC;
 
 std::size_t SectorPos(std::uint64_t sect) { return static_cast<std::size_t>(512 + sect * 512); }
 
