@@ -3,11 +3,11 @@
 # inputs that once made it fail:
 #   scripts/fuzz.sh TARGET SECONDS [libFuzzer options...]
 #   scripts/fuzz.sh TARGET --replay
-# Builds build-fuzz first (clang, libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer). The seeds
-# in fuzz/corpus/TARGET and fuzz/regressions/TARGET are read, never written; inputs that reach new code
-# are kept in build-fuzz/corpus/TARGET, and an input that fails is written to build-fuzz/findings/TARGET/
-# (copy it into fuzz/regressions/TARGET/ once the fault is fixed). A fault, a hang (10 s for one input)
-# or memory past 2 GB fails the run.
+# Builds the target in build-fuzz first (clang, libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer).
+# The seeds in fuzz/corpus/TARGET and fuzz/regressions/TARGET are read, never written; inputs that reach
+# new code are kept in build-fuzz/corpus/TARGET, and an input that fails is written to
+# build-fuzz/findings/TARGET/ (copy it into fuzz/regressions/TARGET/ once the fault is fixed). A fault, a
+# hang (10 s for one input) or memory past 2 GB fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ $# -lt 2 ]; then
@@ -22,8 +22,10 @@ case "$target" in
   *) echo "unknown fuzz target: $target (container, workbook, cell_text)" >&2; exit 2 ;;
 esac
 
-scripts/build.sh build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALO_FUZZ=ON \
-  -DKALO_BUILD_TESTS=OFF -DKALO_BUILD_BENCHMARKS=OFF -DKALO_BUILD_APP=OFF
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALO_FUZZ=ON \
+  -DKALO_BUILD_TESTS=OFF -DKALO_BUILD_BENCHMARKS=OFF -DKALO_BUILD_APP=OFF >/dev/null
+# Only the target and the engine it links: the tree's programs are for make_seeds.sh.
+cmake --build build-fuzz --parallel "$(nproc)" --target "${target}_fuzz"
 binary=build-fuzz/fuzz/${target}_fuzz
 # A small quarantine, no fill of new blocks and shorter allocation stacks triple the speed; freed
 # memory is still poisoned and reads of it still reported.

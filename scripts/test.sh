@@ -19,9 +19,15 @@ ctest --test-dir build-asan --output-on-failure --parallel "$(nproc)"
 # clang evaluates some expressions in another order than GCC, and its sanitizers see other faults.
 scripts/build.sh build-clang-asan -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DKALO_SANITIZE=ON \
   -DKALO_BUILD_BENCHMARKS=OFF
+# clang-tidy reads the compile commands of the clang tree. It runs beside the clang tests and the
+# fuzzing, each of which leaves a core idle for much of its time (a fuzz run uses one).
+tidy_log=build-clang-asan/tidy.log
+set -m  # its own process group, so that a failure here stops it and the checks it started
+scripts/tidy.sh build-clang-asan >"$tidy_log" 2>&1 &
+tidy=$!
+set +m
+trap 'kill -- -"$tidy" 2>/dev/null || true' EXIT
 ctest --test-dir build-clang-asan --output-on-failure --parallel "$(nproc)"
-
-scripts/tidy.sh build-clang-asan
 
 for target in container workbook cell_text; do
   scripts/fuzz.sh "$target" --replay
@@ -35,4 +41,9 @@ for target in container workbook cell_text; do
     grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss_mb)' "$log" | sed "s/^/$target: /"
   fi
 done
+if ! wait "$tidy"; then
+  cat "$tidy_log"
+  exit 1
+fi
+cat "$tidy_log"
 echo "All tests passed (optimised, GCC and clang sanitizer builds, clang-tidy, fuzzing) in $((SECONDS - start)) s."
