@@ -80,6 +80,7 @@ std::string MissingRowRecord(std::size_t aRow) { return "Missing ROW Record for 
 std::string DuplicatedRowRecord() { return "Duplicated ROW record"; }
 std::string NotConnected() { return "The workbook file is not connected"; }
 std::string NoWorkbookOpen() { return "No workbook is open: create, open or load one first"; }
+std::string CellsNotKept() { return "The workbook was read without its cells and cannot be saved"; }
 std::string TemplateMissing() { return "The empty workbook template is missing"; }
 std::string CantWriteToFile(const std::filesystem::path& aPath) {
     return "Can't write to file " + Quoted(aPath.string()) + ". Check it is not in use by another user";

@@ -54,6 +54,7 @@ std::string MissingRowRecord(std::size_t aRow);           // Missing ROW Record 
 std::string DuplicatedRowRecord();                        // Duplicated ROW record
 std::string NotConnected();                               // The workbook file is not connected
 std::string NoWorkbookOpen();                             // No workbook is open: create, open or load one first
+std::string CellsNotKept();                               // The workbook was read without its cells and cannot be saved
 std::string TemplateMissing();                            // The empty workbook template is missing
 std::string CantWriteToFile(const std::filesystem::path& aPath);  // Can't write to file "%s". Check it ...
 std::string NoGridAssigned();                             // There is no grid assigned to this component

@@ -13,6 +13,7 @@
 #include "ole2/ole2_file.h"
 #include "resources/resources.h"
 #include "xls/cell_text.h"
+#include "kalo/date_time.h"
 #include "kalo/delimited_text.h"
 #include "xls/records/workbook.h"
 #include "kalo/workbook_provider.h"
@@ -108,24 +109,83 @@ TMemoryStream TemplateContainer() {
 
 }  // namespace
 
-void TXlsWorkbookFile::LoadContainer(TStream& aStream) {
+void TXlsWorkbookFile::LoadContainer(TStream& aStream) { LoadContainer(aStream, nullptr); }
+
+void TXlsWorkbookFile::LoadContainer(TStream& aStream, TCellSink* aSink) {
     CheckConnected();
     // Loaded beside the present workbook, which a file that fails halfway must leave as it was.
     auto loaded = std::make_unique<TWorkbook>();
     ole2::TOle2File container(aStream);
     container.SelectStream(u"Workbook");
-    loaded->LoadFromStream(container.EntryStream());
-    // The frame every save writes into: the same container with an empty "Workbook" stream.
-    TMemoryStream frame;
-    container.PrepareForWrite(frame, u"Workbook");
-    container.Close();
-    FOtherStreams = frame.TakeData();
+    loaded->LoadFromStream(container.EntryStream(), aSink);
+    if (aSink) {
+        FOtherStreams.clear();
+    } else {
+        // The frame every save writes into: the same container with an empty "Workbook" stream.
+        TMemoryStream frame;
+        container.PrepareForWrite(frame, u"Workbook");
+        container.Close();
+        FOtherStreams = frame.TakeData();
+    }
     FWorkbook = std::move(loaded);
     FActiveSheet = FWorkbook->ActiveSheet() + 1;
     FIsFileModified = false;
 }
 
 void TXlsWorkbookFile::LoadFromStream(TStream& aStream) { LoadContainer(aStream); }
+
+namespace {
+
+// Hands the cells to the program's visitor with the sheet counted from 1 and whether the XF shows a
+// date, looked up once per XF in the globals of the workbook being loaded (read before any sheet).
+class TVisitorSink : public TCellSink {
+public:
+    explicit TVisitorSink(const TSheetCellVisitor& aVisit) : FVisit(aVisit) {}
+
+    void BeginSheet(const TWorkbookGlobals& aGlobals, std::size_t aSheet) override {
+        FGlobals = &aGlobals;
+        FSheet = static_cast<int>(aSheet) + 1;
+    }
+    void Cell(const TSheetCell& aCell) override {
+        TSheetCell cell = aCell;
+        cell.IsDate = IsDate(aCell.XF);
+        FVisit(FSheet, cell);
+    }
+
+private:
+    enum : std::uint8_t { kUnknown, kNotDate, kDate };
+    bool IsDate(int aXF) {
+        const auto xf = static_cast<std::size_t>(aXF);
+        if (xf >= FDates.size()) FDates.resize(xf + 1, kUnknown);
+        if (FDates[xf] == kUnknown) {
+            FDates[xf] = kNotDate;
+            try {
+                if (IsDateTimeFormat(FGlobals->GetFormatList(xf).Format)) FDates[xf] = kDate;
+            } catch (const EEngineError&) {
+                // A cell whose XF the workbook lacks reads as a plain number, as GetFormatList refuses it.
+            }
+        }
+        return FDates[xf] == kDate;
+    }
+
+    const TWorkbookGlobals* FGlobals = nullptr;
+    const TSheetCellVisitor& FVisit;
+    int FSheet = 0;
+    std::vector<std::uint8_t> FDates;
+};
+
+}  // namespace
+
+void TXlsWorkbookFile::LoadFromStreamReadingCells(TStream& aStream, const TSheetCellVisitor& aVisit) {
+    TVisitorSink sink(aVisit);
+    LoadContainer(aStream, &sink);
+}
+
+void TXlsWorkbookFile::OpenFileReadingCells(const std::filesystem::path& FileName, const TSheetCellVisitor& aVisit) {
+    CheckConnected();
+    TFileStream stream(FileName, TFileMode::OpenRead);
+    LoadFromStreamReadingCells(stream, aVisit);
+}
 
 void TXlsWorkbookFile::NewFile(int SheetCount) {
     CheckConnected();
@@ -279,7 +339,7 @@ void TXlsWorkbookFile::WriteFormat(TStream& aOut, int aFormat) {
 void TXlsWorkbookFile::Save(bool /*AutoClose*/, const std::filesystem::path& FileName,
                             const TOnGetFileNameEvent& OnGetFileName, const TOnGetOutStreamEvent& OnGetOutStream,
                             TStream* DataStream) {
-    Workbook();
+    if (Workbook().CellsNotKept()) throw EEngineError(msg::CellsNotKept());
     for (int format = 0; format <= static_cast<int>(TSaveFormat::sfTabDelimited); ++format) {
         const bool wanted = FAdapter ? (FAdapter->GetSaveFormat() & (1u << format)) != 0 : format == 0;
         if (!wanted) continue;

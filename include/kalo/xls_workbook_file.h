@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kalo/sheet_cell.h"
 #include "kalo/workbook_file.h"
 
 namespace kalo::xls {
@@ -20,6 +21,7 @@ class TWorkbook;
 class TWorkSheet;
 class TSheet;
 class TWorkbookProvider;
+class TCellSink;
 
 // The workbook file of an Excel 97-2003 workbook (.xls, BIFF8). One object per thread; separate
 // objects share nothing.
@@ -99,6 +101,14 @@ public:
     void OpenFileAndSearch(const std::filesystem::path& FileName) override;
     void NewFile(int SheetCount) override;
     void LoadFromStream(TStream& aStream) override;
+    // OpenFile and LoadFromStream for a program that reads every cell once and keeps none: the workbook
+    // loads with the same checks, refusing what they refuse, but every cell of its worksheets goes to
+    // aVisit as it is read instead of into the workbook, which then answers all else as after OpenFile
+    // (sheets, names, kinds, formats, the date system) with empty worksheets, and refuses to be saved.
+    // Far faster than GetCellValueX cell by cell, and the cells take no memory. When the load fails,
+    // aVisit may have seen some cells already, and the workbook there was is kept.
+    void OpenFileReadingCells(const std::filesystem::path& FileName, const TSheetCellVisitor& aVisit);
+    void LoadFromStreamReadingCells(TStream& aStream, const TSheetCellVisitor& aVisit);
     void CloseFile() override {}
     void InsertAndCopySheets(int CopyFrom, int InsertBefore, int SheetCount) override;
     void ClearSheet() override;
@@ -146,6 +156,8 @@ private:
     // The active sheet when it is a worksheet, else null.
     TWorkSheet* ActiveWorkSheet() const;
     void LoadContainer(TStream& aStream);
+    // With a sink: the cells go to it, and no frame is kept for a save.
+    void LoadContainer(TStream& aStream, TCellSink* aSink);
     // The empty worksheet new and cleared worksheets start from.
     const TWorkSheet& BlankSheet();
     // The engine's index error unless aIndex names an XF, or a font, of the workbook.

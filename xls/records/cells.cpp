@@ -517,7 +517,54 @@ bool TCellList::GetCellValue(int aRow, int aCol, TRTFRunList* aRuns, TCellValue&
 
 // A file may hold two cells for one position; other readers show the later one, and the store keeps
 // one cell per position (an edit there would leave the other behind), so the later replaces the earlier.
-void TCellList::AddCellAt(std::size_t aRow, const TCell& aCell) { AddCellTo(LoadingRowList(aRow), aCell); }
+void TCellList::AddCellAt(std::size_t aRow, const TCell& aCell) {
+    if (FSink) {
+        SinkCell(aRow, aCell);
+        return;
+    }
+    AddCellTo(LoadingRowList(aRow), aCell);
+}
+
+void TCellList::SinkNumber(std::size_t aRow, std::uint8_t aCol, std::uint16_t aXF, double aNumber) {
+    TSheetCell cell;
+    cell.Row = static_cast<int>(aRow);
+    cell.Col = aCol;
+    cell.XF = aXF;
+    cell.Kind = TSheetCellKind::Number;
+    cell.Number = aNumber;
+    FSink->Cell(cell);
+}
+
+void TCellList::SinkCell(std::size_t aRow, const TCell& aCell) {
+    TSheetCell cell;
+    cell.Row = static_cast<int>(aRow);
+    cell.Col = aCell.Col();
+    cell.XF = aCell.XF();
+    switch (aCell.Kind()) {
+    case TCellKind::RK:
+        cell.Kind = TSheetCellKind::Number;
+        cell.Number = DecodeRK(aCell.RKValue());
+        break;
+    case TCellKind::BoolErr:
+        if (aCell.BoolErrIsError()) {
+            cell.Kind = TSheetCellKind::Error;
+            cell.Text = BoolErrErrorText(aCell.BoolErrValue());
+        } else {
+            cell.Kind = TSheetCellKind::Boolean;
+            cell.Boolean = aCell.BoolErrValue() != 0;
+        }
+        break;
+    case TCellKind::LabelSST:
+        cell.Kind = TSheetCellKind::Text;
+        FSinkText = FSST->GetText(aCell.SSTEntry());
+        cell.Text = FSinkText;
+        break;
+    default:
+        break;
+    }
+    FSink->Cell(cell);
+}
+
 
 TCellRecordList& TCellList::LoadingRowList(std::size_t aRow) {
     TCellRecordList& cells = RowList(aRow);
@@ -580,6 +627,32 @@ std::unique_ptr<TCellRecord> MakeCompactKindRecord(std::uint16_t aId, std::span<
 
 }  // namespace
 
+void TCellList::SinkRecord(const TBaseRecord& aRecord) {
+    const std::uint16_t id = aRecord.GetId();
+    const TCellHead head = CheckedHead(id, aRecord.GetData(), TCellRecord::kHeadSize);
+    if (!dynamic_cast<const TCellRecord*>(&aRecord)) throw EEngineError(msg::RecordInvalid(id));
+    TSheetCell cell;
+    cell.Row = head.Row;
+    cell.Col = head.Col;
+    cell.XF = head.XF;
+    cell.IsFormula = id == kIdFormula;
+    const TVariant value = CellRecordValue(aRecord);
+    if (CellRecordHoldsError(aRecord)) {
+        cell.Kind = TSheetCellKind::Error;
+    } else if (value.IsString()) {
+        cell.Kind = TSheetCellKind::Text;
+    } else if (value.IsBoolean()) {
+        cell.Kind = TSheetCellKind::Boolean;
+        cell.Boolean = value.AsBoolean();
+    } else if (value.IsNumeric()) {
+        cell.Kind = TSheetCellKind::Number;
+        cell.Number = value.AsDouble();
+    }
+    FSinkText = value.AsString();
+    cell.Text = FSinkText;
+    FSink->Cell(cell);
+}
+
 std::size_t TCellList::CompactDataSize(std::uint16_t aId) {
     switch (aId) {
     case TBlankRecord::kId:
@@ -601,6 +674,10 @@ void TCellList::AddCompactCell(std::uint16_t aId, std::span<const std::uint8_t> 
     const std::size_t layout = CompactDataSize(aId);
     const TCellHead head = CheckedHead(aId, aData, layout);
     if (KeptWhole(aId, aData.size(), layout, false)) {
+        if (FSink) {
+            SinkRecord(*MakeCompactKindRecord(aId, aData));
+            return;
+        }
         AddCellAt(head.Row, RowList(head.Row).AdoptRecord(MakeCompactKindRecord(aId, aData)));
         return;
     }
@@ -610,6 +687,10 @@ void TCellList::AddCompactCell(std::uint16_t aId, std::span<const std::uint8_t> 
         AddCellAt(head.Row, TCell::Blank(head.Col, head.XF));
         return;
     case TNumberRecord::kId: {
+        if (FSink) {
+            SinkNumber(head.Row, head.Col, head.XF, TNumberRecord::NumberOf(d));
+            return;
+        }
         TCellRecordList& cells = LoadingRowList(head.Row);
         // Rows of a sheet tend to be alike: a row's first number makes room for as many as the last row's.
         if (cells.NumberCount() == 0 && head.Row > 0) cells.ReserveNumbers(FRows[head.Row - 1u].NumberCount());
@@ -627,7 +708,8 @@ void TCellList::AddCompactCell(std::uint16_t aId, std::span<const std::uint8_t> 
         const std::uint32_t isst = TLabelSSTRecord::IndexOf(d);
         if (isst >= FSST->Count()) throw EEngineError(msg::RecordsInvalid());
         const TSSTEntry entry = FSST->GetEntryAt(isst);
-        FSST->AddRef(entry);
+        // A cell handed to a sink is not kept, and holds no reference.
+        if (!FSink) FSST->AddRef(entry);
         AddCellAt(head.Row, TCell::LabelSST(head.Col, head.XF, entry));
         return;
     }
@@ -641,6 +723,10 @@ void TCellList::AddCell(std::unique_ptr<TBaseRecord> aRecord) {
     if (const std::size_t layout = CompactDataSize(id);
         layout != 0 && !KeptWhole(id, aRecord->GetDataSize(), layout, aRecord->GetContinue() != nullptr)) {
         AddCompactCell(id, aRecord->GetData());
+        return;
+    }
+    if (FSink) {
+        SinkRecord(*aRecord);
         return;
     }
     const TCellHead head = CheckedHead(id, aRecord->GetData(), TCellRecord::kHeadSize);
@@ -690,6 +776,10 @@ void TCells::AddMultipleCells(std::uint16_t aId, std::span<const std::uint8_t> a
     // Every cell of the record is in one row: its list is looked up once.
     TCellRecordList* rowCells = nullptr;
     const auto add = [&](std::uint16_t aRow, TCell aCell) {
+        if (FCellList.Sink()) {
+            FCellList.SinkCell(aRow, aCell);
+            return;
+        }
         if (!rowCells) rowCells = &FCellList.LoadingRowList(aRow);
         FCellList.AddCellTo(*rowCells, aCell);
     };

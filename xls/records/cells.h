@@ -25,6 +25,7 @@
 
 #include "xls/records/base_record_list.h"
 #include "xls/records/cell_range.h"
+#include "xls/records/cell_sink.h"
 #include "kalo/cell_value.h"
 #include "xls/records/paged_rows.h"
 #include "xls/records/row_record.h"
@@ -310,8 +311,18 @@ public:
 
     TSST& SST() const { return *FSST; }
 
+    // Loading: with a sink, every cell the load adds goes to it instead, after the same checks, and
+    // the list stays empty; null stores them again.
+    void SetSink(TCellSink* aSink) { FSink = aSink; }
+    TCellSink* Sink() const { return FSink; }
+    // Hands a cell kept as a record (LABEL, RSTRING, FORMULA with its STRING, ...) to the sink, with the
+    // checks AddCell makes; the record stays the caller's.
+    void SinkRecord(const TBaseRecord& aRecord);
+    void SinkCell(std::size_t aRow, const TCell& aCell);
+
 private:
     void AddCellAt(std::size_t aRow, const TCell& aCell);
+    void SinkNumber(std::size_t aRow, std::uint8_t aCol, std::uint16_t aXF, double aNumber);
     // AddCellTo of a cell that does not go after the row's last: in place of one in its column or
     // inserted.
     void PlaceCell(TCellRecordList& aRowCells, TCell aCell);
@@ -333,6 +344,8 @@ private:
     TRowRecordList* FRowRecords;
     const TColumnFormats* FColumns;
     TPagedRows<TCellRecordList> FRows;
+    TCellSink* FSink = nullptr;
+    std::u16string FSinkText;  // the text of the cell in the sink's hands
 };
 
 // The cell block of a worksheet: its ROW records and cells.

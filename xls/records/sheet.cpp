@@ -377,9 +377,18 @@ void TWorkSheet::LoadFromStream(TRecordReader& aReader, std::unique_ptr<TBOFReco
     bool defaultWidthSet = false;
     int defColWidthChars = 8;
     std::uint16_t previousId = 0;
+    // With a sink, a formula is handed over once the records that may belong to it are read; it is kept
+    // for a STRING record further on, which hands it over again with its text, as the later of two cells.
+    TCellList& cellList = FCells.CellList();
+    std::unique_ptr<TBaseRecord> sunkFormula;
+    bool formulaDue = false;
 
     for (;;) {
         const std::uint16_t id = aReader.Next().Id;
+        if (formulaDue && id != kIdString && id != kIdShrFmla && id != kIdArray) {
+            formulaDue = false;
+            cellList.SinkRecord(*sunkFormula);
+        }
         std::unique_ptr<TBaseRecord> record;
         if (const std::ptrdiff_t directSize = DirectReadSize(id); directSize < 0) {
             record = aReader.ReadRecord();
@@ -445,12 +454,19 @@ void TWorkSheet::LoadFromStream(TRecordReader& aReader, std::unique_ptr<TBOFReco
         case kIdColInfo:
             if (auto* columns = dynamic_cast<TColInfoRecord*>(record.get())) FColumns.AddRecord(*columns);
             continue;
+        case kIdFormula:
+            if (cellList.Sink()) {
+                sunkFormula = std::move(record);
+                formulaDue = true;
+                continue;
+            }
+            FCells.AddCell(std::move(record));
+            continue;
         case kIdBlank:
         case kIdNumber:
         case kIdRK:
         case kIdBoolErr:
         case kIdLabelSST:
-        case kIdFormula:
             FCells.AddCell(std::move(record));
             continue;
         case kIdLabel:
@@ -497,6 +513,7 @@ void TWorkSheet::LoadFromStream(TRecordReader& aReader, std::unique_ptr<TBOFReco
             if (!lastFormula || lastFormula->GetStringRecord()) throw EEngineError(msg::RecordsInvalid());
             lastFormula->SetStringRecord(std::move(record));
             CheckCellReads(*lastFormula);
+            if (cellList.Sink() && !formulaDue) cellList.SinkRecord(*lastFormula);
             continue;
         case kIdHorizontalPageBreaks:
             FHPageBreaks.Add(std::move(record));

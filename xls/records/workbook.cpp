@@ -57,9 +57,10 @@ int TWorkbook::ActiveSheet() const { return FGlobals->GetActiveSheet(); }
 
 bool TWorkbook::IsXltTemplate() const { return FGlobals->GetIsXltTemplate(); }
 
-void TWorkbook::LoadFromStream(TStream& aDataStream) {
+void TWorkbook::LoadFromStream(TStream& aDataStream, TCellSink* aSink) {
     FSheets.Clear();
     FGlobals->Clear();
+    FCellsNotKept = aSink != nullptr;
     TSST& sst = FGlobals->GetSST();
     bool globalsRead = false;
 
@@ -89,7 +90,11 @@ void TWorkbook::LoadFromStream(TStream& aDataStream) {
             if (sheet) {
                 TSheet& added = *sheet;
                 FSheets.Add(std::move(sheet));
+                auto* cells = aSink ? dynamic_cast<TWorkSheet*>(&added) : nullptr;
+                if (aSink) aSink->BeginSheet(*FGlobals, FSheets.Count() - 1);
+                if (cells) cells->Cells().CellList().SetSink(aSink);
                 added.LoadFromStream(reader, std::move(first), sst);
+                if (cells) cells->Cells().CellList().SetSink(nullptr);
             }
         } else if (!dynamic_cast<TEOFRecord*>(record.get())) {
             throw EEngineError(msg::RecordsInvalid());

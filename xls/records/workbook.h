@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "xls/records/cell_range.h"
+#include "xls/records/cell_sink.h"
 #include "xls/records/sheet.h"
 #include "xls/records/workbook_globals.h"
 
@@ -52,8 +53,11 @@ public:
     bool IsXltTemplate() const;
 
     // Replaces the whole content with the workbook read from the selected stream, from its current
-    // position. Reading stops once there are as many sheets as BOUNDSHEET records.
-    void LoadFromStream(TStream& aDataStream);
+    // position. Reading stops once there are as many sheets as BOUNDSHEET records. With a sink, the
+    // worksheets' cells go to it as they are read, with the same checks, and none is kept.
+    void LoadFromStream(TStream& aDataStream, TCellSink* aSink = nullptr);
+    // Whether the last load handed its cells to a sink: the workbook then lacks them and is not saved.
+    bool CellsNotKept() const { return FCellsNotKept; }
 
     // Writes the whole workbook stream at the stream's current position. aNeedsRecalc is passed to
     // every size computation (carried formulas ask for recalculation with it).
@@ -86,6 +90,7 @@ private:
     std::unique_ptr<TWorkbookGlobals> FGlobals;
     TSheetList FSheets;
     std::unique_ptr<TWorkSheet> FBlankSheet;  // on the same globals
+    bool FCellsNotKept = false;
 };
 
 }  // namespace kalo::xls

@@ -1,0 +1,44 @@
+#pragma once
+// The cells of a workbook's sheets as a load reads them, one at a time, for programs that read a whole
+// sheet and keep nothing of it (a converter to delimited text, a reader into other data structures):
+// the workbook is loaded with every check a load makes, but its worksheets' cells are handed over
+// instead of stored (TXlsWorkbookFile::OpenFileReadingCells).
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+#include "kalo/export.h"
+
+namespace kalo::xls {
+
+// What a TSheetCell holds.
+enum class TSheetCellKind : std::uint8_t {
+    Blank,    // a format alone (BLANK, MULBLANK)
+    Number,
+    Boolean,
+    Text,
+    Error,    // an error cell or a formula whose stored result is one; Text is its text ("#DIV/0!")
+};
+
+// One cell as read, with what GetCellValueX answers for its position after a plain load.
+struct TSheetCell {
+    int Row = 0;  // 0-based
+    int Col = 0;  // 0-based
+    TSheetCellKind Kind = TSheetCellKind::Blank;
+    int XF = 0;
+    bool IsFormula = false;  // a formula cell; its value is the stored result
+    // The XF's number format shows a date or time (IsDateTimeFormat); Number is then a date serial of
+    // the workbook's date system (GetOptions1904Dates).
+    bool IsDate = false;
+    double Number = 0;
+    bool Boolean = false;
+    std::u16string_view Text;  // valid during the visitor's call only
+};
+
+// Called with the sheet (1-based, as SetActiveSheet counts) and the cell. Cells come in file order:
+// mostly row by row from the left, but a file may hold them in any order, and may hold two cells for
+// one position, the later of which is the one a plain load keeps.
+using TSheetCellVisitor = std::function<void(int aSheet, const TSheetCell& aCell)>;
+
+}  // namespace kalo::xls
