@@ -66,7 +66,8 @@ void TXlsWorkbookFile::CheckConnected() const {
 TWorkbook& TXlsWorkbookFile::Workbook() const {
     CheckConnected();
     // Connected, nothing loaded yet: the workbook has no globals and no sheets a save could write.
-    if (FOtherStreams.empty()) throw EEngineError(msg::NoWorkbookOpen());
+    // A workbook read for its cells alone keeps no frame either.
+    if (FOtherStreams.empty() && !FWorkbook->CellsNotKept()) throw EEngineError(msg::NoWorkbookOpen());
     return *FWorkbook;
 }
 

@@ -1,0 +1,113 @@
+#pragma once
+// The workbook read with its cells handed over as they are read (OpenFileReadingCells) against the
+// workbook loaded whole: the same refusal, the same sheets, and for every cell the same value, kind,
+// XF, formula flag and date flag, with nothing more and nothing less. Shared by the engine's tests
+// and the workbook fuzz target, so that the fast path stays fuzzed.
+
+#include <bit>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "kalo/date_time.h"
+#include "kalo/engine_error.h"
+#include "kalo/memory_stream.h"
+#include "kalo/utf_text.h"
+#include "kalo/xls_workbook_file.h"
+
+namespace kalo::fuzz {
+
+// A cell as the whole load answers it: 0-based sheet position as SetActiveSheet - 1.
+struct TLoadedCell {
+    int Sheet = 0;  // 1-based
+    int Row = 0;    // 0-based
+    int Col = 0;
+    xls::TCellValue Value;
+};
+
+// Whether the XF's format is a date or time; an XF the workbook lacks is not.
+inline bool XFShowsDate(xls::TXlsWorkbookFile& aFile, int aXF) {
+    try {
+        return aXF >= 0 && xls::IsDateTimeFormat(aFile.GetFormatList(aXF).Format);
+    } catch (const EEngineError&) {
+        return false;
+    }
+}
+
+// The first difference between the fast read of aBytes and the whole load, "" when there is none.
+// aRefusal: the message the whole load refused the bytes with, or null when it loaded them into aLoaded,
+// whose every cell aCells lists.
+inline std::string ReadCellsDifference(const std::vector<std::uint8_t>& aBytes, const char* aRefusal,
+                                       xls::TXlsWorkbookFile* aLoaded, const std::vector<TLoadedCell>& aCells) {
+    using xls::TSheetCellKind;
+    struct TRead {
+        xls::TSheetCell Cell;
+        std::u16string Text;
+    };
+    std::map<std::tuple<int, int, int>, TRead> read;
+    xls::TXlsWorkbookFile fast;
+    fast.Connect();
+    std::string fastRefusal;
+    try {
+        TMemoryStream in(aBytes);
+        fast.LoadFromStreamReadingCells(in, [&](int aSheet, const xls::TSheetCell& aCell) {
+            // A later cell at the same position replaces the earlier, as in the whole load.
+            TRead& slot = read[{aSheet, aCell.Row, aCell.Col}];
+            slot.Cell = aCell;
+            slot.Text.assign(aCell.Text);
+        });
+    } catch (const EEngineError& error) {
+        fastRefusal = error.what();
+        if (fastRefusal.empty()) fastRefusal = "(empty message)";
+    }
+    if (aRefusal) {
+        if (fastRefusal.empty()) return std::string("the fast read accepts what the load refuses: ") + aRefusal;
+        if (fastRefusal != aRefusal) return "refused as \"" + fastRefusal + "\", the load as \"" + aRefusal + "\"";
+        return "";
+    }
+    if (!fastRefusal.empty()) return "the fast read refuses what the load accepts: " + fastRefusal;
+    if (fast.SheetCount() != aLoaded->SheetCount()) return "another number of sheets";
+    for (int sheet = 1; sheet <= fast.SheetCount(); ++sheet) {
+        fast.SetActiveSheet(sheet);
+        aLoaded->SetActiveSheet(sheet);
+        if (fast.GetActiveSheetName() != aLoaded->GetActiveSheetName() ||
+            fast.GetActiveSheetKind() != aLoaded->GetActiveSheetKind())
+            return "sheet " + std::to_string(sheet) + " has another name or kind";
+    }
+    if (fast.GetOptions1904Dates() != aLoaded->GetOptions1904Dates()) return "another date system";
+    if (read.size() != aCells.size())
+        return std::to_string(read.size()) + " cells read, " + std::to_string(aCells.size()) + " loaded";
+    for (const TLoadedCell& loaded : aCells) {
+        const std::string where = "sheet " + std::to_string(loaded.Sheet) + " row " + std::to_string(loaded.Row) +
+                                  " column " + std::to_string(loaded.Col) + ": ";
+        const auto found = read.find({loaded.Sheet, loaded.Row, loaded.Col});
+        if (found == read.end()) return where + "not read";
+        const xls::TSheetCell& cell = found->second.Cell;
+        const xls::TVariant& value = loaded.Value.Value;
+        TSheetCellKind kind = TSheetCellKind::Blank;
+        if (loaded.Value.IsError)
+            kind = TSheetCellKind::Error;
+        else if (value.IsString())
+            kind = TSheetCellKind::Text;
+        else if (value.IsBoolean())
+            kind = TSheetCellKind::Boolean;
+        else if (value.IsNumeric())
+            kind = TSheetCellKind::Number;
+        if (cell.Kind != kind) return where + "another kind";
+        if (cell.XF != loaded.Value.XF || cell.IsFormula != loaded.Value.IsFormula) return where + "another XF or formula flag";
+        aLoaded->SetActiveSheet(loaded.Sheet);
+        if (cell.IsDate != XFShowsDate(*aLoaded, cell.XF)) return where + "another date flag";
+        const bool same =
+            (kind == TSheetCellKind::Number && std::bit_cast<std::uint64_t>(cell.Number) ==
+                                                   std::bit_cast<std::uint64_t>(value.AsDouble())) ||
+            (kind == TSheetCellKind::Boolean && cell.Boolean == value.AsBoolean()) ||
+            ((kind == TSheetCellKind::Text || kind == TSheetCellKind::Error) && found->second.Text == value.AsString()) ||
+            kind == TSheetCellKind::Blank;
+        if (!same) return where + "another value: " + Utf16ToUtf8(found->second.Text) + " / " + value.ToText();
+    }
+    return "";
+}
+
+}  // namespace kalo::fuzz

@@ -1,0 +1,123 @@
+// The load that hands the worksheets' cells over as it reads them (OpenFileReadingCells) against the
+// whole load and GetCellValueX: every file of the corpus and every input that once broke the engine.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "fuzz/read_cells_check.h"
+#include "kalo/xls.h"
+#include "support/expect_engine_error.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace kalo::xls;
+
+std::vector<std::uint8_t> ReadBytes(const fs::path& aPath) {
+    std::ifstream in(aPath, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Every cell of every worksheet of the loaded file, found through the public calls alone.
+std::vector<kalo::fuzz::TLoadedCell> LoadedCells(TXlsWorkbookFile& aFile) {
+    std::vector<kalo::fuzz::TLoadedCell> cells;
+    for (int sheet = 1; sheet <= aFile.SheetCount(); ++sheet) {
+        aFile.SetActiveSheet(sheet);
+        const auto used = aFile.GetUsedRange();
+        if (!used) continue;
+        for (int row = used->FirstRow; row <= used->LastRow; ++row)
+            for (int col = used->FirstCol; col <= used->LastCol; ++col)
+                if (TCellValue value = aFile.GetCellValueX(row, col); value.XF >= 0)
+                    cells.push_back({sheet, row - 1, col - 1, std::move(value)});
+    }
+    return cells;
+}
+
+std::vector<fs::path> Inputs() {
+    const fs::path corpus = KALO_CORPUS_DIR;
+    std::vector<fs::path> inputs;
+    for (const auto& entry : fs::directory_iterator(corpus))
+        if (entry.path().extension() == ".xls") inputs.push_back(entry.path());
+    for (const auto& entry : fs::recursive_directory_iterator(corpus.parent_path().parent_path() / "fuzz/regressions"))
+        if (entry.is_regular_file()) inputs.push_back(entry.path());
+    return inputs;
+}
+
+TEST(ReadingCells, GivesEveryCellAsTheWholeLoadAndRefusesWhatItRefuses) {
+    int loaded = 0;
+    for (const fs::path& input : Inputs()) {
+        const std::vector<std::uint8_t> bytes = ReadBytes(input);
+        TXlsWorkbookFile whole;
+        whole.Connect();
+        std::string refusal;
+        try {
+            kalo::TMemoryStream in(bytes);
+            whole.LoadFromStream(in);
+        } catch (const kalo::EEngineError& error) {
+            refusal = error.what();
+        }
+        const auto cells = refusal.empty() ? LoadedCells(whole) : std::vector<kalo::fuzz::TLoadedCell>{};
+        loaded += refusal.empty() ? 1 : 0;
+        EXPECT_EQ(kalo::fuzz::ReadCellsDifference(bytes, refusal.empty() ? nullptr : refusal.c_str(), &whole, cells), "")
+            << input;
+    }
+    EXPECT_GE(loaded, 6);  // the corpus at least
+}
+
+TEST(ReadingCells, ReadsCellsOfEveryKindInFileOrderAndTheWorkbookIsNotSaved) {
+    TXlsWorkbookFile made;
+    made.Connect();
+    made.NewFile(2);
+    made.SetActiveSheet(2);
+    made.SetCellValue(3, 2, TVariant(2.5));
+    made.SetCellValue(1, 1, TVariant(u"texto"));
+    made.SetCellValue(1, 3, TVariant(true));
+    made.SetCellString(2, 1, u"2024-03-05");
+    kalo::TMemoryStream saved;
+    made.Save(false, {}, {}, {}, &saved);
+
+    struct TSeen {
+        int Sheet, Row, Col;
+        TSheetCellKind Kind;
+        std::u16string Text;
+        double Number;
+        bool IsDate;
+    };
+    std::vector<TSeen> seen;
+    TXlsWorkbookFile file;
+    file.Connect();
+    kalo::TMemoryStream in(saved.TakeData());
+    file.LoadFromStreamReadingCells(in, [&](int aSheet, const TSheetCell& aCell) {
+        seen.push_back({aSheet, aCell.Row, aCell.Col, aCell.Kind, std::u16string(aCell.Text),
+                        aCell.Kind == TSheetCellKind::Boolean ? double(aCell.Boolean) : aCell.Number, aCell.IsDate});
+    });
+    ASSERT_EQ(seen.size(), 4u);
+    const double march5 = DateTimeToSerial({2024, 3, 5}, false);
+    const std::vector<std::tuple<int, int, TSheetCellKind, std::u16string, double, bool>> expected = {
+        {0, 0, TSheetCellKind::Text, u"texto", 0, false},
+        {0, 2, TSheetCellKind::Boolean, u"", 1, false},
+        {1, 0, TSheetCellKind::Number, u"", march5, true},
+        {2, 1, TSheetCellKind::Number, u"", 2.5, false},
+    };
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const auto& [row, col, kind, text, number, isDate] = expected[i];
+        EXPECT_EQ(seen[i].Sheet, 2);
+        EXPECT_EQ(std::tie(seen[i].Row, seen[i].Col, seen[i].Kind, seen[i].Text, seen[i].Number, seen[i].IsDate),
+                  std::tie(row, col, kind, text, number, isDate))
+            << i;
+    }
+    // The workbook answers all but its cells, and a save would lose them.
+    EXPECT_EQ(file.SheetCount(), 2);
+    file.SetActiveSheet(2);
+    EXPECT_FALSE(file.GetUsedRange());
+    kalo::TMemoryStream out;
+    kalo::testing::ExpectEngineError([&] { file.Save(false, {}, {}, {}, &out); },
+                                     "The workbook was read without its cells and cannot be saved");
+}
+
+}  // namespace
