@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -149,6 +150,23 @@ xls::TVariant ConvertedValue(const std::u16string& text) {
     return cell.Value;
 }
 
+// Where a sheet's cells lie as read: the rectangle from A1 to the last row and column with a cell, and
+// whether every cell comes after the one before it, row by row from the left.
+struct TCellOrder {
+    int LastRow = -1;
+    int LastCol = -1;
+    int Row = -1;
+    int Col = -1;
+    bool InOrder = true;
+    void Add(int row, int col) {
+        if (row < Row || (row == Row && col <= Col)) InOrder = false;
+        Row = row;
+        Col = col;
+        LastRow = std::max(LastRow, row);
+        LastCol = std::max(LastCol, col);
+    }
+};
+
 }  // namespace
 
 int ListSheets(const std::string& path) {
@@ -178,9 +196,16 @@ int WriteCsv(const TCsvOptions& options) {
             throw EToolError("cannot write into '" + options.OutFolder + "': no such folder");
     }
     TProgress progress;
+    // A first read checks the whole file, as a load does, before anything is written, and finds each
+    // sheet's used rectangle and whether its cells lie in row order; it keeps no cell.
     xls::TXlsWorkbookFile workbook;
     const std::string& path = options.Path;
-    OpenWorkbook(workbook, path, progress);
+    std::vector<TCellOrder> orders;
+    OpenWorkbookReadingCells(workbook, path, progress, [&](int sheet, const xls::TSheetCell& cell) {
+        if (orders.size() < static_cast<std::size_t>(sheet)) orders.resize(static_cast<std::size_t>(sheet));
+        orders[static_cast<std::size_t>(sheet) - 1].Add(cell.Row, cell.Col);
+    });
+    orders.resize(static_cast<std::size_t>(workbook.SheetCount()));
 
     std::vector<int> sheets;
     if (options.All) {
@@ -200,20 +225,40 @@ int WriteCsv(const TCsvOptions& options) {
 
     const std::string extension = *separator == u'\t' ? ".tsv" : ".csv";
     std::vector<std::unique_ptr<TPendingFile>> files;
+    std::unique_ptr<xls::TXlsWorkbookFile> whole;
     for (std::size_t i = 0; i < sheets.size(); ++i) {
         workbook.SetActiveSheet(sheets[i]);
         const std::u16string name = workbook.GetActiveSheetName();
         const auto rowProgress = [&](int done, int total) {
             progress.Show(Utf16ToUtf8(name) + ": row " + std::to_string(done) + " of " + std::to_string(total));
         };
-        const TSheetTextValues values(workbook);
+        const TCellOrder& order = orders[static_cast<std::size_t>(sheets[i]) - 1];
+        // Cells out of row order, or two at one position, are written from the whole workbook, loaded once.
+        if (!order.InOrder && !whole) {
+            whole = std::make_unique<xls::TXlsWorkbookFile>();
+            OpenWorkbook(*whole, path, progress);
+        }
+        const auto write = [&](std::FILE* out, const std::string& shown) {
+            if (!order.InOrder) {
+                whole->SetActiveSheet(sheets[i]);
+                WriteDelimitedRows(TSheetTextValues(*whole), *separator, out, shown, rowProgress);
+                return;
+            }
+            const TSheetTextValues values(workbook);
+            TDelimitedRowWriter writer(order.LastRow, order.LastCol, *separator, out, shown, rowProgress);
+            xls::TXlsWorkbookFile again;
+            OpenWorkbookReadingCells(again, path, progress, [&](int sheet, const xls::TSheetCell& cell) {
+                if (sheet == sheets[i]) writer.Cell(cell.Row, cell.Col, values.CellValue(cell));
+            });
+            writer.Finish();
+        };
         if (options.OutFolder.empty()) {
             if (i > 0 && std::fputs("\f\r\n", stdout) < 0) throw EToolError("cannot write standard output");
-            WriteDelimitedRows(values, *separator, stdout, "standard output", rowProgress);
+            write(stdout, "standard output");
             continue;
         }
         auto file = std::make_unique<TPendingFile>(fs::path(options.OutFolder) / SheetFileName(name, sheets[i], extension));
-        WriteDelimitedRows(values, *separator, file->File(), file->Target().string(), rowProgress);
+        write(file->File(), file->Target().string());
         file->Close();
         files.push_back(std::move(file));
     }

@@ -20,6 +20,41 @@ void Flush(std::string& buffer, std::FILE* out, const std::string& shown) {
 
 }  // namespace
 
+TDelimitedRowWriter::TDelimitedRowWriter(int lastRow, int lastCol, char16_t separator, std::FILE* out, std::string shown,
+                                         TRowProgress progress)
+    : FLastRow(lastRow), FLastCol(lastCol), FSeparator(separator), FOut(out), FShown(std::move(shown)),
+      FProgress(std::move(progress)) {
+    AppendUtf16AsUtf8(FSeparatorText, std::u16string_view(&separator, 1));
+    FBuffer.reserve(kFlushSize + 4096);
+}
+
+void TDelimitedRowWriter::Cell(int row, int col, const xls::TSheetValue& value) {
+    while (FRow < row) EndRow();
+    for (; FFields < col; ++FFields)
+        if (FFields > 0) FBuffer += FSeparatorText;
+    if (col > 0) FBuffer += FSeparatorText;
+    xls::AppendDelimitedField(FBuffer, value, FSeparator);
+    FFields = col + 1;
+}
+
+void TDelimitedRowWriter::EndRow() {
+    for (; FFields <= FLastCol; ++FFields)
+        if (FFields > 0) FBuffer += FSeparatorText;
+    FBuffer += "\r\n";
+    if (FBuffer.size() >= kFlushSize) {
+        Flush(FBuffer, FOut, FShown);
+        if (FProgress && (FRow & 0x3FF) == 0) FProgress(FRow, FLastRow + 1);
+    }
+    ++FRow;
+    FFields = 0;
+}
+
+void TDelimitedRowWriter::Finish() {
+    while (FRow <= FLastRow) EndRow();
+    Flush(FBuffer, FOut, FShown);
+    if (std::fflush(FOut) != 0) throw EToolError("cannot write " + FShown + ": " + std::strerror(errno));
+}
+
 void WriteDelimitedRows(const xls::TSheetValueSource& source, char16_t separator, std::FILE* out,
                         const std::string& shown, const TRowProgress& progress) {
     int firstRow = 0, firstCol = 0, lastRow = -1, lastCol = -1;

@@ -14,6 +14,31 @@ namespace kalo::xlstool {
 // Called now and then with the rows written and the rows in all.
 using TRowProgress = std::function<void(int done, int total)>;
 
+// The same text made from the cells of the rectangle A1:(lastRow, lastCol) handed over in row order, each
+// row's from the left (0-based); the positions between them are empty.
+class TDelimitedRowWriter {
+public:
+    TDelimitedRowWriter(int lastRow, int lastCol, char16_t separator, std::FILE* out, std::string shown,
+                        TRowProgress progress = {});
+    void Cell(int row, int col, const xls::TSheetValue& value);
+    // Writes the rows left and flushes.
+    void Finish();
+
+private:
+    void EndRow();
+
+    int FLastRow;
+    int FLastCol;
+    char16_t FSeparator;
+    std::string FSeparatorText;
+    std::FILE* FOut;
+    std::string FShown;
+    TRowProgress FProgress;
+    std::string FBuffer;
+    int FRow = 0;     // the row being written
+    int FFields = 0;  // fields of it written
+};
+
 // Fails with EToolError naming `shown` when a write fails.
 void WriteDelimitedRows(const xls::TSheetValueSource& source, char16_t separator, std::FILE* out,
                         const std::string& shown, const TRowProgress& progress = {});

@@ -56,17 +56,36 @@ void ThrowRefused(const std::string& path, const EEngineError& aError) {
     throw EToolError(path + ": " + diagnosis.value_or(aError.what()));
 }
 
-void OpenWorkbook(xls::TXlsWorkbookFile& workbook, const std::string& path, TProgress& progress) {
+namespace {
+
+template <class TLoad>
+void Load(const std::string& path, TProgress& progress, TLoad&& load) {
     const std::uintmax_t size = CheckFileKind(path);
     if (size >= kLargeFile) progress.ShowNow("loading " + path);
     try {
-        workbook.Connect();
-        workbook.OpenFile(path);
+        load();
     } catch (const EEngineError& error) {
         progress.Clear();
         ThrowRefused(path, error);
     }
     progress.Clear();
+}
+
+}  // namespace
+
+void OpenWorkbook(xls::TXlsWorkbookFile& workbook, const std::string& path, TProgress& progress) {
+    Load(path, progress, [&] {
+        workbook.Connect();
+        workbook.OpenFile(path);
+    });
+}
+
+void OpenWorkbookReadingCells(xls::TXlsWorkbookFile& workbook, const std::string& path, TProgress& progress,
+                              const xls::TSheetCellVisitor& visit) {
+    Load(path, progress, [&] {
+        workbook.Connect();
+        workbook.OpenFileReadingCells(path, visit);
+    });
 }
 
 }  // namespace kalo::xlstool

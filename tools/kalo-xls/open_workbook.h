@@ -21,5 +21,8 @@ std::uintmax_t CheckFileKind(const std::string& path);
 
 // Fails with EToolError "PATH: reason".
 void OpenWorkbook(xls::TXlsWorkbookFile& workbook, const std::string& path, TProgress& progress);
+// The same for a load that hands the cells to `visit` and keeps none (OpenFileReadingCells).
+void OpenWorkbookReadingCells(xls::TXlsWorkbookFile& workbook, const std::string& path, TProgress& progress,
+                              const xls::TSheetCellVisitor& visit);
 
 }  // namespace kalo::xlstool

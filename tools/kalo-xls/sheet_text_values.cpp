@@ -39,6 +39,36 @@ TSheetTextValues::TDateKind TSheetTextValues::DateKindOf(int xf) const {
     return kind;
 }
 
+xls::TSheetValue TSheetTextValues::CellValue(const xls::TSheetCell& cell) const {
+    xls::TSheetValue out;
+    switch (cell.Kind) {
+    case xls::TSheetCellKind::Blank:
+        break;
+    case xls::TSheetCellKind::Text:
+    case xls::TSheetCellKind::Error:
+        out.Kind = xls::TSheetValueKind::Text;
+        out.Text = cell.Text;
+        break;
+    case xls::TSheetCellKind::Boolean:
+        out.Kind = xls::TSheetValueKind::Boolean;
+        out.Boolean = cell.Boolean;
+        break;
+    case xls::TSheetCellKind::Number:
+        out.Kind = xls::TSheetValueKind::Number;
+        out.Number = cell.Number;
+        if (cell.IsDate) {
+            if (const TDateKind kind = DateKindOf(cell.XF); kind == TDateKind::Date || kind == TDateKind::DateTime) {
+                if (auto text = DateCellText(out.Number, FIs1904, kind == TDateKind::DateTime)) {
+                    out.Kind = xls::TSheetValueKind::Text;
+                    out.Text.assign(text->begin(), text->end());
+                }
+            }
+        }
+        break;
+    }
+    return out;
+}
+
 xls::TSheetValue TSheetTextValues::Value(int row, int col) const {
     const xls::TCellValue cell = FWorkbook.GetCellValueX(row + 1, col + 1);
     const xls::TVariant& value = cell.Value;

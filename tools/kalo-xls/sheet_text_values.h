@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kalo/delimited_text.h"
+#include "kalo/sheet_cell.h"
 #include "kalo/workbook_file.h"
 
 namespace kalo::xlstool {
@@ -19,6 +20,10 @@ public:
 
     bool UsedRange(int& firstRow, int& firstCol, int& lastRow, int& lastCol) const override;
     xls::TSheetValue Value(int row, int col) const override;  // 0-based
+
+    // A cell read as the workbook loads (OpenFileReadingCells), as Value gives it; the workbook need
+    // not hold it, only its formats.
+    xls::TSheetValue CellValue(const xls::TSheetCell& cell) const;
 
 private:
     enum class TDateKind : std::uint8_t { Unknown, NotDate, Date, DateTime };
