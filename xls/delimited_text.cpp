@@ -25,6 +25,53 @@ constexpr char kDigitPairs[] =
     "8081828384858687888990919293949596979899";
 constexpr std::uint64_t kMaxShortDigits = 999'999'999'999'999;  // 15 digits
 
+constexpr std::uint64_t kWholePowersOfTen[] = {1, 10, 100, 1000};
+
+// AppendShortDecimal's way for the commonest numbers, in fewer steps: from 1 to below 1e15 with at most
+// three decimals, and not a whole number ending in 0 (which to_chars may write in the exponent form).
+// Their fixed form is the shorter: with decimals it ends in a nonzero digit and is never longer than
+// the exponent form's digits, point and four characters.
+bool AppendCommonDecimal(std::string& out, double value, double magnitude) {
+    if (!(magnitude >= 1) || !(magnitude < 1e15)) return false;
+    for (int scale = 0; scale <= 3; ++scale) {
+        const double scaled = magnitude * kPowersOfTen[scale];
+        if (scaled > static_cast<double>(kMaxShortDigits)) return false;
+        const auto digits = static_cast<std::uint64_t>(scaled);
+        if (static_cast<double>(digits) != scaled) continue;
+        // The product was rounded when it does not give the number back, and a last 0 is not the
+        // shortest decimal: the general way decides those.
+        if (digits % 10 == 0 || static_cast<double>(digits) / kPowersOfTen[scale] != magnitude) return false;
+        char text[24];
+        char* const end = text + sizeof text;
+        char* first = end;
+        std::uint64_t whole = digits / kWholePowersOfTen[scale];
+        std::uint64_t fraction = digits % kWholePowersOfTen[scale];
+        if (scale > 0) {
+            for (int i = 0; i < scale; ++i) {
+                *--first = static_cast<char>('0' + fraction % 10);
+                fraction /= 10;
+            }
+            *--first = '.';
+        }
+        while (whole >= 100) {
+            const auto pair = static_cast<std::size_t>(whole % 100) * 2;
+            whole /= 100;
+            *--first = kDigitPairs[pair + 1];
+            *--first = kDigitPairs[pair];
+        }
+        if (whole >= 10) {
+            *--first = kDigitPairs[static_cast<std::size_t>(whole) * 2 + 1];
+            *--first = kDigitPairs[static_cast<std::size_t>(whole) * 2];
+        } else {
+            *--first = static_cast<char>('0' + whole);
+        }
+        if (value < 0) *--first = '-';
+        out.append(first, static_cast<std::size_t>(end - first));
+        return true;
+    }
+    return false;
+}
+
 // The text std::to_chars gives a double that is a decimal of at most 15 significant digits with at
 // most 15 after the point (nearly every number a sheet holds), made without its general algorithm:
 // such a number is the one double nearest to that decimal, so the decimal's digits are the shortest
@@ -32,6 +79,7 @@ constexpr std::uint64_t kMaxShortDigits = 999'999'999'999'999;  // 15 digits
 // on a tie. False for any other number.
 bool AppendShortDecimal(std::string& out, double value) {
     const double magnitude = value < 0 ? -value : value;
+    if (AppendCommonDecimal(out, value, magnitude)) return true;
     if (!(magnitude >= 1e-5) || !(magnitude < 1e15)) return false;
     int scale = 0;
     double scaled = magnitude;

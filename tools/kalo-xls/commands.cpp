@@ -248,7 +248,11 @@ int WriteCsv(const TCsvOptions& options) {
             TDelimitedRowWriter writer(order.LastRow, order.LastCol, *separator, out, shown, rowProgress);
             xls::TXlsWorkbookFile again;
             OpenWorkbookReadingCells(again, path, progress, [&](int sheet, const xls::TSheetCell& cell) {
-                if (sheet == sheets[i]) writer.Cell(cell.Row, cell.Col, values.CellValue(cell));
+                if (sheet != sheets[i]) return;
+                if (cell.Kind == xls::TSheetCellKind::Number && !cell.IsDate)
+                    writer.Number(cell.Row, cell.Col, cell.Number);
+                else
+                    writer.Cell(cell.Row, cell.Col, values.CellValue(cell));
             });
             writer.Finish();
         };

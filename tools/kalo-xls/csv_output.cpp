@@ -30,9 +30,13 @@ TDelimitedRowWriter::TDelimitedRowWriter(int lastRow, int lastCol, char16_t sepa
 
 void TDelimitedRowWriter::Cell(int row, int col, const xls::TSheetValue& value) {
     while (FRow < row) EndRow();
-    for (; FFields < col; ++FFields)
-        if (FFields > 0) FBuffer += FSeparatorText;
-    if (col > 0) FBuffer += FSeparatorText;
+    if (FFields == col && col > 0 && FSeparatorText.size() == 1) {
+        FBuffer += FSeparatorText[0];
+    } else {
+        for (; FFields < col; ++FFields)
+            if (FFields > 0) FBuffer += FSeparatorText;
+        if (col > 0) FBuffer += FSeparatorText;
+    }
     xls::AppendDelimitedField(FBuffer, value, FSeparator);
     FFields = col + 1;
 }

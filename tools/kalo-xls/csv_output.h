@@ -21,6 +21,11 @@ public:
     TDelimitedRowWriter(int lastRow, int lastCol, char16_t separator, std::FILE* out, std::string shown,
                         TRowProgress progress = {});
     void Cell(int row, int col, const xls::TSheetValue& value);
+    // Cell of a number, without a value made for it.
+    void Number(int row, int col, double number) {
+        FNumber.Number = number;
+        Cell(row, col, FNumber);
+    }
     // Writes the rows left and flushes.
     void Finish();
 
@@ -37,6 +42,7 @@ private:
     std::string FBuffer;
     int FRow = 0;     // the row being written
     int FFields = 0;  // fields of it written
+    xls::TSheetValue FNumber{xls::TSheetValueKind::Number, 0, false, {}};
 };
 
 // Fails with EToolError naming `shown` when a write fails.

@@ -361,6 +361,14 @@ void TWorkSheet::AddRecordData(std::uint16_t aId, std::span<const std::uint8_t> 
         FCells.AddMultipleCells(aId, aData);
         return;
     case kIdRow:
+        if (FCells.CellList().Sink()) {
+            // A load that keeps no cells keeps no rows either; a second ROW for a row is refused all the same.
+            const std::uint16_t row = get_u16(aData.data(), 0);
+            if (FSunkRows.size() <= row) FSunkRows.resize(kMaxRow + 1);
+            if (FSunkRows[row] || FCells.RowList().HasRow(row)) throw EEngineError(msg::DuplicatedRowRecord());
+            FSunkRows[row] = true;
+            return;
+        }
         FCells.RowList().AddRecord(TRowRecord(std::vector<std::uint8_t>(aData.begin(), aData.end())));
         return;
     default:
@@ -371,6 +379,7 @@ void TWorkSheet::AddRecordData(std::uint16_t aId, std::span<const std::uint8_t> 
 
 void TWorkSheet::LoadFromStream(TRecordReader& aReader, std::unique_ptr<TBOFRecord> aFirst, TSST&) {
     Clear();
+    FSunkRows.clear();
     TBaseRecordList* current = &FMiscRecords1;
     TFormulaRecord* lastFormula = nullptr;
     TCarriedRangeEntry* openGroup = nullptr;
@@ -480,6 +489,9 @@ void TWorkSheet::LoadFromStream(TRecordReader& aReader, std::unique_ptr<TBOFReco
             continue;
         case kIdRow: {
             if (!dynamic_cast<TRowRecord*>(record.get())) throw EEngineError(msg::RecordInvalid(id));
+            if (const std::uint16_t row = record->GetDataSize() >= 2 ? get_u16(record->GetData().data(), 0) : 0;
+                row < FSunkRows.size() && FSunkRows[row])
+                throw EEngineError(msg::DuplicatedRowRecord());
             FCells.AddRow(std::unique_ptr<TRowRecord>(static_cast<TRowRecord*>(record.release())));
             continue;
         }

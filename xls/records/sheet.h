@@ -205,6 +205,7 @@ private:
     mutable TColInfoList FColumns;  // sorted by its size and write walks, which sizing runs too
     TColInfoFormats FColumnFormats{FColumns};
     TCells FCells;
+    std::vector<bool> FSunkRows;  // rows whose ROW record a load handing its cells over has read
     TRangeList FRanges;
     TBaseRecordList FNotes;
     TBaseRecordList FHLinks;
