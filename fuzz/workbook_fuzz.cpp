@@ -3,17 +3,20 @@
 // load the saved bytes again and find the same sheets, cells, values and formats. Refusing the input
 // at load, or an edit, with the engine's error is fine; a loaded workbook that refuses to save after its
 // edits (what loads must save), a cell that loads but does not read, or a saved file that does not
-// load again or loads with other contents, is a fault.
+// load again or loads with other contents, is a fault. So is a load that hands the cells over as it
+// reads them (OpenFileReadingCells) and refuses otherwise, or gives a cell otherwise than the load.
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "base/locale_settings.h"
 #include "fuzz_support.h"
+#include "read_cells_check.h"
 #include "kalo/memory_stream.h"
 #include "xls/records/cells.h"
 #include "xls/records/sheet.h"
@@ -122,11 +125,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* aData, std::size_t aSi
     TXlsWorkbookFile file;
     file.Connect();
     TSeenBook before;
-    const bool loaded = kalo::fuzz::Accepts([&] {
-        kalo::TMemoryStream in(kalo::fuzz::Bytes(aData, aSize));
+    const std::vector<std::uint8_t> bytes = kalo::fuzz::Bytes(aData, aSize);
+    std::string refusal;
+    try {
+        kalo::TMemoryStream in(bytes);
         file.LoadFromStream(in);
-    });
-    if (!loaded) return 0;
+    } catch (const kalo::EEngineError& e) {
+        refusal = e.what();
+    }
+    // The load that hands the cells over must refuse alike, or read every cell as the workbook holds it.
+    std::vector<kalo::fuzz::TLoadedCell> loadedCells;
+    if (refusal.empty()) {
+        kalo::fuzz::MustSucceed("a loaded cell does not read", [&] {
+            for (TSeenCell& cell : Walk(file).Cells)
+                loadedCells.push_back({static_cast<int>(cell.Sheet) + 1, cell.Row, cell.Col, std::move(cell.Value)});
+        });
+    }
+    if (const std::string difference =
+            kalo::fuzz::ReadCellsDifference(bytes, refusal.empty() ? nullptr : refusal.c_str(), &file, loadedCells);
+        !difference.empty()) {
+        std::fprintf(stderr, "%s\n", difference.c_str());
+        Fail("the cells handed over as read differ from the loaded workbook's");
+    }
+    if (!refusal.empty()) return 0;
     Edit(file, aSize);
     kalo::fuzz::MustSucceed("a loaded cell does not read", [&] { before = Walk(file); });
 

@@ -11,6 +11,7 @@
 #include "kalo/engine_error.h"
 #include "kalo/file_stream.h"
 #include "kalo/memory_stream.h"
+#include "kalo/sheet_cell.h"
 #include "kalo/sheet_kind.h"
 #include "kalo/stream.h"
 #include "kalo/utf_text.h"
