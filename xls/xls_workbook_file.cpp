@@ -66,8 +66,7 @@ void TXlsWorkbookFile::CheckConnected() const {
 TWorkbook& TXlsWorkbookFile::Workbook() const {
     CheckConnected();
     // Connected, nothing loaded yet: the workbook has no globals and no sheets a save could write.
-    // A workbook read for its cells alone keeps no frame either.
-    if (FOtherStreams.empty() && !FWorkbook->CellsNotKept()) throw EEngineError(msg::NoWorkbookOpen());
+    if (FOtherStreams.empty()) throw EEngineError(msg::NoWorkbookOpen());
     return *FWorkbook;
 }
 
@@ -119,15 +118,12 @@ void TXlsWorkbookFile::LoadContainer(TStream& aStream, TCellSink* aSink) {
     ole2::TOle2File container(aStream);
     container.SelectStream(u"Workbook");
     loaded->LoadFromStream(container.EntryStream(), aSink);
-    if (aSink) {
-        FOtherStreams.clear();
-    } else {
-        // The frame every save writes into: the same container with an empty "Workbook" stream.
-        TMemoryStream frame;
-        container.PrepareForWrite(frame, u"Workbook");
-        container.Close();
-        FOtherStreams = frame.TakeData();
-    }
+    // The frame every save writes into: the same container with an empty "Workbook" stream. Made
+    // with a sink too, which refuses a container a save could not rewrite, as a load does.
+    TMemoryStream frame;
+    container.PrepareForWrite(frame, u"Workbook");
+    container.Close();
+    FOtherStreams = frame.TakeData();
     FWorkbook = std::move(loaded);
     FActiveSheet = FWorkbook->ActiveSheet() + 1;
     FIsFileModified = false;

@@ -156,7 +156,7 @@ private:
     // The active sheet when it is a worksheet, else null.
     TWorkSheet* ActiveWorkSheet() const;
     void LoadContainer(TStream& aStream);
-    // With a sink: the cells go to it, and no frame is kept for a save.
+    // With a sink: the cells go to it instead of the workbook.
     void LoadContainer(TStream& aStream, TCellSink* aSink);
     // The empty worksheet new and cleared worksheets start from.
     const TWorkSheet& BlankSheet();
