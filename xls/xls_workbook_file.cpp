@@ -142,11 +142,16 @@ public:
     void BeginSheet(const TWorkbookGlobals& aGlobals, std::size_t aSheet) override {
         FGlobals = &aGlobals;
         FSheet = static_cast<int>(aSheet) + 1;
+        FLastXF = -1;
     }
-    void Cell(const TSheetCell& aCell) override {
-        TSheetCell cell = aCell;
-        cell.IsDate = IsDate(aCell.XF);
-        FVisit(FSheet, cell);
+    void Cell(TSheetCell& aCell) override {
+        // Neighbouring cells mostly share their XF.
+        if (aCell.XF != FLastXF) {
+            FLastXF = aCell.XF;
+            FLastIsDate = IsDate(aCell.XF);
+        }
+        aCell.IsDate = FLastIsDate;
+        FVisit(FSheet, aCell);
     }
 
 private:
@@ -169,6 +174,8 @@ private:
     const TSheetCellVisitor& FVisit;
     int FSheet = 0;
     std::vector<std::uint8_t> FDates;
+    int FLastXF = -1;
+    bool FLastIsDate = false;
 };
 
 }  // namespace

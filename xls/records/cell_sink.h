@@ -14,8 +14,8 @@ public:
     virtual ~TCellSink() = default;
     // The sheet (0-based) whose records are read next, in the workbook of those globals.
     virtual void BeginSheet(const TWorkbookGlobals& aGlobals, std::size_t aSheet) = 0;
-    // A cell of that sheet; IsDate is left for the sink to fill.
-    virtual void Cell(const TSheetCell& aCell) = 0;
+    // A cell of that sheet; IsDate is left for the sink to fill in.
+    virtual void Cell(TSheetCell& aCell) = 0;
 };
 
 }  // namespace kalo::xls
