@@ -357,5 +357,50 @@ TEST(KaloXls, BadArgumentsGetOneLineAndExitCodeTwo) {
         EXPECT_NE(help.Out.find(form), std::string::npos) << form;
 }
 
+// Writers do not all put a sheet's cells in row order, and a file may hold two cells for one position
+// (the later one is the cell): csv puts each where it belongs, as the whole workbook holds them.
+TEST_F(KaloXlsFiles, CsvPutsCellsOutOfRowOrderAndRepeatedCellsInTheirPlace) {
+    kalo::xls::TXlsWorkbookFile made;
+    made.Connect();
+    made.NewFile(1);
+    made.SetCellValue(1, 1, kalo::xls::TVariant(1.0 / 3));
+    made.SetCellValue(2, 2, kalo::xls::TVariant(2.0 / 3));
+    made.SetCellValue(3, 1, kalo::xls::TVariant(4.0 / 3));
+    kalo::TMemoryStream saved;
+    made.Save(false, {}, {}, {}, &saved);
+    const std::vector<std::uint8_t> data = saved.TakeData();
+    const std::string bytes(data.begin(), data.end());
+    // The three NUMBER records (id 0x0203, 14 bytes: row, column, XF, the double).
+    std::vector<std::size_t> numbers;
+    for (std::size_t at = bytes.find("\x03\x02\x0e\x00", 0, 4); at != std::string::npos;
+         at = bytes.find("\x03\x02\x0e\x00", at + 1, 4))
+        numbers.push_back(at);
+    ASSERT_EQ(numbers.size(), 3u);
+    const std::size_t first = numbers[0], last = numbers[2];
+
+    std::string swapped = bytes;
+    swapped.replace(first, 18, bytes, last, 18);
+    swapped.replace(last, 18, bytes, first, 18);
+    std::string repeated = bytes;
+    repeated.replace(last + 4, 4, bytes, first + 4, 4);  // the third cell's row and column become A1's
+
+    const struct {
+        const char* Name;
+        std::string Bytes;
+        std::string Csv;
+    } cases[] = {
+        {"in order", bytes, "0.3333333333333333,\r\n,0.6666666666666666\r\n1.3333333333333333,\r\n"},
+        {"first and last swapped", swapped, "0.3333333333333333,\r\n,0.6666666666666666\r\n1.3333333333333333,\r\n"},
+        {"one position twice", repeated, "1.3333333333333333,\r\n,0.6666666666666666\r\n"},
+    };
+    for (const auto& c : cases) {
+        const fs::path path = FFolder / "cells.xls";
+        WriteFile(path, c.Bytes);
+        const auto run = Tool({"csv", path.string()});
+        EXPECT_EQ(run.ExitCode, 0) << c.Name << ": " << run.Err;
+        EXPECT_EQ(run.Out, c.Csv) << c.Name;
+    }
+}
+
 }  // namespace
 }  // namespace kalo::xlstool
