@@ -57,4 +57,25 @@ void BM_LoadNumberSheet(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadNumberSheet)->Args({65536, 20})->Args({65536, 256})->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same file read for its cells alone (OpenFileReadingCells), each cell handed to a visitor that
+// sums the numbers: the load without the cell store, and every cell's value as a reader gets it.
+void BM_ReadNumberSheetCells(benchmark::State& state) {
+    const auto rows = static_cast<int>(state.range(0));
+    const auto cols = static_cast<int>(state.range(1));
+    const std::vector<std::uint8_t>& bytes = SheetBytes(rows, cols);
+    for (auto _ : state) {
+        state.PauseTiming();
+        TMemoryStream in(bytes);
+        state.ResumeTiming();
+        TXlsWorkbookFile file;
+        file.Connect();
+        double sum = 0;
+        file.LoadFromStreamReadingCells(in, [&](int, const TSheetCell& cell) { sum += cell.Number; });
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
+    state.counters["cells"] = static_cast<double>(rows) * cols;
+}
+BENCHMARK(BM_ReadNumberSheetCells)->Args({65536, 20})->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
