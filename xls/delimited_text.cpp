@@ -25,7 +25,44 @@ constexpr char kDigitPairs[] =
     "8081828384858687888990919293949596979899";
 constexpr std::uint64_t kMaxShortDigits = 999'999'999'999'999;  // 15 digits
 
-constexpr std::uint64_t kWholePowersOfTen[] = {1, 10, 100, 1000};
+// Writes digits / 10^kScale with kScale decimals, the division by a constant the compiler makes cheap.
+template <int kScale>
+void AppendFixed(std::string& out, std::uint64_t digits, bool negative) {
+    constexpr std::uint64_t kDivisor = kScale == 0 ? 1 : kScale == 1 ? 10 : kScale == 2 ? 100 : 1000;
+    char text[24];
+    char* const end = text + sizeof text;
+    char* first = end;
+    if constexpr (kScale > 0) {
+        auto fraction = static_cast<std::uint32_t>(digits % kDivisor);
+        for (int i = 0; i < kScale; ++i) {
+            *--first = static_cast<char>('0' + fraction % 10);
+            fraction /= 10;
+        }
+        *--first = '.';
+    }
+    // Two digits a step, in 32 bits where the number fits.
+    const auto writeWhole = [&first](auto whole) {
+        while (whole >= 100) {
+            const auto pair = static_cast<std::size_t>(whole % 100) * 2;
+            whole /= 100;
+            *--first = kDigitPairs[pair + 1];
+            *--first = kDigitPairs[pair];
+        }
+        if (whole >= 10) {
+            *--first = kDigitPairs[static_cast<std::size_t>(whole) * 2 + 1];
+            *--first = kDigitPairs[static_cast<std::size_t>(whole) * 2];
+        } else {
+            *--first = static_cast<char>('0' + whole);
+        }
+    };
+    const std::uint64_t whole = digits / kDivisor;
+    if (whole <= 0xFFFFFFFFu)
+        writeWhole(static_cast<std::uint32_t>(whole));
+    else
+        writeWhole(whole);
+    if (negative) *--first = '-';
+    out.append(first, static_cast<std::size_t>(end - first));
+}
 
 // AppendShortDecimal's way for the commonest numbers, in fewer steps: from 1 to below 1e15 with at most
 // three decimals, and not a whole number ending in 0 (which to_chars may write in the exponent form).
@@ -41,32 +78,12 @@ bool AppendCommonDecimal(std::string& out, double value, double magnitude) {
         // The product was rounded when it does not give the number back, and a last 0 is not the
         // shortest decimal: the general way decides those.
         if (digits % 10 == 0 || static_cast<double>(digits) / kPowersOfTen[scale] != magnitude) return false;
-        char text[24];
-        char* const end = text + sizeof text;
-        char* first = end;
-        std::uint64_t whole = digits / kWholePowersOfTen[scale];
-        std::uint64_t fraction = digits % kWholePowersOfTen[scale];
-        if (scale > 0) {
-            for (int i = 0; i < scale; ++i) {
-                *--first = static_cast<char>('0' + fraction % 10);
-                fraction /= 10;
-            }
-            *--first = '.';
+        switch (scale) {
+        case 0: AppendFixed<0>(out, digits, value < 0); break;
+        case 1: AppendFixed<1>(out, digits, value < 0); break;
+        case 2: AppendFixed<2>(out, digits, value < 0); break;
+        default: AppendFixed<3>(out, digits, value < 0); break;
         }
-        while (whole >= 100) {
-            const auto pair = static_cast<std::size_t>(whole % 100) * 2;
-            whole /= 100;
-            *--first = kDigitPairs[pair + 1];
-            *--first = kDigitPairs[pair];
-        }
-        if (whole >= 10) {
-            *--first = kDigitPairs[static_cast<std::size_t>(whole) * 2 + 1];
-            *--first = kDigitPairs[static_cast<std::size_t>(whole) * 2];
-        } else {
-            *--first = static_cast<char>('0' + whole);
-        }
-        if (value < 0) *--first = '-';
-        out.append(first, static_cast<std::size_t>(end - first));
         return true;
     }
     return false;
