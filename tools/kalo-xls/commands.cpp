@@ -201,10 +201,23 @@ int WriteCsv(const TCsvOptions& options) {
     xls::TXlsWorkbookFile workbook;
     const std::string& path = options.Path;
     std::vector<TCellOrder> orders;
+    TCellOrder current;
+    int currentSheet = 0;
+    // A sheet's cells come together: each sheet's order is kept once its last cell is read.
+    const auto keep = [&] {
+        if (currentSheet == 0) return;
+        if (orders.size() < static_cast<std::size_t>(currentSheet)) orders.resize(static_cast<std::size_t>(currentSheet));
+        orders[static_cast<std::size_t>(currentSheet) - 1] = current;
+    };
     OpenWorkbookReadingCells(workbook, path, progress, [&](int sheet, const xls::TSheetCell& cell) {
-        if (orders.size() < static_cast<std::size_t>(sheet)) orders.resize(static_cast<std::size_t>(sheet));
-        orders[static_cast<std::size_t>(sheet) - 1].Add(cell.Row, cell.Col);
+        if (sheet != currentSheet) {
+            keep();
+            currentSheet = sheet;
+            current = {};
+        }
+        current.Add(cell.Row, cell.Col);
     });
+    keep();
     orders.resize(static_cast<std::size_t>(workbook.SheetCount()));
 
     std::vector<int> sheets;
