@@ -3,7 +3,11 @@
 # are instantiated once per unit rather than once per file; and where the engine is optimised, the
 # test code itself is compiled at -O1, which tests the same optimised engine for half the compile time.
 function(kalo_test_compile_options name)
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
+  get_target_property(sources ${name} SOURCES)
+  list(LENGTH sources count)
+  if(count GREATER 1)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
+  endif()
   target_compile_options(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O1>)
 endfunction()
 

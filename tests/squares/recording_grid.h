@@ -20,25 +20,31 @@ public:
 
     void SetCellText(int column, int row, std::string_view text) override {
         Writes.push_back({column, row, std::string(text)});
-        Cells[{column, row}] = std::string(text);
+    }
+
+    // The text each cell was written last, by column and row.
+    std::map<std::pair<int, int>, std::string> Cells() const {
+        std::map<std::pair<int, int>, std::string> cells;
+        for (const Write& write : Writes) cells[{write.Column, write.Row}] = write.Text;
+        return cells;
     }
 
     // Row by row from the top, values separated by one blank, rows by " / ".
     std::string RowsText(int order) const {
+        const auto cells = Cells();
         std::string out;
         for (int row = 0; row < order; ++row) {
             if (row > 0) out += " / ";
             for (int column = 0; column < order; ++column) {
                 if (column > 0) out += ' ';
-                const auto it = Cells.find({column, row});
-                out += it == Cells.end() ? "?" : it->second;
+                const auto it = cells.find({column, row});
+                out += it == cells.end() ? "?" : it->second;
             }
         }
         return out;
     }
 
     std::vector<Write> Writes;
-    std::map<std::pair<int, int>, std::string> Cells;
 };
 
 }  // namespace kalo::squares::testing

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "recording_grid.h"
 #include "squares/magic_check.h"
@@ -54,11 +55,22 @@ TEST_P(EveryOrder, IsMagicInTheStoreAndInTheGrid) {
     GenerateSquare(*store, n, grid);
 
     ASSERT_EQ(grid.Writes.size(), static_cast<std::size_t>(n) * n);
-    const auto result = CheckMagicSquare(n, [&grid](int x, int y) { return std::stoll(grid.Cells.at({x, y})); });
+    // The text each cell was written last, column by column: up to 62,500 cells, so no map.
+    const auto at = [n](int x, int y) { return static_cast<std::size_t>(x) * n + y; };
+    std::vector<const std::string*> texts(static_cast<std::size_t>(n) * n);
+    for (const auto& write : grid.Writes) {
+        if (write.Column < 0 || write.Column >= n || write.Row < 0 || write.Row >= n)
+            FAIL() << "a write outside the square: " << write.Column << ", " << write.Row;
+        texts[at(write.Column, write.Row)] = &write.Text;
+    }
+    for (int x = 0; x < n; ++x)
+        for (int y = 0; y < n; ++y)
+            if (!texts[at(x, y)] || *texts[at(x, y)] != std::to_string(store->Get(x, y)))
+                FAIL() << "cell " << x << ", " << y << " holds " << (texts[at(x, y)] ? *texts[at(x, y)] : "nothing")
+                       << ", the store " << store->Get(x, y);
+    const auto result = CheckMagicSquare(n, [&](int x, int y) { return std::stoll(*texts[at(x, y)]); });
     EXPECT_TRUE(result.IsMagic) << result.Problem;
     EXPECT_EQ(result.MagicSum, static_cast<std::int64_t>(n) * (n * n + 1) / 2);
-    for (int x = 0; x < n; ++x)
-        for (int y = 0; y < n; ++y) ASSERT_EQ(std::to_string(store->Get(x, y)), grid.Cells.at({x, y}));
 }
 
 INSTANTIATE_TEST_SUITE_P(ThreeTo250, EveryOrder, ::testing::Range(kMinOrder, kMaxOrder + 1));
