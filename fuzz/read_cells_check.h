@@ -1,7 +1,8 @@
 #pragma once
-// The workbook read with its cells handed over as they are read (OpenFileReadingCells) against the
-// workbook loaded whole: the same refusal, the same sheets, and for every cell the same value, kind,
-// XF, formula flag and date flag, with nothing more and nothing less. Shared by the engine's tests
+// The workbook read with its cells handed over as they are read (OpenFileReadingCells), and the pass
+// over a loaded workbook's rows (ReadActiveSheetCells), against the workbook loaded whole and read cell
+// by cell: the same refusal, the same sheets, and for every cell the same value, kind, XF, formula flag
+// and date flag, with nothing more and nothing less. Shared by the engine's tests
 // and the workbook fuzz target, so that the fast path stays fuzzed.
 
 #include <bit>
@@ -36,17 +37,55 @@ inline bool XFShowsDate(xls::TXlsWorkbookFile& aFile, int aXF) {
     }
 }
 
+// A cell handed over, with a copy of its text.
+struct TReadCell {
+    xls::TSheetCell Cell;
+    std::u16string Text;
+};
+
+// The first difference between the cells handed over (by sheet, row and column) and the whole load's.
+inline std::string CellsDifference(const std::map<std::tuple<int, int, int>, TReadCell>& aRead,
+                                   xls::TXlsWorkbookFile& aLoaded, const std::vector<TLoadedCell>& aCells) {
+    using xls::TSheetCellKind;
+    if (aRead.size() != aCells.size())
+        return std::to_string(aRead.size()) + " cells read, " + std::to_string(aCells.size()) + " loaded";
+    for (const TLoadedCell& loaded : aCells) {
+        const std::string where = "sheet " + std::to_string(loaded.Sheet) + " row " + std::to_string(loaded.Row) +
+                                  " column " + std::to_string(loaded.Col) + ": ";
+        const auto found = aRead.find({loaded.Sheet, loaded.Row, loaded.Col});
+        if (found == aRead.end()) return where + "not read";
+        const xls::TSheetCell& cell = found->second.Cell;
+        const xls::TVariant& value = loaded.Value.Value;
+        TSheetCellKind kind = TSheetCellKind::Blank;
+        if (loaded.Value.IsError)
+            kind = TSheetCellKind::Error;
+        else if (value.IsString())
+            kind = TSheetCellKind::Text;
+        else if (value.IsBoolean())
+            kind = TSheetCellKind::Boolean;
+        else if (value.IsNumeric())
+            kind = TSheetCellKind::Number;
+        if (cell.Kind != kind) return where + "another kind";
+        if (cell.XF != loaded.Value.XF || cell.IsFormula != loaded.Value.IsFormula) return where + "another XF or formula flag";
+        aLoaded.SetActiveSheet(loaded.Sheet);
+        if (cell.IsDate != XFShowsDate(aLoaded, cell.XF)) return where + "another date flag";
+        const bool same =
+            (kind == TSheetCellKind::Number && std::bit_cast<std::uint64_t>(cell.Number) ==
+                                                   std::bit_cast<std::uint64_t>(value.AsDouble())) ||
+            (kind == TSheetCellKind::Boolean && cell.Boolean == value.AsBoolean()) ||
+            ((kind == TSheetCellKind::Text || kind == TSheetCellKind::Error) && found->second.Text == value.AsString()) ||
+            kind == TSheetCellKind::Blank;
+        if (!same) return where + "another value: " + Utf16ToUtf8(found->second.Text) + " / " + value.ToText();
+    }
+    return "";
+}
+
 // The first difference between the fast read of aBytes and the whole load, "" when there is none.
 // aRefusal: the message the whole load refused the bytes with, or null when it loaded them into aLoaded,
 // whose every cell aCells lists.
 inline std::string ReadCellsDifference(const std::vector<std::uint8_t>& aBytes, const char* aRefusal,
                                        xls::TXlsWorkbookFile* aLoaded, const std::vector<TLoadedCell>& aCells) {
-    using xls::TSheetCellKind;
-    struct TRead {
-        xls::TSheetCell Cell;
-        std::u16string Text;
-    };
-    std::map<std::tuple<int, int, int>, TRead> read;
+    std::map<std::tuple<int, int, int>, TReadCell> read;
     xls::TXlsWorkbookFile fast;
     fast.Connect();
     std::string fastRefusal;
@@ -54,7 +93,7 @@ inline std::string ReadCellsDifference(const std::vector<std::uint8_t>& aBytes, 
         TMemoryStream in(aBytes);
         fast.LoadFromStreamReadingCells(in, [&](int aSheet, const xls::TSheetCell& aCell) {
             // A later cell at the same position replaces the earlier, as in the whole load.
-            TRead& slot = read[{aSheet, aCell.Row, aCell.Col}];
+            TReadCell& slot = read[{aSheet, aCell.Row, aCell.Col}];
             slot.Cell = aCell;
             slot.Text.assign(aCell.Text);
         });
@@ -77,36 +116,23 @@ inline std::string ReadCellsDifference(const std::vector<std::uint8_t>& aBytes, 
             return "sheet " + std::to_string(sheet) + " has another name or kind";
     }
     if (fast.GetOptions1904Dates() != aLoaded->GetOptions1904Dates()) return "another date system";
-    if (read.size() != aCells.size())
-        return std::to_string(read.size()) + " cells read, " + std::to_string(aCells.size()) + " loaded";
-    for (const TLoadedCell& loaded : aCells) {
-        const std::string where = "sheet " + std::to_string(loaded.Sheet) + " row " + std::to_string(loaded.Row) +
-                                  " column " + std::to_string(loaded.Col) + ": ";
-        const auto found = read.find({loaded.Sheet, loaded.Row, loaded.Col});
-        if (found == read.end()) return where + "not read";
-        const xls::TSheetCell& cell = found->second.Cell;
-        const xls::TVariant& value = loaded.Value.Value;
-        TSheetCellKind kind = TSheetCellKind::Blank;
-        if (loaded.Value.IsError)
-            kind = TSheetCellKind::Error;
-        else if (value.IsString())
-            kind = TSheetCellKind::Text;
-        else if (value.IsBoolean())
-            kind = TSheetCellKind::Boolean;
-        else if (value.IsNumeric())
-            kind = TSheetCellKind::Number;
-        if (cell.Kind != kind) return where + "another kind";
-        if (cell.XF != loaded.Value.XF || cell.IsFormula != loaded.Value.IsFormula) return where + "another XF or formula flag";
-        aLoaded->SetActiveSheet(loaded.Sheet);
-        if (cell.IsDate != XFShowsDate(*aLoaded, cell.XF)) return where + "another date flag";
-        const bool same =
-            (kind == TSheetCellKind::Number && std::bit_cast<std::uint64_t>(cell.Number) ==
-                                                   std::bit_cast<std::uint64_t>(value.AsDouble())) ||
-            (kind == TSheetCellKind::Boolean && cell.Boolean == value.AsBoolean()) ||
-            ((kind == TSheetCellKind::Text || kind == TSheetCellKind::Error) && found->second.Text == value.AsString()) ||
-            kind == TSheetCellKind::Blank;
-        if (!same) return where + "another value: " + Utf16ToUtf8(found->second.Text) + " / " + value.ToText();
+    if (std::string difference = CellsDifference(read, *aLoaded, aCells); !difference.empty())
+        return "the fast read: " + difference;
+
+    // The pass over the loaded workbook's rows gives the same cells, in order.
+    std::map<std::tuple<int, int, int>, TReadCell> passed;
+    for (int sheet = 1; sheet <= aLoaded->SheetCount(); ++sheet) {
+        aLoaded->SetActiveSheet(sheet);
+        bool inOrder = true;
+        aLoaded->ReadActiveSheetCells([&](int aSheet, const xls::TSheetCell& aCell) {
+            const std::tuple<int, int, int> at{aSheet, aCell.Row, aCell.Col};
+            if (!passed.empty() && !(passed.rbegin()->first < at)) inOrder = false;
+            passed[at] = {aCell, std::u16string(aCell.Text)};
+        });
+        if (!inOrder) return "the pass over sheet " + std::to_string(sheet) + " gives its cells out of order";
     }
+    if (std::string difference = CellsDifference(passed, *aLoaded, aCells); !difference.empty())
+        return "the pass over the loaded rows: " + difference;
     return "";
 }
 

@@ -13,9 +13,17 @@ bool TWorkSheetValues::UsedRange(int& firstRow, int& firstCol, int& lastRow, int
     firstCol = kMaxCol + 1;
     lastCol = -1;
     for (std::size_t row = 0; row < cells.Count(); ++row) {
-        for (const TCell& cell : cells[row].Cells()) {
-            if (firstRow < 0) firstRow = static_cast<int>(row);
-            lastRow = static_cast<int>(row);
+        const TCellRecordList& rowCells = cells[row];
+        if (rowCells.Empty()) continue;
+        if (firstRow < 0) firstRow = static_cast<int>(row);
+        lastRow = static_cast<int>(row);
+        // A row kept in column order has its ends at its ends.
+        if (rowCells.GetSorted()) {
+            firstCol = std::min(firstCol, static_cast<int>(rowCells.Cells().front().Col()));
+            lastCol = std::max(lastCol, static_cast<int>(rowCells.Back().Col()));
+            continue;
+        }
+        for (const TCell& cell : rowCells.Cells()) {
             firstCol = std::min(firstCol, static_cast<int>(cell.Col()));
             lastCol = std::max(lastCol, static_cast<int>(cell.Col()));
         }

@@ -191,6 +191,16 @@ void TXlsWorkbookFile::OpenFileReadingCells(const std::filesystem::path& FileNam
     LoadFromStreamReadingCells(stream, aVisit);
 }
 
+void TXlsWorkbookFile::ReadActiveSheetCells(const TSheetCellVisitor& aVisit, int FirstRow, int LastRow) {
+    TWorkSheet* sheet = ActiveWorkSheet();
+    if (!sheet || FirstRow > LastRow) return;
+    CheckRow(FirstRow - 1);
+    CheckRow(LastRow - 1);
+    TVisitorSink sink(aVisit);
+    sink.BeginSheet(Workbook().Globals(), static_cast<std::size_t>(GetActiveSheet() - 1));
+    sheet->Cells().CellList().HandCells(sink, static_cast<std::size_t>(FirstRow - 1), static_cast<std::size_t>(LastRow - 1));
+}
+
 void TXlsWorkbookFile::NewFile(int SheetCount) {
     CheckConnected();
     {

@@ -139,6 +139,29 @@ public:
         return cell;
     }
 
+    // The same for a cell the workbook hands over in a pass over its rows.
+    static TReadCell Read(const TSheetCell& aCell, std::vector<std::u16string>& aTexts) {
+        TReadCell cell;
+        switch (aCell.Kind) {
+        case TSheetCellKind::Blank: break;
+        case TSheetCellKind::Number:
+            cell.Kind = aCell.IsDate ? TReadKind::Date : TReadKind::Number;
+            cell.Number = aCell.Number;
+            break;
+        case TSheetCellKind::Boolean:
+            cell.Kind = TReadKind::Boolean;
+            cell.Number = aCell.Boolean ? 1 : 0;
+            break;
+        case TSheetCellKind::Text:
+        case TSheetCellKind::Error:
+            cell.Kind = aCell.Kind == TSheetCellKind::Error ? TReadKind::Error : TReadKind::Text;
+            cell.Text = static_cast<std::uint32_t>(aTexts.size());
+            aTexts.emplace_back(aCell.Text);
+            break;
+        }
+        return cell;
+    }
+
 private:
     std::unique_ptr<TXlsWorkbookFile> FFile;
     bool FIs1904 = false;
@@ -383,6 +406,22 @@ public:
         Store(*FBook, file, at.Row, at.Col, cell, file.AddFormat(format));
     }
 
+    // The cells of rows [aFirst, aLast) and columns [0, aCols) of the active sheet of aFile, row by row,
+    // empty where none is stored, in one pass over the sheet's cells (with the book's lock held).
+    static void ReadBlock(TXlsWorkbookFile& aFile, int aFirst, int aLast, int aCols, std::vector<TReadCell>& aCells,
+                          std::vector<std::u16string>& aTexts) {
+        aCells.assign(aFirst < aLast ? static_cast<std::size_t>(aLast - aFirst) * static_cast<std::size_t>(aCols) : 0,
+                      TReadCell{});
+        if (aCells.empty()) return;
+        aFile.ReadActiveSheetCells(
+            [&](int, const TSheetCell& aCell) {
+                if (aCell.Col >= aCols) return;
+                aCells[static_cast<std::size_t>(aCell.Row - aFirst) * static_cast<std::size_t>(aCols) +
+                       static_cast<std::size_t>(aCell.Col)] = TBook::Read(aCell, aTexts);
+            },
+            aFirst + 1, aLast);
+    }
+
     // Rows [aFirst, aLast) of the used columns (aLast < 0: to the last used row) as lists. The cells are
     // copied a block of rows at a time without the GIL, then made Python objects with it.
     py::list Rows(int aFirst, int aLast) {
@@ -400,14 +439,13 @@ public:
                 py::gil_scoped_release release;
                 std::lock_guard lock(FBook->Mutex);
                 TXlsWorkbookFile& file = FBook->Sheet(FIndex);
-                const auto [rows, used] = SizeLocked();
                 if (first == aFirst) {
+                    const auto [rows, used] = SizeLocked();
                     cols = used;
                     if (aLast < 0 || aLast > rows) aLast = rows;
                 }
                 last = std::min(first + kBlockRows, aLast);
-                for (int r = first; r < last; ++r)
-                    for (int c = 0; c < cols; ++c) cells.push_back(FBook->Read(file, r, c, texts));
+                ReadBlock(file, first, last, cols, cells, texts);
             }
             if (first >= last) break;
             std::size_t i = 0;
@@ -442,9 +480,7 @@ public:
             const auto [used, usedCols] = SizeLocked();
             cols = usedCols;
             if (aFirst < used) {
-                cells.reserve(static_cast<std::size_t>(used - aFirst) * static_cast<std::size_t>(cols));
-                for (int r = aFirst; r < used; ++r)
-                    for (int c = 0; c < cols; ++c) cells.push_back(FBook->Read(file, r, c, texts));
+                ReadBlock(file, aFirst, used, cols, cells, texts);
                 rows = used - aFirst;
             }
         }

@@ -1,5 +1,6 @@
-// The load that hands the worksheets' cells over as it reads them (OpenFileReadingCells) against the
-// whole load and GetCellValueX: every file of the corpus and every input that once broke the engine.
+// The load that hands the worksheets' cells over as it reads them (OpenFileReadingCells), and the pass
+// over a loaded workbook's rows (ReadActiveSheetCells), against the whole load and GetCellValueX: every
+// file of the corpus and every input that once broke the engine.
 
 #include <gtest/gtest.h>
 
@@ -118,6 +119,28 @@ TEST(ReadingCells, ReadsCellsOfEveryKindInFileOrderAndTheWorkbookIsNotSaved) {
     kalo::TMemoryStream out;
     kalo::testing::ExpectEngineError([&] { file.Save(false, {}, {}, {}, &out); },
                                      "The workbook was read without its cells and cannot be saved");
+}
+
+TEST(ReadingCells, APassOverLoadedRowsGivesTheRowsAskedForInOrderWithTheirEdits) {
+    TXlsWorkbookFile file;
+    file.Connect();
+    file.NewFile(1);
+    file.SetCellValue(1, 1, TVariant(1.0));
+    file.SetCellValue(2, 3, TVariant(u"b"));
+    file.SetCellValue(2, 1, TVariant(2.0));
+    file.SetCellValue(3, 2, TVariant(true));
+    file.SetCellValue(5, 1, TVariant(5.0));
+    std::vector<std::tuple<int, int, TSheetCellKind, std::u16string>> seen;
+    file.ReadActiveSheetCells(
+        [&](int aSheet, const TSheetCell& aCell) {
+            EXPECT_EQ(aSheet, 1);
+            seen.emplace_back(aCell.Row, aCell.Col, aCell.Kind, std::u16string(aCell.Text));
+        },
+        2, 3);
+    const decltype(seen) expected = {
+        {1, 0, TSheetCellKind::Number, u""}, {1, 2, TSheetCellKind::Text, u"b"}, {2, 1, TSheetCellKind::Boolean, u""}};
+    EXPECT_EQ(seen, expected);
+    EXPECT_THROW(file.ReadActiveSheetCells([](int, const TSheetCell&) {}, 1, 65537), kalo::EEngineError);
 }
 
 }  // namespace

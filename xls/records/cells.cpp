@@ -525,6 +525,28 @@ void TCellList::AddCellAt(std::size_t aRow, const TCell& aCell) {
     AddCellTo(LoadingRowList(aRow), aCell);
 }
 
+void TCellList::HandCells(TCellSink& aSink, std::size_t aFirstRow, std::size_t aLastRow) {
+    struct TRestore {
+        TCellSink*& Sink;
+        TCellSink* Was;
+        ~TRestore() { Sink = Was; }
+    } restore{FSink, FSink};
+    FSink = &aSink;
+    const std::size_t end = std::min(aLastRow + 1, FRows.Size());
+    for (std::size_t row = aFirstRow; row < end; ++row) {
+        if (FRows[row].Empty()) continue;
+        if (std::size_t at = 0; !FRows[row].GetSorted()) FRows.Write(row).Find(0, at);  // sorts it
+        const TCellRecordList& cells = FRows[row];
+        for (const TCell& cell : cells.Cells()) {
+            switch (cell.Kind()) {
+            case TCellKind::Number: SinkNumber(row, cell.Col(), cell.XF(), cells.NumberOf(cell)); break;
+            case TCellKind::Record: SinkRecord(*cells.RecordOf(cell)); break;
+            default: SinkCell(row, cell); break;
+            }
+        }
+    }
+}
+
 void TCellList::SinkNumber(std::size_t aRow, std::uint8_t aCol, std::uint16_t aXF, double aNumber) {
     TSheetCell cell;
     cell.Row = static_cast<int>(aRow);

@@ -319,6 +319,9 @@ public:
     // checks AddCell makes; the record stays the caller's.
     void SinkRecord(const TBaseRecord& aRecord);
     void SinkCell(std::size_t aRow, const TCell& aCell);
+    // Hands the stored cells of rows aFirstRow to aLastRow (0-based, inclusive) to aSink, row by row
+    // from the left, as a load with that sink would have handed them over.
+    void HandCells(TCellSink& aSink, std::size_t aFirstRow, std::size_t aLastRow);
 
 private:
     void AddCellAt(std::size_t aRow, const TCell& aCell);
