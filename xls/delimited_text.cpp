@@ -25,6 +25,30 @@ constexpr char kDigitPairs[] =
     "8081828384858687888990919293949596979899";
 constexpr std::uint64_t kMaxShortDigits = 999'999'999'999'999;  // 15 digits
 
+// Writes the decimal digits of aValue to end just before aEnd, two a step, in 32 bits where the number
+// fits, and returns where they begin.
+char* WriteDigitsBefore(char* aEnd, std::uint64_t aValue) {
+    const auto write = [&aEnd](auto rest) {
+        while (rest >= 100) {
+            const auto pair = static_cast<std::size_t>(rest % 100) * 2;
+            rest /= 100;
+            *--aEnd = kDigitPairs[pair + 1];
+            *--aEnd = kDigitPairs[pair];
+        }
+        if (rest >= 10) {
+            *--aEnd = kDigitPairs[static_cast<std::size_t>(rest) * 2 + 1];
+            *--aEnd = kDigitPairs[static_cast<std::size_t>(rest) * 2];
+        } else {
+            *--aEnd = static_cast<char>('0' + rest);
+        }
+    };
+    if (aValue <= 0xFFFFFFFFu)
+        write(static_cast<std::uint32_t>(aValue));
+    else
+        write(aValue);
+    return aEnd;
+}
+
 // Writes digits / 10^kScale with kScale decimals, the division by a constant the compiler makes cheap.
 template <int kScale>
 void AppendFixed(std::string& out, std::uint64_t digits, bool negative) {
@@ -40,26 +64,7 @@ void AppendFixed(std::string& out, std::uint64_t digits, bool negative) {
         }
         *--first = '.';
     }
-    // Two digits a step, in 32 bits where the number fits.
-    const auto writeWhole = [&first](auto whole) {
-        while (whole >= 100) {
-            const auto pair = static_cast<std::size_t>(whole % 100) * 2;
-            whole /= 100;
-            *--first = kDigitPairs[pair + 1];
-            *--first = kDigitPairs[pair];
-        }
-        if (whole >= 10) {
-            *--first = kDigitPairs[static_cast<std::size_t>(whole) * 2 + 1];
-            *--first = kDigitPairs[static_cast<std::size_t>(whole) * 2];
-        } else {
-            *--first = static_cast<char>('0' + whole);
-        }
-    };
-    const std::uint64_t whole = digits / kDivisor;
-    if (whole <= 0xFFFFFFFFu)
-        writeWhole(static_cast<std::uint32_t>(whole));
-    else
-        writeWhole(whole);
+    first = WriteDigitsBefore(first, digits / kDivisor);
     if (negative) *--first = '-';
     out.append(first, static_cast<std::size_t>(end - first));
 }
@@ -115,26 +120,7 @@ bool AppendShortDecimal(std::string& out, double value) {
 
     char digitText[16];
     char* const digitEnd = digitText + sizeof digitText;
-    char* first = digitEnd;
-    // Two digits a step, in 32 bits where the number fits.
-    const auto writeDigits = [&first](auto rest) {
-        while (rest >= 100) {
-            const auto pair = static_cast<std::size_t>(rest % 100) * 2;
-            rest /= 100;
-            *--first = kDigitPairs[pair + 1];
-            *--first = kDigitPairs[pair];
-        }
-        if (rest >= 10) {
-            *--first = kDigitPairs[static_cast<std::size_t>(rest) * 2 + 1];
-            *--first = kDigitPairs[static_cast<std::size_t>(rest) * 2];
-        } else {
-            *--first = static_cast<char>('0' + rest);
-        }
-    };
-    if (digits <= 0xFFFFFFFFu)
-        writeDigits(static_cast<std::uint32_t>(digits));
-    else
-        writeDigits(digits);
+    const char* const first = WriteDigitsBefore(digitEnd, digits);
     const int count = static_cast<int>(digitEnd - first);
     // Trailing zeros of a whole number are written by the fixed form but not the exponent form.
     int significant = count;
