@@ -99,12 +99,14 @@ void TOle2File::CheckSectorInFile(std::uint32_t sect) const {
     if (sect > MAXREGSECT || sect >= FFileSectors) throw EEngineError(msg::RecordsInvalid());
 }
 
-void TOle2File::ReadSector(std::uint32_t sect, std::uint8_t* buffer) const {
+void TOle2File::ReadSectors(std::uint32_t sect, std::size_t count, std::uint8_t* buffer) const {
     CheckSectorInFile(sect);
+    CheckSectorInFile(static_cast<std::uint32_t>(sect + count - 1));
     FStream->Seek(FHeader.SectToStPos(sect));
-    const std::size_t got = FStream->Read(buffer, kSectorSize);
+    const std::size_t size = count * kSectorSize;
+    const std::size_t got = FStream->Read(buffer, size);
     // A file cut short inside its last sector reads as if padded with zeros.
-    std::memset(buffer + got, 0, kSectorSize - got);
+    std::memset(buffer + got, 0, size - got);
 }
 
 const std::uint8_t* TOle2File::LoadSector(std::uint32_t sect) {
@@ -302,12 +304,22 @@ void TOle2File::ReadMem(void* buffer, std::size_t count) {
     if (size >= FHeader.ulMiniSectorCutoff) {
         while (copied < count) {
             // The memo makes each call after the first a single step along the chain.
-            const std::uint32_t sect = FFat.FindSector(FDir->GetSectStart(), static_cast<std::uint64_t>(FStreamPos) >> kSectorShift);
+            const std::uint64_t index = static_cast<std::uint64_t>(FStreamPos) >> kSectorShift;
+            const std::uint32_t sect = FFat.FindSector(FDir->GetSectStart(), index);
             const std::size_t ofs = static_cast<std::size_t>(FStreamPos) & (kSectorSize - 1);
-            const std::size_t n = std::min<std::size_t>(count - copied, kSectorSize - ofs);
+            std::size_t n = std::min<std::size_t>(count - copied, kSectorSize - ofs);
             if (n == kSectorSize) {
-                // A whole sector goes straight to the caller (a reader that reads ahead asks for many).
-                ReadSector(sect, out + copied);
+                // Whole sectors go straight to the caller (a reader that reads ahead asks for many), those
+                // that follow one another in the file in one read.
+                const std::size_t wanted = (count - copied) / kSectorSize;
+                std::size_t run = 1;
+                for (std::uint32_t last = sect; run < wanted; ++run, ++last) {
+                    if (last + 1 > MAXREGSECT || last + 1 >= FFileSectors ||
+                        FFat.FindSector(FDir->GetSectStart(), index + run) != last + 1)
+                        break;
+                }
+                ReadSectors(sect, run, out + copied);
+                n = run * kSectorSize;
             } else {
                 std::memcpy(out + copied, LoadSector(sect) + ofs, n);
             }

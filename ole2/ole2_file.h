@@ -116,7 +116,9 @@ private:
     void LoadMiniFAT();
     void LoadDirectoryChain();
     void AppendFatSector(std::uint32_t sect);
-    void ReadSector(std::uint32_t sect, std::uint8_t* buffer) const;
+    void ReadSector(std::uint32_t sect, std::uint8_t* buffer) const { ReadSectors(sect, 1, buffer); }
+    // Sectors sect to sect + count - 1, which follow one another in the file, in one read.
+    void ReadSectors(std::uint32_t sect, std::size_t count, std::uint8_t* buffer) const;
     const std::uint8_t* LoadSector(std::uint32_t sect);
     void CheckSectorInFile(std::uint32_t sect) const;
     void ValidateChain(std::uint32_t start, std::uint64_t count, bool mini);

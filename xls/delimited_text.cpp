@@ -2,6 +2,7 @@
 
 #include "kalo/utf_text.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -25,90 +26,86 @@ constexpr char kDigitPairs[] =
     "8081828384858687888990919293949596979899";
 constexpr std::uint64_t kMaxShortDigits = 999'999'999'999'999;  // 15 digits
 
-// Writes the decimal digits of aValue to end just before aEnd, two a step, in 32 bits where the number
-// fits, and returns where they begin.
-char* WriteDigitsBefore(char* aEnd, std::uint64_t aValue) {
-    const auto write = [&aEnd](auto rest) {
-        while (rest >= 100) {
-            const auto pair = static_cast<std::size_t>(rest % 100) * 2;
-            rest /= 100;
-            *--aEnd = kDigitPairs[pair + 1];
-            *--aEnd = kDigitPairs[pair];
-        }
-        if (rest >= 10) {
-            *--aEnd = kDigitPairs[static_cast<std::size_t>(rest) * 2 + 1];
-            *--aEnd = kDigitPairs[static_cast<std::size_t>(rest) * 2];
-        } else {
-            *--aEnd = static_cast<char>('0' + rest);
-        }
-    };
-    if (aValue <= 0xFFFFFFFFu)
-        write(static_cast<std::uint32_t>(aValue));
-    else
-        write(aValue);
+// Writes the decimal digits of aValue to end just before aEnd, two a step, and returns where they begin.
+template <class TUnsigned>
+char* WriteDigitsOf(char* aEnd, TUnsigned aValue) {
+    while (aValue >= 100) {
+        const auto pair = static_cast<std::size_t>(aValue % 100) * 2;
+        aValue /= 100;
+        *--aEnd = kDigitPairs[pair + 1];
+        *--aEnd = kDigitPairs[pair];
+    }
+    if (aValue >= 10) {
+        *--aEnd = kDigitPairs[static_cast<std::size_t>(aValue) * 2 + 1];
+        *--aEnd = kDigitPairs[static_cast<std::size_t>(aValue) * 2];
+    } else {
+        *--aEnd = static_cast<char>('0' + aValue);
+    }
     return aEnd;
 }
 
-// Writes digits / 10^kScale with kScale decimals, the division by a constant the compiler makes cheap.
-template <int kScale>
-void AppendFixed(std::string& out, std::uint64_t digits, bool negative) {
-    constexpr std::uint64_t kDivisor = kScale == 0 ? 1 : kScale == 1 ? 10 : kScale == 2 ? 100 : 1000;
-    char text[24];
-    char* const end = text + sizeof text;
-    char* first = end;
-    if constexpr (kScale > 0) {
-        auto fraction = static_cast<std::uint32_t>(digits % kDivisor);
-        for (int i = 0; i < kScale; ++i) {
-            *--first = static_cast<char>('0' + fraction % 10);
-            fraction /= 10;
-        }
-        *--first = '.';
-    }
-    first = WriteDigitsBefore(first, digits / kDivisor);
-    if (negative) *--first = '-';
-    out.append(first, static_cast<std::size_t>(end - first));
+// The same in 32 bits where the number fits.
+char* WriteDigitsBefore(char* aEnd, std::uint64_t aValue) {
+    if (aValue <= 0xFFFFFFFFu) return WriteDigitsOf(aEnd, static_cast<std::uint32_t>(aValue));
+    return WriteDigitsOf(aEnd, aValue);
 }
 
-// AppendShortDecimal's way for the commonest numbers, in fewer steps: from 1 to below 1e15 with at most
-// three decimals, and not a whole number ending in 0 (which to_chars may write in the exponent form).
-// Their fixed form is the shorter: with decimals it ends in a nonzero digit and is never longer than
-// the exponent form's digits, point and four characters.
-bool AppendCommonDecimal(std::string& out, double value, double magnitude) {
-    if (!(magnitude >= 1) || !(magnitude < 1e15)) return false;
-    for (int scale = 0; scale <= 3; ++scale) {
-        const double scaled = magnitude * kPowersOfTen[scale];
-        if (scaled > static_cast<double>(kMaxShortDigits)) return false;
-        const auto digits = static_cast<std::uint64_t>(scaled);
-        if (static_cast<double>(digits) != scaled) continue;
-        // The product was rounded when it does not give the number back, and a last 0 is not the
-        // shortest decimal: the general way decides those.
-        if (digits % 10 == 0 || static_cast<double>(digits) / kPowersOfTen[scale] != magnitude) return false;
-        switch (scale) {
-        case 0: AppendFixed<0>(out, digits, value < 0); break;
-        case 1: AppendFixed<1>(out, digits, value < 0); break;
-        case 2: AppendFixed<2>(out, digits, value < 0); break;
-        default: AppendFixed<3>(out, digits, value < 0); break;
-        }
-        return true;
+constexpr std::uint32_t kWholePowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+
+// Writes the digits of aValue at aOut and returns their end.
+char* WriteWhole(char* aOut, std::uint32_t aValue) {
+    // The digit count from the bit count: a guess that is right or one short.
+    const int guess = (static_cast<int>(std::bit_width(aValue | 1u)) * 1233) >> 12;
+    char* const end = aOut + guess + ((aValue | 1u) >= kWholePowersOfTen[guess] ? 1 : 0);
+    WriteDigitsOf(end, aValue);
+    return end;
+}
+
+// The commonest numbers the quick way: from 1 to below 1e9 with at most three decimals, and not a whole
+// number ending in 0 (which to_chars may write in the exponent form). Their fixed form is the
+// shorter: with decimals it ends in a nonzero digit and is never longer than the exponent form's
+// digits, point and four characters. Null for any other number.
+char* WriteCommonDecimal(char* aOut, double aNumber) {
+    const double magnitude = aNumber < 0 ? -aNumber : aNumber;
+    if (!(magnitude >= 1) || !(magnitude < 1e9)) return nullptr;
+    int scale = 0;
+    double scaled = magnitude;
+    auto digits = static_cast<std::uint64_t>(scaled);
+    while (static_cast<double>(digits) != scaled) {
+        if (++scale > 3) return nullptr;
+        scaled = magnitude * kPowersOfTen[scale];
+        digits = static_cast<std::uint64_t>(scaled);
     }
-    return false;
+    // The product was rounded when it does not give the number back, and a last 0 is not the shortest
+    // decimal: the general way decides those.
+    if (digits % 10 == 0 || static_cast<double>(digits) / kPowersOfTen[scale] != magnitude) return nullptr;
+    if (aNumber < 0) *aOut++ = '-';
+    // The whole part is the number's: a decimal of three places is too far from the next whole number
+    // for the double nearest to it to reach it.
+    const auto whole = static_cast<std::uint32_t>(magnitude);
+    char* end = WriteWhole(aOut, whole);
+    if (scale == 0) return end;
+    auto fraction = static_cast<std::uint32_t>(digits - std::uint64_t{whole} * kWholePowersOfTen[scale]);
+    *end = '.';
+    end += scale + 1;
+    for (char* at = end; at > end - scale; fraction /= 10) *--at = static_cast<char>('0' + fraction % 10);
+    return end;
 }
 
 // The text std::to_chars gives a double that is a decimal of at most 15 significant digits with at
 // most 15 after the point (nearly every number a sheet holds), made without its general algorithm:
 // such a number is the one double nearest to that decimal, so the decimal's digits are the shortest
 // that read back to it. to_chars then writes the shorter of the fixed and the exponent forms, fixed
-// on a tie. False for any other number.
-bool AppendShortDecimal(std::string& out, double value) {
+// on a tie. Null for any other number.
+char* WriteShortDecimal(char* aOut, double value) {
     const double magnitude = value < 0 ? -value : value;
-    if (AppendCommonDecimal(out, value, magnitude)) return true;
-    if (!(magnitude >= 1e-5) || !(magnitude < 1e15)) return false;
+    if (!(magnitude >= 1e-5) || !(magnitude < 1e15)) return nullptr;
     int scale = 0;
     double scaled = magnitude;
     while (scaled != static_cast<double>(static_cast<std::uint64_t>(scaled))) {
-        if (++scale > 15) return false;
+        if (++scale > 15) return nullptr;
         scaled = magnitude * kPowersOfTen[scale];
-        if (scaled > static_cast<double>(kMaxShortDigits)) return false;
+        if (scaled > static_cast<double>(kMaxShortDigits)) return nullptr;
     }
     auto digits = static_cast<std::uint64_t>(scaled);
     while (scale > 0 && digits % 10 == 0) {
@@ -116,7 +113,7 @@ bool AppendShortDecimal(std::string& out, double value) {
         --scale;
     }
     // The product was rounded: it must give the number back when divided, as reading the decimal would.
-    if (digits > kMaxShortDigits || static_cast<double>(digits) / kPowersOfTen[scale] != magnitude) return false;
+    if (digits > kMaxShortDigits || static_cast<double>(digits) / kPowersOfTen[scale] != magnitude) return nullptr;
 
     char digitText[16];
     char* const digitEnd = digitText + sizeof digitText;
@@ -130,8 +127,7 @@ bool AppendShortDecimal(std::string& out, double value) {
     const int fixedLength = scale == 0 ? count : (count > scale ? count + 1 : scale + 2);
     const int exponentLength = significant + (significant > 1 ? 1 : 0) + 4;
 
-    char text[40];
-    char* at = text;
+    char* at = aOut;
     if (value < 0) *at++ = '-';
     const auto copy = [&at](const char* from, int n) {
         for (int i = 0; i < n; ++i) *at++ = from[i];
@@ -161,27 +157,34 @@ bool AppendShortDecimal(std::string& out, double value) {
         *at++ = static_cast<char>('0' + shown / 10);
         *at++ = static_cast<char>('0' + shown % 10);
     }
-    out.append(text, static_cast<std::size_t>(at - text));
-    return true;
+    return at;
+}
+
+// WriteNumberField of any number but the commonest.
+char* WriteOtherNumber(char* out, double number) {
+    if (!std::isfinite(number)) return out;
+    // Negative zero would read back as a text in some readers.
+    if (number == 0) {
+        *out = '0';
+        return out + 1;
+    }
+    if (char* end = WriteShortDecimal(out, number)) return end;
+    return std::to_chars(out, out + kMaxNumberFieldSize, number).ptr;
 }
 
 }  // namespace
+
+char* WriteNumberField(char* out, double number) {
+    if (char* end = WriteCommonDecimal(out, number)) return end;
+    return WriteOtherNumber(out, number);
+}
 
 void AppendDelimitedField(std::string& out, const TSheetValue& value, char16_t separator) {
     switch (value.Kind) {
         case TSheetValueKind::Empty: break;
         case TSheetValueKind::Number: {
-            if (!std::isfinite(value.Number)) break;
-            char buffer[32];
-            // Negative zero would read back as a text in some readers.
-            const double number = value.Number == 0 ? 0.0 : value.Number;
-            if (number == 0) {
-                out += '0';
-                break;
-            }
-            if (AppendShortDecimal(out, number)) break;
-            const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
-            out.append(buffer, result.ptr);
+            char buffer[kMaxNumberFieldSize];
+            out.append(buffer, WriteNumberField(buffer, value.Number));
             break;
         }
         case TSheetValueKind::Boolean: out += value.Boolean ? "TRUE" : "FALSE"; break;

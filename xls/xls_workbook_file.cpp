@@ -137,21 +137,23 @@ namespace {
 // date, looked up once per XF in the globals of the workbook being loaded (read before any sheet).
 class TVisitorSink : public TCellSink {
 public:
-    explicit TVisitorSink(const TSheetCellVisitor& aVisit) : FVisit(aVisit) {}
+    explicit TVisitorSink(const TSheetCellRunVisitor& aVisit) : FVisit(aVisit) {}
 
     void BeginSheet(const TWorkbookGlobals& aGlobals, std::size_t aSheet) override {
         FGlobals = &aGlobals;
         FSheet = static_cast<int>(aSheet) + 1;
         FLastXF = -1;
     }
-    void Cell(TSheetCell& aCell) override {
-        // Neighbouring cells mostly share their XF.
-        if (aCell.XF != FLastXF) {
-            FLastXF = aCell.XF;
-            FLastIsDate = IsDate(aCell.XF);
+    void Cells(std::span<TSheetCell> aCells) override {
+        for (TSheetCell& cell : aCells) {
+            // Neighbouring cells mostly share their XF.
+            if (cell.XF != FLastXF) {
+                FLastXF = cell.XF;
+                FLastIsDate = IsDate(cell.XF);
+            }
+            cell.IsDate = FLastIsDate;
         }
-        aCell.IsDate = FLastIsDate;
-        FVisit(FSheet, aCell);
+        FVisit(FSheet, aCells);
     }
 
 private:
@@ -171,27 +173,47 @@ private:
     }
 
     const TWorkbookGlobals* FGlobals = nullptr;
-    const TSheetCellVisitor& FVisit;
+    const TSheetCellRunVisitor& FVisit;
     int FSheet = 0;
     std::vector<std::uint8_t> FDates;
     int FLastXF = -1;
     bool FLastIsDate = false;
 };
 
+// A visitor of runs that hands their cells to a visitor of cells one by one.
+TSheetCellRunVisitor CellByCell(const TSheetCellVisitor& aVisit) {
+    return [&aVisit](int aSheet, TSheetCellRun aCells) {
+        for (const TSheetCell& cell : aCells) aVisit(aSheet, cell);
+    };
+}
+
 }  // namespace
 
 void TXlsWorkbookFile::LoadFromStreamReadingCells(TStream& aStream, const TSheetCellVisitor& aVisit) {
+    LoadFromStreamReadingCellRuns(aStream, CellByCell(aVisit));
+}
+
+void TXlsWorkbookFile::OpenFileReadingCells(const std::filesystem::path& FileName, const TSheetCellVisitor& aVisit) {
+    OpenFileReadingCellRuns(FileName, CellByCell(aVisit));
+}
+
+void TXlsWorkbookFile::ReadActiveSheetCells(const TSheetCellVisitor& aVisit, int FirstRow, int LastRow) {
+    ReadActiveSheetCellRuns(CellByCell(aVisit), FirstRow, LastRow);
+}
+
+void TXlsWorkbookFile::LoadFromStreamReadingCellRuns(TStream& aStream, const TSheetCellRunVisitor& aVisit) {
+    CheckConnected();
     TVisitorSink sink(aVisit);
     LoadContainer(aStream, &sink);
 }
 
-void TXlsWorkbookFile::OpenFileReadingCells(const std::filesystem::path& FileName, const TSheetCellVisitor& aVisit) {
+void TXlsWorkbookFile::OpenFileReadingCellRuns(const std::filesystem::path& FileName, const TSheetCellRunVisitor& aVisit) {
     CheckConnected();
     TFileStream stream(FileName, TFileMode::OpenRead);
-    LoadFromStreamReadingCells(stream, aVisit);
+    LoadFromStreamReadingCellRuns(stream, aVisit);
 }
 
-void TXlsWorkbookFile::ReadActiveSheetCells(const TSheetCellVisitor& aVisit, int FirstRow, int LastRow) {
+void TXlsWorkbookFile::ReadActiveSheetCellRuns(const TSheetCellRunVisitor& aVisit, int FirstRow, int LastRow) {
     TWorkSheet* sheet = ActiveWorkSheet();
     if (!sheet || FirstRow > LastRow) return;
     CheckRow(FirstRow - 1);

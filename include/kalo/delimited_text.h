@@ -4,6 +4,7 @@
 // reads back to the same double, texts quoted as RFC 4180 does when they hold the separator, a
 // double quote, a line break, or blanks at either end.
 
+#include <cstddef>
 #include <string>
 
 #include "kalo/export.h"
@@ -32,6 +33,14 @@ public:
 
 // The text of the used rectangle; cells before it are not written (the file starts at its corner).
 KALO_API std::string WriteDelimitedText(const TSheetValueSource& source, char16_t separator);
+
+// Room for the field of any number.
+inline constexpr std::size_t kMaxNumberFieldSize = 32;
+
+// The field of a number (as AppendDelimitedField writes it: empty for NaN and the infinities) written at
+// out, which has room for kMaxNumberFieldSize characters; returns its end. For a writer that keeps a
+// buffer of its own.
+KALO_API char* WriteNumberField(char* out, double number);
 
 // One field as written between separators.
 KALO_API void AppendDelimitedField(std::string& out, const TSheetValue& value, char16_t separator);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string_view>
 
 #include "kalo/export.h"
@@ -40,5 +41,12 @@ struct TSheetCell {
 // mostly row by row from the left, but a file may hold them in any order, and may hold two cells for
 // one position, the later of which is the one a plain load keeps.
 using TSheetCellVisitor = std::function<void(int aSheet, const TSheetCell& aCell)>;
+
+// The same cells handed over a run at a time, for a reader that spends little on each cell: a run is
+// one or more cells of one row, from the left, each further right than the one before it. A load
+// hands over a record's cells as a run (a MULRK record's numbers, or a single cell), a pass over a
+// loaded sheet a whole row. Every cell holds what a TSheetCellVisitor would be given for it.
+using TSheetCellRun = std::span<const TSheetCell>;
+using TSheetCellRunVisitor = std::function<void(int aSheet, TSheetCellRun aCells)>;
 
 }  // namespace kalo::xls

@@ -109,11 +109,17 @@ public:
     // aVisit may have seen some cells already, and the workbook there was is kept.
     void OpenFileReadingCells(const std::filesystem::path& FileName, const TSheetCellVisitor& aVisit);
     void LoadFromStreamReadingCells(TStream& aStream, const TSheetCellVisitor& aVisit);
+    // The same with the cells handed over in runs (a record's cells at a time): fewer calls for a
+    // sheet of numbers written as MULRK records.
+    void OpenFileReadingCellRuns(const std::filesystem::path& FileName, const TSheetCellRunVisitor& aVisit);
+    void LoadFromStreamReadingCellRuns(TStream& aStream, const TSheetCellRunVisitor& aVisit);
     // The cells of the active worksheet's rows FirstRow to LastRow (1-based, inclusive), row by row from
     // the left, to aVisit, each as GetCellValueX answers for it: the whole of a sheet read in one pass,
     // far faster than cell by cell. Nothing for a sheet that is not a worksheet; the workbook may not be
     // changed from within aVisit.
     void ReadActiveSheetCells(const TSheetCellVisitor& aVisit, int FirstRow = 1, int LastRow = 65536);
+    // The same with each row's cells handed over as one run.
+    void ReadActiveSheetCellRuns(const TSheetCellRunVisitor& aVisit, int FirstRow = 1, int LastRow = 65536);
     void CloseFile() override {}
     void InsertAndCopySheets(int CopyFrom, int InsertBefore, int SheetCount) override;
     void ClearSheet() override;

@@ -158,12 +158,14 @@ struct TCellOrder {
     int Row = -1;
     int Col = -1;
     bool InOrder = true;
-    void Add(int row, int col) {
-        if (row < Row || (row == Row && col <= Col)) InOrder = false;
+    // Cells of one row, from the left.
+    void Add(xls::TSheetCellRun cells) {
+        const int row = cells.front().Row;
+        if (row < Row || (row == Row && cells.front().Col <= Col)) InOrder = false;
         Row = row;
-        Col = col;
+        Col = cells.back().Col;
         LastRow = std::max(LastRow, row);
-        LastCol = std::max(LastCol, col);
+        LastCol = std::max(LastCol, Col);
     }
 };
 
@@ -209,13 +211,13 @@ int WriteCsv(const TCsvOptions& options) {
         if (orders.size() < static_cast<std::size_t>(currentSheet)) orders.resize(static_cast<std::size_t>(currentSheet));
         orders[static_cast<std::size_t>(currentSheet) - 1] = current;
     };
-    OpenWorkbookReadingCells(workbook, path, progress, [&](int sheet, const xls::TSheetCell& cell) {
+    OpenWorkbookReadingCellRuns(workbook, path, progress, [&](int sheet, xls::TSheetCellRun cells) {
         if (sheet != currentSheet) {
             keep();
             currentSheet = sheet;
             current = {};
         }
-        current.Add(cell.Row, cell.Col);
+        current.Add(cells);
     });
     keep();
     orders.resize(static_cast<std::size_t>(workbook.SheetCount()));
@@ -260,12 +262,14 @@ int WriteCsv(const TCsvOptions& options) {
             const TSheetTextValues values(workbook);
             TDelimitedRowWriter writer(order.LastRow, order.LastCol, *separator, out, shown, rowProgress);
             xls::TXlsWorkbookFile again;
-            OpenWorkbookReadingCells(again, path, progress, [&](int sheet, const xls::TSheetCell& cell) {
+            OpenWorkbookReadingCellRuns(again, path, progress, [&](int sheet, xls::TSheetCellRun cells) {
                 if (sheet != sheets[i]) return;
-                if (cell.Kind == xls::TSheetCellKind::Number && !cell.IsDate)
-                    writer.Number(cell.Row, cell.Col, cell.Number);
-                else
-                    writer.Cell(cell.Row, cell.Col, values.CellValue(cell));
+                for (const xls::TSheetCell& cell : cells) {
+                    if (cell.Kind == xls::TSheetCellKind::Number && !cell.IsDate)
+                        writer.Number(cell.Row, cell.Col, cell.Number);
+                    else
+                        writer.Cell(cell.Row, cell.Col, values.CellValue(cell));
+                }
             });
             writer.Finish();
         };

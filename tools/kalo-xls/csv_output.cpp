@@ -1,5 +1,6 @@
 #include "csv_output.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -8,45 +9,55 @@
 
 namespace kalo::xlstool {
 
-namespace {
+TTextBlocks::TTextBlocks(std::FILE* out, std::string shown)
+    : FOut(out), FShown(std::move(shown)), FText(kBlockSize + 4096) {}
 
-constexpr std::size_t kFlushSize = 1 << 16;
-
-void Flush(std::string& buffer, std::FILE* out, const std::string& shown) {
-    if (!buffer.empty() && std::fwrite(buffer.data(), 1, buffer.size(), out) != buffer.size())
-        throw EToolError("cannot write " + shown + ": " + std::strerror(errno));
-    buffer.clear();
+void TTextBlocks::MakeRoom(std::size_t size) {
+    Write();
+    if (FText.size() < size) FText.resize(size);
 }
 
-}  // namespace
+void TTextBlocks::Append(std::string_view text) {
+    char* at = Room(text.size());
+    std::memcpy(at, text.data(), text.size());
+    End(at + text.size());
+}
+
+void TTextBlocks::Write() {
+    if (FSize != 0 && std::fwrite(FText.data(), 1, FSize, FOut) != FSize)
+        throw EToolError("cannot write " + FShown + ": " + std::strerror(errno));
+    FSize = 0;
+}
+
+void TTextBlocks::Flush() {
+    Write();
+    if (std::fflush(FOut) != 0) throw EToolError("cannot write " + FShown + ": " + std::strerror(errno));
+}
 
 TDelimitedRowWriter::TDelimitedRowWriter(int lastRow, int lastCol, char16_t separator, std::FILE* out, std::string shown,
                                          TRowProgress progress)
-    : FLastRow(lastRow), FLastCol(lastCol), FSeparator(separator), FOut(out), FShown(std::move(shown)),
+    : FLastRow(lastRow), FLastCol(lastCol), FSeparator(separator), FText(out, std::move(shown)),
       FProgress(std::move(progress)) {
     AppendUtf16AsUtf8(FSeparatorText, std::u16string_view(&separator, 1));
-    FBuffer.reserve(kFlushSize + 4096);
 }
 
 void TDelimitedRowWriter::Cell(int row, int col, const xls::TSheetValue& value) {
     while (FRow < row) EndRow();
-    if (FFields == col && col > 0 && FSeparatorText.size() == 1) {
-        FBuffer += FSeparatorText[0];
-    } else {
-        for (; FFields < col; ++FFields)
-            if (FFields > 0) FBuffer += FSeparatorText;
-        if (col > 0) FBuffer += FSeparatorText;
-    }
-    xls::AppendDelimitedField(FBuffer, value, FSeparator);
+    for (; FFields < col; ++FFields)
+        if (FFields > 0) FText.Append(FSeparatorText);
+    if (col > 0) FText.Append(FSeparatorText);
+    FField.clear();
+    xls::AppendDelimitedField(FField, value, FSeparator);
+    FText.Append(FField);
     FFields = col + 1;
 }
 
 void TDelimitedRowWriter::EndRow() {
     for (; FFields <= FLastCol; ++FFields)
-        if (FFields > 0) FBuffer += FSeparatorText;
-    FBuffer += "\r\n";
-    if (FBuffer.size() >= kFlushSize) {
-        Flush(FBuffer, FOut, FShown);
+        if (FFields > 0) FText.Append(FSeparatorText);
+    FText.Append("\r\n");
+    if (FText.Full()) {
+        FText.Write();
         if (FProgress && (FRow & 0x3FF) == 0) FProgress(FRow, FLastRow + 1);
     }
     ++FRow;
@@ -55,32 +66,32 @@ void TDelimitedRowWriter::EndRow() {
 
 void TDelimitedRowWriter::Finish() {
     while (FRow <= FLastRow) EndRow();
-    Flush(FBuffer, FOut, FShown);
-    if (std::fflush(FOut) != 0) throw EToolError("cannot write " + FShown + ": " + std::strerror(errno));
+    FText.Flush();
 }
 
 void WriteDelimitedRows(const xls::TSheetValueSource& source, char16_t separator, std::FILE* out,
                         const std::string& shown, const TRowProgress& progress) {
     int firstRow = 0, firstCol = 0, lastRow = -1, lastCol = -1;
-    std::string buffer;
+    TTextBlocks text(out, shown);
     if (source.UsedRange(firstRow, firstCol, lastRow, lastCol)) {
-        buffer.reserve(kFlushSize + 4096);
         std::string separatorText;
         AppendUtf16AsUtf8(separatorText, std::u16string_view(&separator, 1));
+        std::string field;
         for (int row = firstRow; row <= lastRow; ++row) {
             for (int col = firstCol; col <= lastCol; ++col) {
-                if (col > firstCol) buffer += separatorText;
-                xls::AppendDelimitedField(buffer, source.Value(row, col), separator);
+                if (col > firstCol) text.Append(separatorText);
+                field.clear();
+                xls::AppendDelimitedField(field, source.Value(row, col), separator);
+                text.Append(field);
             }
-            buffer += "\r\n";
-            if (buffer.size() >= kFlushSize) {
-                Flush(buffer, out, shown);
+            text.Append("\r\n");
+            if (text.Full()) {
+                text.Write();
                 if (progress && (row & 0x3FF) == 0) progress(row - firstRow, lastRow - firstRow + 1);
             }
         }
     }
-    Flush(buffer, out, shown);
-    if (std::fflush(out) != 0) throw EToolError("cannot write " + shown + ": " + std::strerror(errno));
+    text.Flush();
 }
 
 }  // namespace kalo::xlstool

@@ -3,9 +3,12 @@
 // whole in memory): UTF-8, RFC 4180 quoting and CR LF line ends, each field as the engine's
 // delimited-text writer writes it.
 
+#include <cstddef>
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "kalo/delimited_text.h"
 
@@ -14,6 +17,35 @@ namespace kalo::xlstool {
 // Called now and then with the rows written and the rows in all.
 using TRowProgress = std::function<void(int done, int total)>;
 
+// Text on its way to a file, written out a block at a time; fails with EToolError naming `shown` when
+// a write fails.
+class TTextBlocks {
+public:
+    TTextBlocks(std::FILE* out, std::string shown);
+    // Where at least `size` more characters may be written; End then says where they stop.
+    char* Room(std::size_t size) {
+        if (FText.size() - FSize < size) MakeRoom(size);
+        return FText.data() + FSize;
+    }
+    void End(const char* end) { FSize = static_cast<std::size_t>(end - FText.data()); }
+    void Append(std::string_view text);
+    // Whether a block is ready to be written out.
+    bool Full() const { return FSize >= kBlockSize; }
+    // Writes out what is held.
+    void Write();
+    // Writes out what is held and flushes the file.
+    void Flush();
+
+private:
+    static constexpr std::size_t kBlockSize = 1 << 16;
+    void MakeRoom(std::size_t size);
+
+    std::FILE* FOut;
+    std::string FShown;
+    std::vector<char> FText;
+    std::size_t FSize = 0;
+};
+
 // The same text made from the cells of the rectangle A1:(lastRow, lastCol) handed over in row order, each
 // row's from the left (0-based); the positions between them are empty.
 class TDelimitedRowWriter {
@@ -21,10 +53,17 @@ public:
     TDelimitedRowWriter(int lastRow, int lastCol, char16_t separator, std::FILE* out, std::string shown,
                         TRowProgress progress = {});
     void Cell(int row, int col, const xls::TSheetValue& value);
-    // Cell of a number, without a value made for it.
+    // Cell of a number, without a value made for it; the next field of the row is written straight in.
     void Number(int row, int col, double number) {
-        FNumber.Number = number;
-        Cell(row, col, FNumber);
+        if (row != FRow || col != FFields || FSeparatorText.size() != 1) {
+            FNumber.Number = number;
+            Cell(row, col, FNumber);
+            return;
+        }
+        char* at = FText.Room(xls::kMaxNumberFieldSize + 1);
+        if (col > 0) *at++ = FSeparatorText[0];
+        FText.End(xls::WriteNumberField(at, number));
+        FFields = col + 1;
     }
     // Writes the rows left and flushes.
     void Finish();
@@ -36,10 +75,9 @@ private:
     int FLastCol;
     char16_t FSeparator;
     std::string FSeparatorText;
-    std::FILE* FOut;
-    std::string FShown;
+    TTextBlocks FText;
     TRowProgress FProgress;
-    std::string FBuffer;
+    std::string FField;  // the field being made
     int FRow = 0;     // the row being written
     int FFields = 0;  // fields of it written
     xls::TSheetValue FNumber{xls::TSheetValueKind::Number, 0, false, {}};

@@ -80,11 +80,11 @@ void OpenWorkbook(xls::TXlsWorkbookFile& workbook, const std::string& path, TPro
     });
 }
 
-void OpenWorkbookReadingCells(xls::TXlsWorkbookFile& workbook, const std::string& path, TProgress& progress,
-                              const xls::TSheetCellVisitor& visit) {
+void OpenWorkbookReadingCellRuns(xls::TXlsWorkbookFile& workbook, const std::string& path, TProgress& progress,
+                                 const xls::TSheetCellRunVisitor& visit) {
     Load(path, progress, [&] {
         workbook.Connect();
-        workbook.OpenFileReadingCells(path, visit);
+        workbook.OpenFileReadingCellRuns(path, visit);
     });
 }
 

@@ -21,8 +21,9 @@ std::uintmax_t CheckFileKind(const std::string& path);
 
 // Fails with EToolError "PATH: reason".
 void OpenWorkbook(xls::TXlsWorkbookFile& workbook, const std::string& path, TProgress& progress);
-// The same for a load that hands the cells to `visit` and keeps none (OpenFileReadingCells).
-void OpenWorkbookReadingCells(xls::TXlsWorkbookFile& workbook, const std::string& path, TProgress& progress,
-                              const xls::TSheetCellVisitor& visit);
+// The same for a load that hands the cells to `visit` a run at a time and keeps none
+// (OpenFileReadingCellRuns).
+void OpenWorkbookReadingCellRuns(xls::TXlsWorkbookFile& workbook, const std::string& path, TProgress& progress,
+                                 const xls::TSheetCellRunVisitor& visit);
 
 }  // namespace kalo::xlstool

@@ -2,6 +2,7 @@
 // Where a load that keeps no worksheet cells hands them over instead (TWorkbook::LoadFromStream).
 
 #include <cstddef>
+#include <span>
 
 #include "kalo/sheet_cell.h"
 
@@ -14,8 +15,10 @@ public:
     virtual ~TCellSink() = default;
     // The sheet (0-based) whose records are read next, in the workbook of those globals.
     virtual void BeginSheet(const TWorkbookGlobals& aGlobals, std::size_t aSheet) = 0;
-    // A cell of that sheet; IsDate is left for the sink to fill in.
-    virtual void Cell(TSheetCell& aCell) = 0;
+    // Cells of that sheet (at least one), all of one row and from the left: a record's cells as the load
+    // reads them, or a stored row's. IsDate is left for the sink to fill in.
+    virtual void Cells(std::span<TSheetCell> aCells) = 0;
+    void Cell(TSheetCell& aCell) { Cells({&aCell, 1}); }
 };
 
 }  // namespace kalo::xls

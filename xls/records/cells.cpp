@@ -526,24 +526,32 @@ void TCellList::AddCellAt(std::size_t aRow, const TCell& aCell) {
 }
 
 void TCellList::HandCells(TCellSink& aSink, std::size_t aFirstRow, std::size_t aLastRow) {
-    struct TRestore {
-        TCellSink*& Sink;
-        TCellSink* Was;
-        ~TRestore() { Sink = Was; }
-    } restore{FSink, FSink};
-    FSink = &aSink;
     const std::size_t end = std::min(aLastRow + 1, FRows.Size());
+    std::vector<std::u16string> texts;  // of the row's cells in the sink's hands
     for (std::size_t row = aFirstRow; row < end; ++row) {
         if (FRows[row].Empty()) continue;
         if (std::size_t at = 0; !FRows[row].GetSorted()) FRows.Write(row).Find(0, at);  // sorts it
         const TCellRecordList& cells = FRows[row];
-        for (const TCell& cell : cells.Cells()) {
+        const std::size_t count = cells.Count();
+        if (FSinkRun.size() < count) FSinkRun.resize(count);
+        if (texts.size() < count) texts.resize(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const TCell& cell = cells[i];
+            TSheetCell& to = FSinkRun[i];
             switch (cell.Kind()) {
-            case TCellKind::Number: SinkNumber(row, cell.Col(), cell.XF(), cells.NumberOf(cell)); break;
-            case TCellKind::Record: SinkRecord(*cells.RecordOf(cell)); break;
-            default: SinkCell(row, cell); break;
+            case TCellKind::Number:
+                to = TSheetCell{};
+                to.Row = static_cast<int>(row);
+                to.Col = cell.Col();
+                to.XF = cell.XF();
+                to.Kind = TSheetCellKind::Number;
+                to.Number = cells.NumberOf(cell);
+                break;
+            case TCellKind::Record: ReadRecordCell(to, *cells.RecordOf(cell), texts[i]); break;
+            default: ReadCell(to, row, cell, texts[i]); break;
             }
         }
+        aSink.Cells({FSinkRun.data(), count});
     }
 }
 
@@ -559,34 +567,66 @@ void TCellList::SinkNumber(std::size_t aRow, std::uint8_t aCol, std::uint16_t aX
 
 void TCellList::SinkCell(std::size_t aRow, const TCell& aCell) {
     TSheetCell cell;
-    cell.Row = static_cast<int>(aRow);
-    cell.Col = aCell.Col();
-    cell.XF = aCell.XF();
+    ReadCell(cell, aRow, aCell, FSinkText);
+    FSink->Cell(cell);
+}
+
+void TCellList::ReadCell(TSheetCell& aTo, std::size_t aRow, const TCell& aCell, std::u16string& aText) const {
+    aTo = TSheetCell{};
+    aTo.Row = static_cast<int>(aRow);
+    aTo.Col = aCell.Col();
+    aTo.XF = aCell.XF();
     switch (aCell.Kind()) {
     case TCellKind::RK:
-        cell.Kind = TSheetCellKind::Number;
-        cell.Number = DecodeRK(aCell.RKValue());
+        aTo.Kind = TSheetCellKind::Number;
+        aTo.Number = DecodeRK(aCell.RKValue());
         break;
     case TCellKind::BoolErr:
         if (aCell.BoolErrIsError()) {
-            cell.Kind = TSheetCellKind::Error;
-            cell.Text = BoolErrErrorText(aCell.BoolErrValue());
+            aTo.Kind = TSheetCellKind::Error;
+            aTo.Text = BoolErrErrorText(aCell.BoolErrValue());
         } else {
-            cell.Kind = TSheetCellKind::Boolean;
-            cell.Boolean = aCell.BoolErrValue() != 0;
+            aTo.Kind = TSheetCellKind::Boolean;
+            aTo.Boolean = aCell.BoolErrValue() != 0;
         }
         break;
     case TCellKind::LabelSST:
-        cell.Kind = TSheetCellKind::Text;
-        FSinkText = FSST->GetText(aCell.SSTEntry());
-        cell.Text = FSinkText;
+        aTo.Kind = TSheetCellKind::Text;
+        aText = FSST->GetText(aCell.SSTEntry());
+        aTo.Text = aText;
         break;
     default:
         break;
     }
-    FSink->Cell(cell);
 }
 
+void TCellList::SinkMultipleCells(std::uint16_t aId, std::span<const std::uint8_t> aData) {
+    // A record's cells lie in one row, at most a row's columns of them; all go over at once.
+    std::size_t count = 0;
+    const auto next = [&](std::uint16_t aRow, std::uint16_t aCol, std::uint16_t aXF) -> TSheetCell& {
+        if (FSinkRun.size() <= count) FSinkRun.resize(kMaxCol + 1);
+        TSheetCell& cell = FSinkRun[count++];
+        cell = TSheetCell{};
+        cell.Row = aRow;
+        cell.Col = aCol;
+        cell.XF = aXF;
+        return cell;
+    };
+    if (aId == kIdMulRK) {
+        TMulRKRecord::ExtractAll(aData, [&](std::uint16_t aRow, std::uint16_t aCol, std::uint16_t aXF, std::uint32_t aRK) {
+            TSheetCell& cell = next(aRow, aCol, aXF);
+            cell.Kind = TSheetCellKind::Number;
+            cell.Number = DecodeRK(aRK);
+        });
+    } else if (aId == kIdMulBlank) {
+        TMulBlankRecord::ExtractAll(aData, [&](std::uint16_t aRow, std::uint16_t aCol, std::uint16_t aXF) {
+            next(aRow, aCol, aXF);
+        });
+    } else {
+        throw EEngineError(msg::RecordInvalid(aId));
+    }
+    if (count > 0) FSink->Cells({FSinkRun.data(), count});
+}
 
 TCellRecordList& TCellList::LoadingRowList(std::size_t aRow) {
     TCellRecordList& cells = RowList(aRow);
@@ -650,29 +690,34 @@ std::unique_ptr<TCellRecord> MakeCompactKindRecord(std::uint16_t aId, std::span<
 }  // namespace
 
 void TCellList::SinkRecord(const TBaseRecord& aRecord) {
+    TSheetCell cell;
+    ReadRecordCell(cell, aRecord, FSinkText);
+    FSink->Cell(cell);
+}
+
+void TCellList::ReadRecordCell(TSheetCell& aTo, const TBaseRecord& aRecord, std::u16string& aText) {
     const std::uint16_t id = aRecord.GetId();
     const TCellHead head = CheckedHead(id, aRecord.GetData(), TCellRecord::kHeadSize);
     if (!dynamic_cast<const TCellRecord*>(&aRecord)) throw EEngineError(msg::RecordInvalid(id));
-    TSheetCell cell;
-    cell.Row = head.Row;
-    cell.Col = head.Col;
-    cell.XF = head.XF;
-    cell.IsFormula = id == kIdFormula;
+    aTo = TSheetCell{};
+    aTo.Row = head.Row;
+    aTo.Col = head.Col;
+    aTo.XF = head.XF;
+    aTo.IsFormula = id == kIdFormula;
     const TVariant value = CellRecordValue(aRecord);
     if (CellRecordHoldsError(aRecord)) {
-        cell.Kind = TSheetCellKind::Error;
+        aTo.Kind = TSheetCellKind::Error;
     } else if (value.IsString()) {
-        cell.Kind = TSheetCellKind::Text;
+        aTo.Kind = TSheetCellKind::Text;
     } else if (value.IsBoolean()) {
-        cell.Kind = TSheetCellKind::Boolean;
-        cell.Boolean = value.AsBoolean();
+        aTo.Kind = TSheetCellKind::Boolean;
+        aTo.Boolean = value.AsBoolean();
     } else if (value.IsNumeric()) {
-        cell.Kind = TSheetCellKind::Number;
-        cell.Number = value.AsDouble();
+        aTo.Kind = TSheetCellKind::Number;
+        aTo.Number = value.AsDouble();
     }
-    FSinkText = value.AsString();
-    cell.Text = FSinkText;
-    FSink->Cell(cell);
+    aText = value.AsString();
+    aTo.Text = aText;
 }
 
 std::size_t TCellList::CompactDataSize(std::uint16_t aId) {
@@ -796,12 +841,12 @@ void TCells::AddMultipleCells(TBaseRecord& aRecord) {
 void TCells::AddMultipleCells(std::uint16_t aId, std::span<const std::uint8_t> aData) {
     // Straight into the store: a sheet of numbers is mostly MULRK records of many cells each.
     // Every cell of the record is in one row: its list is looked up once.
+    if (FCellList.Sink()) {
+        FCellList.SinkMultipleCells(aId, aData);
+        return;
+    }
     TCellRecordList* rowCells = nullptr;
     const auto add = [&](std::uint16_t aRow, TCell aCell) {
-        if (FCellList.Sink()) {
-            FCellList.SinkCell(aRow, aCell);
-            return;
-        }
         if (!rowCells) rowCells = &FCellList.LoadingRowList(aRow);
         FCellList.AddCellTo(*rowCells, aCell);
     };

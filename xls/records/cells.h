@@ -323,9 +323,16 @@ public:
     // from the left, as a load with that sink would have handed them over.
     void HandCells(TCellSink& aSink, std::size_t aFirstRow, std::size_t aLastRow);
 
+    // Hands the cells of the data of a MULRK or MULBLANK record to the sink at once.
+    void SinkMultipleCells(std::uint16_t aId, std::span<const std::uint8_t> aData);
+
 private:
     void AddCellAt(std::size_t aRow, const TCell& aCell);
     void SinkNumber(std::size_t aRow, std::uint8_t aCol, std::uint16_t aXF, double aNumber);
+    // A stored cell (not a record's) of aRow as handed over; aText holds its text.
+    void ReadCell(TSheetCell& aTo, std::size_t aRow, const TCell& aCell, std::u16string& aText) const;
+    // A cell kept as a record as handed over, after AddCell's checks; aText holds its text.
+    static void ReadRecordCell(TSheetCell& aTo, const TBaseRecord& aRecord, std::u16string& aText);
     // AddCellTo of a cell that does not go after the row's last: in place of one in its column or
     // inserted.
     void PlaceCell(TCellRecordList& aRowCells, TCell aCell);
@@ -349,6 +356,7 @@ private:
     TPagedRows<TCellRecordList> FRows;
     TCellSink* FSink = nullptr;
     std::u16string FSinkText;  // the text of the cell in the sink's hands
+    std::vector<TSheetCell> FSinkRun;  // cells of one row in the sink's hands
 };
 
 // The cell block of a worksheet: its ROW records and cells.

@@ -23,7 +23,7 @@ class TBaseRecordList;
 
 class TRecordReader {
 public:
-    static constexpr std::size_t kChunkSize = 8192;
+    static constexpr std::size_t kChunkSize = 1 << 15;
 
     // Starts at aSource's position and reads the first record's header there; fails with "End of stream
     // reached with %d bytes left to read" when fewer than 4 bytes are left.

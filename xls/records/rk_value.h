@@ -42,6 +42,11 @@ inline bool EncodeRK(double aValue, std::uint32_t& aRK) {
     return true;
 }
 
-double DecodeRK(std::uint32_t rk);
+// The number an RK holds. Inline: every number a sheet's cells are read for passes here.
+inline double DecodeRK(std::uint32_t rk) {
+    const double value = (rk & 2u) ? static_cast<double>(static_cast<std::int32_t>(rk) >> 2)
+                                   : std::bit_cast<double>(static_cast<std::uint64_t>(rk & ~3u) << 32);
+    return (rk & 1u) ? value / 100.0 : value;
+}
 
 }  // namespace kalo::xls
