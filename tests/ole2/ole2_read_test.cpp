@@ -180,6 +180,26 @@ TEST(Ole2Read, FileCutShortInsideItsLastSectorReadsAsZeros) {
     EXPECT_EQ(ReadAll(file, u"Workbook"), expected);
 }
 
+// Sectors that follow one another in the file are read together; a chain that jumps back and forth
+// between two streams' sectors reads each sector from where its chain says.
+TEST(Ole2Read, ChainsThatJumpReadEachSectorFromItsPlace) {
+    auto built = BuildCompoundFile({{u"First", Pattern(6000, 1)}, {u"Second", Pattern(6000, 2)}});
+    const std::uint32_t first = built.StreamStart[0], second = built.StreamStart[1];
+    // Half way through, each chain goes on in the other stream's second half.
+    built.Put32(built.FatEntryPos(first + 5), second + 6);
+    built.Put32(built.FatEntryPos(second + 5), first + 6);
+    TMemoryStream stream(built.Bytes);
+    TOle2File file(stream);
+    const auto crossed = [](std::uint8_t head, std::uint8_t tail) {
+        auto data = Pattern(6000, head);
+        const auto rest = Pattern(6000, tail);
+        std::copy(rest.begin() + 6 * 512, rest.end(), data.begin() + 6 * 512);
+        return data;
+    };
+    EXPECT_EQ(ReadAll(file, u"First"), crossed(1, 2));
+    EXPECT_EQ(ReadAll(file, u"Second"), crossed(2, 1));
+}
+
 TEST(Ole2Read, FreeHeaderSlotStillCountsForTheFatSectorsAfterIt) {
     // FAT sector in header slot 1, slot 0 free: it describes sectors 128..255.
     auto built = BuildCompoundFile({{u"Workbook", Pattern(6000, 9)}, {u"Small", Pattern(200, 4)}}, 128);
