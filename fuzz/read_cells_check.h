@@ -1,10 +1,12 @@
 #pragma once
-// The workbook read with its cells handed over as they are read (OpenFileReadingCells), and the pass
-// over a loaded workbook's rows (ReadActiveSheetCells), against the workbook loaded whole and read cell
+// The workbook read with its cells handed over as they are read (OpenFileReadingCellRuns), and the pass
+// over a loaded workbook's rows (ReadActiveSheetCellRuns), against the workbook loaded whole and read cell
 // by cell: the same refusal, the same sheets, and for every cell the same value, kind, XF, formula flag
-// and date flag, with nothing more and nothing less. Shared by the engine's tests
-// and the workbook fuzz target, so that the fast path stays fuzzed.
+// and date flag, with nothing more and nothing less; every run lies in one row, from the left. The read
+// of the cells' places alone (OpenFileReadingCellPlaces) refuses the same and finds the runs' places.
+// Shared by the engine's tests and the workbook fuzz target, so that the fast paths stay fuzzed.
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <map>
@@ -80,6 +82,31 @@ inline std::string CellsDifference(const std::map<std::tuple<int, int, int>, TRe
     return "";
 }
 
+// Whether the cells of a run lie in one row, each further right than the one before.
+inline bool IsRun(xls::TSheetCellRun aCells) {
+    if (aCells.empty()) return false;
+    for (std::size_t i = 1; i < aCells.size(); ++i)
+        if (aCells[i].Row != aCells[0].Row || aCells[i].Col <= aCells[i - 1].Col) return false;
+    return true;
+}
+
+using TPlace = std::array<int, 4>;  // sheet, row, first and last column
+
+// The refusal of the read of the places of aBytes' cells ("" for none), and the places it found.
+inline std::string ReadPlaces(const std::vector<std::uint8_t>& aBytes, std::vector<TPlace>& aPlaces) {
+    xls::TXlsWorkbookFile file;
+    file.Connect();
+    try {
+        TMemoryStream in(aBytes);
+        file.LoadFromStreamReadingCellPlaces(in, [&](int aSheet, int aRow, int aFirstCol, int aLastCol) {
+            aPlaces.push_back({aSheet, aRow, aFirstCol, aLastCol});
+        });
+    } catch (const EEngineError& error) {
+        return *error.what() ? error.what() : "(empty message)";
+    }
+    return "";
+}
+
 // The first difference between the fast read of aBytes and the whole load, "" when there is none.
 // aRefusal: the message the whole load refused the bytes with, or null when it loaded them into aLoaded,
 // whose every cell aCells lists.
@@ -89,24 +116,36 @@ inline std::string ReadCellsDifference(const std::vector<std::uint8_t>& aBytes, 
     xls::TXlsWorkbookFile fast;
     fast.Connect();
     std::string fastRefusal;
+    std::vector<TPlace> runPlaces;
+    bool runsInRows = true;
     try {
         TMemoryStream in(aBytes);
-        fast.LoadFromStreamReadingCells(in, [&](int aSheet, const xls::TSheetCell& aCell) {
-            // A later cell at the same position replaces the earlier, as in the whole load.
-            TReadCell& slot = read[{aSheet, aCell.Row, aCell.Col}];
-            slot.Cell = aCell;
-            slot.Text.assign(aCell.Text);
+        fast.LoadFromStreamReadingCellRuns(in, [&](int aSheet, xls::TSheetCellRun aCells) {
+            runsInRows = runsInRows && IsRun(aCells);
+            if (aCells.empty()) return;
+            runPlaces.push_back({aSheet, aCells.front().Row, aCells.front().Col, aCells.back().Col});
+            for (const xls::TSheetCell& cell : aCells) {
+                // A later cell at the same position replaces the earlier, as in the whole load.
+                TReadCell& slot = read[{aSheet, cell.Row, cell.Col}];
+                slot.Cell = cell;
+                slot.Text.assign(cell.Text);
+            }
         });
     } catch (const EEngineError& error) {
         fastRefusal = error.what();
         if (fastRefusal.empty()) fastRefusal = "(empty message)";
     }
+    std::vector<TPlace> places;
+    if (const std::string placesRefusal = ReadPlaces(aBytes, places); placesRefusal != fastRefusal)
+        return "the read of the places refused as \"" + placesRefusal + "\", the fast read as \"" + fastRefusal + "\"";
     if (aRefusal) {
         if (fastRefusal.empty()) return std::string("the fast read accepts what the load refuses: ") + aRefusal;
         if (fastRefusal != aRefusal) return "refused as \"" + fastRefusal + "\", the load as \"" + aRefusal + "\"";
         return "";
     }
     if (!fastRefusal.empty()) return "the fast read refuses what the load accepts: " + fastRefusal;
+    if (!runsInRows) return "the fast read gives a run that is not of one row from the left";
+    if (places != runPlaces) return "the read of the places finds other places than the runs";
     if (fast.SheetCount() != aLoaded->SheetCount()) return "another number of sheets";
     for (int sheet = 1; sheet <= fast.SheetCount(); ++sheet) {
         fast.SetActiveSheet(sheet);
@@ -124,12 +163,18 @@ inline std::string ReadCellsDifference(const std::vector<std::uint8_t>& aBytes, 
     for (int sheet = 1; sheet <= aLoaded->SheetCount(); ++sheet) {
         aLoaded->SetActiveSheet(sheet);
         bool inOrder = true;
-        aLoaded->ReadActiveSheetCells([&](int aSheet, const xls::TSheetCell& aCell) {
-            const std::tuple<int, int, int> at{aSheet, aCell.Row, aCell.Col};
-            if (!passed.empty() && !(passed.rbegin()->first < at)) inOrder = false;
-            passed[at] = {aCell, std::u16string(aCell.Text)};
+        int lastRow = -1;
+        aLoaded->ReadActiveSheetCellRuns([&](int aSheet, xls::TSheetCellRun aCells) {
+            // A row at a time, in order.
+            if (!IsRun(aCells) || aCells.front().Row <= lastRow) inOrder = false;
+            if (!aCells.empty()) lastRow = aCells.front().Row;
+            for (const xls::TSheetCell& cell : aCells) {
+                const std::tuple<int, int, int> at{aSheet, cell.Row, cell.Col};
+                if (!passed.empty() && !(passed.rbegin()->first < at)) inOrder = false;
+                passed[at] = {cell, std::u16string(cell.Text)};
+            }
         });
-        if (!inOrder) return "the pass over sheet " + std::to_string(sheet) + " gives its cells out of order";
+        if (!inOrder) return "the pass over sheet " + std::to_string(sheet) + " gives its cells out of order or not a row a run";
     }
     if (std::string difference = CellsDifference(passed, *aLoaded, aCells); !difference.empty())
         return "the pass over the loaded rows: " + difference;

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace kalo::xls {
 
@@ -52,29 +53,45 @@ char* WriteDigitsBefore(char* aEnd, std::uint64_t aValue) {
 
 constexpr std::uint32_t kWholePowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
 
-// Writes the digits of aValue at aOut and returns their end.
+// Writes the digits of aValue at aOut and returns their end; the eight characters after the digits
+// may be overwritten.
 char* WriteWhole(char* aOut, std::uint32_t aValue) {
     // The digit count from the bit count: a guess that is right or one short.
     const int guess = (static_cast<int>(std::bit_width(aValue | 1u)) * 1233) >> 12;
-    char* const end = aOut + guess + ((aValue | 1u) >= kWholePowersOfTen[guess] ? 1 : 0);
-    WriteDigitsOf(end, aValue);
-    return end;
+    const int count = guess + ((aValue | 1u) >= kWholePowersOfTen[guess] ? 1 : 0);
+    if (aValue >= 100'000'000 || std::endian::native != std::endian::little) {
+        WriteDigitsOf(aOut + count, aValue);
+        return aOut + count;
+    }
+    // Eight digits, leading zeros among them, made side by side in the lanes of one 64-bit word (two
+    // numbers of four digits, each split into two of two, each into two digits); the number's are the
+    // last `count` of them, the first character in the lowest byte (the first in memory where the
+    // processor is little-endian; others take the loop above).
+    std::uint64_t lanes = (aValue / 10000) | (std::uint64_t{aValue % 10000} << 32);
+    std::uint64_t hundreds = ((lanes * 10486) >> 20) & 0x0000'007F'0000'007Full;  // 10486 / 2^20: a hundredth
+    lanes = hundreds | ((lanes - hundreds * 100) << 16);
+    std::uint64_t tens = ((lanes * 103) >> 10) & 0x000F'000F'000F'000Full;  // 103 / 2^10: a tenth
+    lanes = (tens | ((lanes - tens * 10) << 8)) | 0x3030'3030'3030'3030ull;
+    lanes >>= 8 * (8 - count);
+    std::memcpy(aOut, &lanes, 8);
+    return aOut + count;
 }
 
 // The commonest numbers the quick way: from 1 to below 1e9 with at most three decimals, and not a whole
 // number ending in 0 (which to_chars may write in the exponent form). Their fixed form is the
 // shorter: with decimals it ends in a nonzero digit and is never longer than the exponent form's
-// digits, point and four characters. Null for any other number.
+// digits, point and four characters. Null for any other number; aOut has room for 24 characters.
 char* WriteCommonDecimal(char* aOut, double aNumber) {
     const double magnitude = aNumber < 0 ? -aNumber : aNumber;
     if (!(magnitude >= 1) || !(magnitude < 1e9)) return nullptr;
+    // Below 1e12 once scaled: signed conversions, which the processor makes in one step.
     int scale = 0;
     double scaled = magnitude;
-    auto digits = static_cast<std::uint64_t>(scaled);
+    auto digits = static_cast<std::int64_t>(scaled);
     while (static_cast<double>(digits) != scaled) {
         if (++scale > 3) return nullptr;
         scaled = magnitude * kPowersOfTen[scale];
-        digits = static_cast<std::uint64_t>(scaled);
+        digits = static_cast<std::int64_t>(scaled);
     }
     // The product was rounded when it does not give the number back, and a last 0 is not the shortest
     // decimal: the general way decides those.
@@ -83,13 +100,19 @@ char* WriteCommonDecimal(char* aOut, double aNumber) {
     // The whole part is the number's: a decimal of three places is too far from the next whole number
     // for the double nearest to it to reach it.
     const auto whole = static_cast<std::uint32_t>(magnitude);
-    char* end = WriteWhole(aOut, whole);
-    if (scale == 0) return end;
-    auto fraction = static_cast<std::uint32_t>(digits - std::uint64_t{whole} * kWholePowersOfTen[scale]);
-    *end = '.';
-    end += scale + 1;
-    for (char* at = end; at > end - scale; fraction /= 10) *--at = static_cast<char>('0' + fraction % 10);
-    return end;
+    char* const end = WriteWhole(aOut, whole);
+    const auto fraction = static_cast<std::uint32_t>(digits - std::int64_t{whole} * kWholePowersOfTen[scale]);
+    switch (scale) {
+    case 0: return end;
+    case 1: end[1] = static_cast<char>('0' + fraction); break;
+    case 2: std::memcpy(end + 1, kDigitPairs + 2 * fraction, 2); break;
+    default:
+        end[1] = static_cast<char>('0' + fraction / 100);
+        std::memcpy(end + 2, kDigitPairs + 2 * (fraction % 100), 2);
+        break;
+    }
+    end[0] = '.';
+    return end + 1 + scale;
 }
 
 // The text std::to_chars gives a double that is a decimal of at most 15 significant digits with at

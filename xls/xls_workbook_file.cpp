@@ -145,14 +145,18 @@ public:
         FLastXF = -1;
     }
     void Cells(std::span<TSheetCell> aCells) override {
+        // Neighbouring cells mostly share their XF.
+        int lastXF = FLastXF;
+        bool lastIsDate = FLastIsDate;
         for (TSheetCell& cell : aCells) {
-            // Neighbouring cells mostly share their XF.
-            if (cell.XF != FLastXF) {
-                FLastXF = cell.XF;
-                FLastIsDate = IsDate(cell.XF);
+            if (cell.XF != lastXF) {
+                lastXF = cell.XF;
+                lastIsDate = IsDate(cell.XF);
             }
-            cell.IsDate = FLastIsDate;
+            cell.IsDate = lastIsDate;
         }
+        FLastXF = lastXF;
+        FLastIsDate = lastIsDate;
         FVisit(FSheet, aCells);
     }
 
@@ -178,6 +182,23 @@ private:
     std::vector<std::uint8_t> FDates;
     int FLastXF = -1;
     bool FLastIsDate = false;
+};
+
+// Tells the program's visitor where the cells are, the sheet counted from 1.
+class TPlaceSink : public TCellSink {
+public:
+    explicit TPlaceSink(const TSheetCellPlaceVisitor& aVisit) : FVisit(aVisit) {}
+
+    void BeginSheet(const TWorkbookGlobals&, std::size_t aSheet) override { FSheet = static_cast<int>(aSheet) + 1; }
+    bool TakesValues() const override { return false; }
+    void Cells(std::span<TSheetCell> aCells) override {
+        FVisit(FSheet, aCells.front().Row, aCells.front().Col, aCells.back().Col);
+    }
+    void Place(int aRow, int aFirstCol, int aLastCol) override { FVisit(FSheet, aRow, aFirstCol, aLastCol); }
+
+private:
+    const TSheetCellPlaceVisitor& FVisit;
+    int FSheet = 0;
 };
 
 // A visitor of runs that hands their cells to a visitor of cells one by one.
@@ -211,6 +232,18 @@ void TXlsWorkbookFile::OpenFileReadingCellRuns(const std::filesystem::path& File
     CheckConnected();
     TFileStream stream(FileName, TFileMode::OpenRead);
     LoadFromStreamReadingCellRuns(stream, aVisit);
+}
+
+void TXlsWorkbookFile::LoadFromStreamReadingCellPlaces(TStream& aStream, const TSheetCellPlaceVisitor& aVisit) {
+    CheckConnected();
+    TPlaceSink sink(aVisit);
+    LoadContainer(aStream, &sink);
+}
+
+void TXlsWorkbookFile::OpenFileReadingCellPlaces(const std::filesystem::path& FileName, const TSheetCellPlaceVisitor& aVisit) {
+    CheckConnected();
+    TFileStream stream(FileName, TFileMode::OpenRead);
+    LoadFromStreamReadingCellPlaces(stream, aVisit);
 }
 
 void TXlsWorkbookFile::ReadActiveSheetCellRuns(const TSheetCellRunVisitor& aVisit, int FirstRow, int LastRow) {

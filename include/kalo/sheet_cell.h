@@ -49,4 +49,10 @@ using TSheetCellVisitor = std::function<void(int aSheet, const TSheetCell& aCell
 using TSheetCellRun = std::span<const TSheetCell>;
 using TSheetCellRunVisitor = std::function<void(int aSheet, TSheetCellRun aCells)>;
 
+// Where a load finds cells, without their values, for a program that must know a sheet's layout
+// before it reads its values (a converter that gives every row the sheet's width): every position
+// from aFirstCol to aLastCol of aRow (0-based) holds a cell. Places come as the runs of a
+// TSheetCellRunVisitor would, a record's cells at a time.
+using TSheetCellPlaceVisitor = std::function<void(int aSheet, int aRow, int aFirstCol, int aLastCol)>;
+
 }  // namespace kalo::xls

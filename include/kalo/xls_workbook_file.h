@@ -113,6 +113,10 @@ public:
     // sheet of numbers written as MULRK records.
     void OpenFileReadingCellRuns(const std::filesystem::path& FileName, const TSheetCellRunVisitor& aVisit);
     void LoadFromStreamReadingCellRuns(TStream& aStream, const TSheetCellRunVisitor& aVisit);
+    // The same telling only where the cells are: every check is made and the same files are refused,
+    // but the cells' values are not read, which makes it the quickest way to learn a sheet's layout.
+    void OpenFileReadingCellPlaces(const std::filesystem::path& FileName, const TSheetCellPlaceVisitor& aVisit);
+    void LoadFromStreamReadingCellPlaces(TStream& aStream, const TSheetCellPlaceVisitor& aVisit);
     // The cells of the active worksheet's rows FirstRow to LastRow (1-based, inclusive), row by row from
     // the left, to aVisit, each as GetCellValueX answers for it: the whole of a sheet read in one pass,
     // far faster than cell by cell. Nothing for a sheet that is not a worksheet; the workbook may not be

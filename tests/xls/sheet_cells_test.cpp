@@ -1,9 +1,10 @@
-// The load that hands the worksheets' cells over as it reads them (OpenFileReadingCells), and the pass
-// over a loaded workbook's rows (ReadActiveSheetCells), against the whole load and GetCellValueX: every
-// file of the corpus and every input that once broke the engine.
+// The load that hands the worksheets' cells over as it reads them (OpenFileReadingCells and its runs and
+// places), and the pass over a loaded workbook's rows (ReadActiveSheetCells), against the whole load and
+// GetCellValueX: every file of the corpus and every input that once broke the engine.
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -119,6 +120,44 @@ TEST(ReadingCells, ReadsCellsOfEveryKindInFileOrderAndTheWorkbookIsNotSaved) {
     kalo::TMemoryStream out;
     kalo::testing::ExpectEngineError([&] { file.Save(false, {}, {}, {}, &out); },
                                      "The workbook was read without its cells and cannot be saved");
+}
+
+// A MULRK record's numbers come as one run, a single cell as a run of one; the read of the places says
+// where each run lies, and the pass over the loaded rows gives a row a run.
+TEST(ReadingCells, RunsAreARecordsCellsAndThePlacesSayWhereTheyLie) {
+    TXlsWorkbookFile made;
+    made.Connect();
+    made.NewFile(1);
+    for (int col = 2; col <= 4; ++col) made.SetCellValue(1, col, TVariant(col * 1.5));
+    made.SetCellValue(3, 1, TVariant(u"x"));
+    made.SetCellValue(3, 2, TVariant(7.0));
+    kalo::TMemoryStream saved;
+    made.Save(false, {}, {}, {}, &saved);
+    const std::vector<std::uint8_t> bytes = saved.TakeData();
+
+    using TRun = std::vector<std::tuple<int, int, double>>;  // row, column, number of each cell
+    const auto runOf = [](TSheetCellRun aCells) {
+        TRun run;
+        for (const TSheetCell& cell : aCells) run.emplace_back(cell.Row, cell.Col, cell.Number);
+        return run;
+    };
+    std::vector<TRun> runs;
+    TXlsWorkbookFile file;
+    file.Connect();
+    kalo::TMemoryStream in(bytes);
+    file.LoadFromStreamReadingCellRuns(in, [&](int, TSheetCellRun aCells) { runs.push_back(runOf(aCells)); });
+    EXPECT_EQ(runs, (std::vector<TRun>{{{0, 1, 3.0}, {0, 2, 4.5}, {0, 3, 6.0}}, {{2, 0, 0.0}}, {{2, 1, 7.0}}}));
+
+    std::vector<std::array<int, 4>> places;
+    kalo::TMemoryStream again(bytes);
+    file.LoadFromStreamReadingCellPlaces(again, [&](int aSheet, int aRow, int aFirstCol, int aLastCol) {
+        places.push_back({aSheet, aRow, aFirstCol, aLastCol});
+    });
+    EXPECT_EQ(places, (std::vector<std::array<int, 4>>{{1, 0, 1, 3}, {1, 2, 0, 0}, {1, 2, 1, 1}}));
+
+    runs.clear();
+    made.ReadActiveSheetCellRuns([&](int, TSheetCellRun aCells) { runs.push_back(runOf(aCells)); });
+    EXPECT_EQ(runs, (std::vector<TRun>{{{0, 1, 3.0}, {0, 2, 4.5}, {0, 3, 6.0}}, {{2, 0, 0.0}, {2, 1, 7.0}}}));
 }
 
 TEST(ReadingCells, APassOverLoadedRowsGivesTheRowsAskedForInOrderWithTheirEdits) {

@@ -158,14 +158,13 @@ struct TCellOrder {
     int Row = -1;
     int Col = -1;
     bool InOrder = true;
-    // Cells of one row, from the left.
-    void Add(xls::TSheetCellRun cells) {
-        const int row = cells.front().Row;
-        if (row < Row || (row == Row && cells.front().Col <= Col)) InOrder = false;
+    // Cells at every position from firstCol to lastCol of row.
+    void Add(int row, int firstCol, int lastCol) {
+        if (row < Row || (row == Row && firstCol <= Col)) InOrder = false;
         Row = row;
-        Col = cells.back().Col;
+        Col = lastCol;
         LastRow = std::max(LastRow, row);
-        LastCol = std::max(LastCol, Col);
+        LastCol = std::max(LastCol, lastCol);
     }
 };
 
@@ -211,13 +210,13 @@ int WriteCsv(const TCsvOptions& options) {
         if (orders.size() < static_cast<std::size_t>(currentSheet)) orders.resize(static_cast<std::size_t>(currentSheet));
         orders[static_cast<std::size_t>(currentSheet) - 1] = current;
     };
-    OpenWorkbookReadingCellRuns(workbook, path, progress, [&](int sheet, xls::TSheetCellRun cells) {
+    OpenWorkbookReadingCellPlaces(workbook, path, progress, [&](int sheet, int row, int firstCol, int lastCol) {
         if (sheet != currentSheet) {
             keep();
             currentSheet = sheet;
             current = {};
         }
-        current.Add(cells);
+        current.Add(row, firstCol, lastCol);
     });
     keep();
     orders.resize(static_cast<std::size_t>(workbook.SheetCount()));
@@ -263,13 +262,8 @@ int WriteCsv(const TCsvOptions& options) {
             TDelimitedRowWriter writer(order.LastRow, order.LastCol, *separator, out, shown, rowProgress);
             xls::TXlsWorkbookFile again;
             OpenWorkbookReadingCellRuns(again, path, progress, [&](int sheet, xls::TSheetCellRun cells) {
-                if (sheet != sheets[i]) return;
-                for (const xls::TSheetCell& cell : cells) {
-                    if (cell.Kind == xls::TSheetCellKind::Number && !cell.IsDate)
-                        writer.Number(cell.Row, cell.Col, cell.Number);
-                    else
-                        writer.Cell(cell.Row, cell.Col, values.CellValue(cell));
-                }
+                if (sheet == sheets[i])
+                    writer.Cells(cells, [&](const xls::TSheetCell& cell) { return values.CellValue(cell); });
             });
             writer.Finish();
         };

@@ -39,6 +39,7 @@ TDelimitedRowWriter::TDelimitedRowWriter(int lastRow, int lastCol, char16_t sepa
     : FLastRow(lastRow), FLastCol(lastCol), FSeparator(separator), FText(out, std::move(shown)),
       FProgress(std::move(progress)) {
     AppendUtf16AsUtf8(FSeparatorText, std::u16string_view(&separator, 1));
+    FOneByteSeparator = FSeparatorText.size() == 1;
 }
 
 void TDelimitedRowWriter::Cell(int row, int col, const xls::TSheetValue& value) {

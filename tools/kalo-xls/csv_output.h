@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kalo/delimited_text.h"
+#include "kalo/sheet_cell.h"
 
 namespace kalo::xlstool {
 
@@ -53,17 +54,32 @@ public:
     TDelimitedRowWriter(int lastRow, int lastCol, char16_t separator, std::FILE* out, std::string shown,
                         TRowProgress progress = {});
     void Cell(int row, int col, const xls::TSheetValue& value);
-    // Cell of a number, without a value made for it; the next field of the row is written straight in.
-    void Number(int row, int col, double number) {
-        if (row != FRow || col != FFields || FSeparatorText.size() != 1) {
-            FNumber.Number = number;
-            Cell(row, col, FNumber);
-            return;
+    // Cells of one row from the left: the numbers that are not dates, when they are the row's next
+    // fields, are written straight in, and otherValue(cell) gives the value of any other cell.
+    template <class TOtherValue>
+    void Cells(xls::TSheetCellRun cells, TOtherValue&& otherValue) {
+        const std::size_t room = cells.size() * (xls::kMaxNumberFieldSize + 1);
+        char* at = FText.Room(room);
+        // Kept out of the members while characters are written, which the compiler must otherwise
+        // reload after every character.
+        const int row = FRow;
+        const char separator = FOneByteSeparator ? FSeparatorText[0] : '\0';
+        int fields = FFields;
+        for (const xls::TSheetCell& cell : cells) {
+            if (cell.Kind != xls::TSheetCellKind::Number || cell.IsDate || cell.Row != row || cell.Col != fields ||
+                separator == '\0') {
+                FText.End(at);
+                FFields = fields;
+                Cell(cell.Row, cell.Col, otherValue(cell));
+                Cells(cells.subspan(static_cast<std::size_t>(&cell - cells.data()) + 1), otherValue);
+                return;
+            }
+            if (fields > 0) *at++ = separator;
+            at = xls::WriteNumberField(at, cell.Number);
+            ++fields;
         }
-        char* at = FText.Room(xls::kMaxNumberFieldSize + 1);
-        if (col > 0) *at++ = FSeparatorText[0];
-        FText.End(xls::WriteNumberField(at, number));
-        FFields = col + 1;
+        FText.End(at);
+        FFields = fields;
     }
     // Writes the rows left and flushes.
     void Finish();
@@ -75,12 +91,12 @@ private:
     int FLastCol;
     char16_t FSeparator;
     std::string FSeparatorText;
+    bool FOneByteSeparator;
     TTextBlocks FText;
     TRowProgress FProgress;
     std::string FField;  // the field being made
     int FRow = 0;     // the row being written
     int FFields = 0;  // fields of it written
-    xls::TSheetValue FNumber{xls::TSheetValueKind::Number, 0, false, {}};
 };
 
 // Fails with EToolError naming `shown` when a write fails.

@@ -88,4 +88,12 @@ void OpenWorkbookReadingCellRuns(xls::TXlsWorkbookFile& workbook, const std::str
     });
 }
 
+void OpenWorkbookReadingCellPlaces(xls::TXlsWorkbookFile& workbook, const std::string& path, TProgress& progress,
+                                   const xls::TSheetCellPlaceVisitor& visit) {
+    Load(path, progress, [&] {
+        workbook.Connect();
+        workbook.OpenFileReadingCellPlaces(path, visit);
+    });
+}
+
 }  // namespace kalo::xlstool

@@ -25,5 +25,8 @@ void OpenWorkbook(xls::TXlsWorkbookFile& workbook, const std::string& path, TPro
 // (OpenFileReadingCellRuns).
 void OpenWorkbookReadingCellRuns(xls::TXlsWorkbookFile& workbook, const std::string& path, TProgress& progress,
                                  const xls::TSheetCellRunVisitor& visit);
+// The same for a load that tells `visit` where the cells are (OpenFileReadingCellPlaces).
+void OpenWorkbookReadingCellPlaces(xls::TXlsWorkbookFile& workbook, const std::string& path, TProgress& progress,
+                                   const xls::TSheetCellPlaceVisitor& visit);
 
 }  // namespace kalo::xlstool

@@ -147,23 +147,48 @@ class TMultipleValueRecord : public TBaseRecord {
 public:
     using TBaseRecord::TBaseRecord;
 
+    // Where the cells of aData (of aCellSize bytes each) lie, after VisitCells' checks but without
+    // visiting them: their row, first column and count (0 for a record without cells).
+    static void CellSpan(std::span<const std::uint8_t> aData, std::size_t aCellSize, std::uint16_t& aRow,
+                         std::uint16_t& aFirst, std::size_t& aCount) {
+        const TCellsOf cells = CellsOf(aData, aCellSize);
+        if (cells.Inside < cells.Count) ThrowInvalidColumn(cells.First + cells.Inside);
+        aRow = cells.Row;
+        aFirst = cells.First;
+        aCount = cells.Count;
+    }
+
 protected:
     static constexpr std::size_t kFirstCell = 4;
 
     TMultipleValueRecord(const TMultipleValueRecord&) = default;
     [[noreturn]] static void ThrowInvalidColumn(std::size_t aColumn);
+
+    // The cells a record's data holds: Count of them, the Inside first of which lie in the sheet.
+    struct TCellsOf {
+        std::uint16_t Row = 0;
+        std::uint16_t First = 0;
+        std::size_t Count = 0;
+        std::size_t Inside = 0;
+    };
+    static TCellsOf CellsOf(std::span<const std::uint8_t> aData, std::size_t aCellSize) {
+        if (aData.size() <= kFirstCell + aCellSize) return {};
+        TCellsOf cells;
+        cells.Count = (aData.size() - kFirstCell - 1) / aCellSize;
+        cells.Row = get_u16(aData.data(), 0);
+        cells.First = get_u16(aData.data(), 2);
+        cells.Inside = cells.First > 255 ? 0 : std::min<std::size_t>(cells.Count, 256 - cells.First);
+        return cells;
+    }
     // Calls aVisit(row, column, cell bytes) for each cell of aData, the cells that end before the last
     // column field; fails with "Invalid Column (%d)" past column 255 (the cells before it visited).
     template <class TVisit>
     static void VisitCells(std::span<const std::uint8_t> aData, std::size_t aCellSize, TVisit&& aVisit) {
-        if (aData.size() <= kFirstCell + aCellSize) return;
-        const std::size_t count = (aData.size() - kFirstCell - 1) / aCellSize;
-        const std::uint16_t row = get_u16(aData.data(), 0);
-        const std::uint16_t first = get_u16(aData.data(), 2);
-        const std::size_t inside = first > 255 ? 0 : std::min<std::size_t>(count, 256 - first);
+        const TCellsOf cells = CellsOf(aData, aCellSize);
         const std::uint8_t* cell = aData.data() + kFirstCell;
-        for (std::size_t i = 0; i < inside; ++i, cell += aCellSize) aVisit(row, static_cast<std::uint16_t>(first + i), cell);
-        if (inside < count) ThrowInvalidColumn(first + inside);
+        for (std::size_t i = 0; i < cells.Inside; ++i, cell += aCellSize)
+            aVisit(cells.Row, static_cast<std::uint16_t>(cells.First + i), cell);
+        if (cells.Inside < cells.Count) ThrowInvalidColumn(cells.First + cells.Inside);
     }
 
     // Writes a run of cells [aFirst, aEnd) of one row, each answering Col() and XF(); aPutCell writes

@@ -19,6 +19,11 @@ public:
     // reads them, or a stored row's. IsDate is left for the sink to fill in.
     virtual void Cells(std::span<TSheetCell> aCells) = 0;
     void Cell(TSheetCell& aCell) { Cells({&aCell, 1}); }
+    // Whether the sink takes the cells' values; one that does not is told where a MULRK or MULBLANK
+    // record's cells are (Place) instead of being given them, and Cells then only for other records.
+    virtual bool TakesValues() const { return true; }
+    // Cells at every position from aFirstCol to aLastCol of aRow, for a sink that takes no values.
+    virtual void Place(int /*aRow*/, int /*aFirstCol*/, int /*aLastCol*/) {}
 };
 
 }  // namespace kalo::xls

@@ -601,31 +601,44 @@ void TCellList::ReadCell(TSheetCell& aTo, std::size_t aRow, const TCell& aCell, 
 }
 
 void TCellList::SinkMultipleCells(std::uint16_t aId, std::span<const std::uint8_t> aData) {
+    if (!FSink->TakesValues()) {
+        if (aId != kIdMulRK && aId != kIdMulBlank) throw EEngineError(msg::RecordInvalid(aId));
+        std::uint16_t row = 0, first = 0;
+        std::size_t count = 0;
+        TMultipleValueRecord::CellSpan(aData, aId == kIdMulRK ? TMulRKRecord::kCellSize : TMulBlankRecord::kCellSize,
+                                       row, first, count);
+        if (count > 0) FSink->Place(row, first, static_cast<int>(first + count - 1));
+        return;
+    }
     // A record's cells lie in one row, at most a row's columns of them; all go over at once.
-    std::size_t count = 0;
-    const auto next = [&](std::uint16_t aRow, std::uint16_t aCol, std::uint16_t aXF) -> TSheetCell& {
-        if (FSinkRun.size() <= count) FSinkRun.resize(kMaxCol + 1);
-        TSheetCell& cell = FSinkRun[count++];
-        cell = TSheetCell{};
-        cell.Row = aRow;
-        cell.Col = aCol;
-        cell.XF = aXF;
-        return cell;
+    if (FSinkRun.size() <= kMaxCol) FSinkRun.resize(kMaxCol + 1);
+    TSheetCell* cell = FSinkRun.data();
+    const auto fill = [](TSheetCell& aCell, std::uint16_t aRow, std::uint16_t aCol, std::uint16_t aXF) {
+        aCell.Row = aRow;
+        aCell.Col = aCol;
+        aCell.XF = aXF;
+        aCell.IsFormula = false;
+        aCell.Boolean = false;
+        aCell.Text = {};
     };
     if (aId == kIdMulRK) {
         TMulRKRecord::ExtractAll(aData, [&](std::uint16_t aRow, std::uint16_t aCol, std::uint16_t aXF, std::uint32_t aRK) {
-            TSheetCell& cell = next(aRow, aCol, aXF);
-            cell.Kind = TSheetCellKind::Number;
-            cell.Number = DecodeRK(aRK);
+            fill(*cell, aRow, aCol, aXF);
+            cell->Kind = TSheetCellKind::Number;
+            cell->Number = DecodeRK(aRK);
+            ++cell;
         });
     } else if (aId == kIdMulBlank) {
         TMulBlankRecord::ExtractAll(aData, [&](std::uint16_t aRow, std::uint16_t aCol, std::uint16_t aXF) {
-            next(aRow, aCol, aXF);
+            fill(*cell, aRow, aCol, aXF);
+            cell->Kind = TSheetCellKind::Blank;
+            cell->Number = 0;
+            ++cell;
         });
     } else {
         throw EEngineError(msg::RecordInvalid(aId));
     }
-    if (count > 0) FSink->Cells({FSinkRun.data(), count});
+    if (cell != FSinkRun.data()) FSink->Cells({FSinkRun.data(), cell});
 }
 
 TCellRecordList& TCellList::LoadingRowList(std::size_t aRow) {
