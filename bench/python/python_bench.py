@@ -1,13 +1,15 @@
 #!/usr/bin/python3
 """kalo_xls against xlrd, xlwt and pandas on the sheet of 65,536 rows by 20 numbers that xlwt writes
 (about 9.9 MB): reading every cell into lists, writing the 1.3 million numbers from lists to an .xls, and
-read_frame against pandas.read_excel(engine="xlrd"). The two sides of each task run alternately, ROUNDS
+read_frame against pandas.read_excel(engine="xlrd"). Under the first, the same lists made of new floats
+from an array, reading nothing, show what making the result alone costs against xlrd. The two sides of each task run alternately, ROUNDS
 times (3 by default); the ratio is of their medians. Times are the process's CPU time (every side runs on
 one thread), which a machine shared with other work disturbs less than the clock.
 
     PYTHONPATH=build/python bench/python/python_bench.py [ROUNDS]
 
 Needs python3-xlwt (scripts/setup.sh bench) besides what the tests need."""
+import array
 import os
 import random
 import statistics
@@ -46,6 +48,12 @@ def kalo_write(rows, path):
     with kalo_xls.new() as wb:
         wb[0].write_rows("A1", rows)
         wb.save(path)
+
+
+def lists_of_new_floats(flat):
+    """The same lists of new floats made from an array, reading nothing: what making the result alone
+    costs, a floor under any reader's time (most of it the memory the objects take)."""
+    return [flat[r * COLS:(r + 1) * COLS].tolist() for r in range(ROWS)]
 
 
 def xlrd_read(path):
@@ -95,6 +103,9 @@ def main():
             assert a == b, "the readers disagree"
 
         compare("read every cell into lists (xlrd)", (kalo_read, source), (xlrd_read, source), rounds, same)
+        flat = array.array("d", (value for row in rows for value in row))
+        compare("  the lists alone, made from an array (xlrd)", (lists_of_new_floats, flat), (xlrd_read, source),
+                rounds)
         compare("write 1.3 million numbers from lists (xlwt)", (kalo_write, rows, os.path.join(folder, "k.xls")),
                 (xlwt_write, rows, os.path.join(folder, "w.xls")), rounds)
         assert kalo_read(os.path.join(folder, "k.xls")) == rows

@@ -413,11 +413,12 @@ public:
         aCells.assign(aFirst < aLast ? static_cast<std::size_t>(aLast - aFirst) * static_cast<std::size_t>(aCols) : 0,
                       TReadCell{});
         if (aCells.empty()) return;
-        aFile.ReadActiveSheetCells(
-            [&](int, const TSheetCell& aCell) {
-                if (aCell.Col >= aCols) return;
-                aCells[static_cast<std::size_t>(aCell.Row - aFirst) * static_cast<std::size_t>(aCols) +
-                       static_cast<std::size_t>(aCell.Col)] = TBook::Read(aCell, aTexts);
+        aFile.ReadActiveSheetCellRuns(
+            [&](int, TSheetCellRun aRow) {
+                TReadCell* const row = aCells.data() + static_cast<std::size_t>(aRow.front().Row - aFirst) *
+                                                           static_cast<std::size_t>(aCols);
+                for (const TSheetCell& cell : aRow)
+                    if (cell.Col < aCols) row[cell.Col] = TBook::Read(cell, aTexts);
             },
             aFirst + 1, aLast);
     }
@@ -425,7 +426,8 @@ public:
     // Rows [aFirst, aLast) of the used columns (aLast < 0: to the last used row) as lists. The cells are
     // copied a block of rows at a time without the GIL, then made Python objects with it.
     py::list Rows(int aFirst, int aLast) {
-        static constexpr int kBlockRows = 4096;
+        // A block small enough to stay in the processor's cache.
+        static constexpr int kBlockRows = 512;
         const bool is1904 = FBook->Is1904();
         std::vector<std::u16string> texts;
         std::vector<TReadCell> cells;
