@@ -1,8 +1,8 @@
 #pragma once
-// The cells of a workbook's sheets as a load reads them, one at a time, for programs that read a whole
-// sheet and keep nothing of it (a converter to delimited text, a reader into other data structures):
-// the workbook is loaded with every check a load makes, but its worksheets' cells are handed over
-// instead of stored (TXlsWorkbookFile::OpenFileReadingCells).
+// The cells of a workbook's sheets as a load reads them, one or a run at a time, for programs that read
+// a whole sheet and keep nothing of it (a converter to delimited text, a reader into other data
+// structures): the workbook is loaded with every check a load makes, but its worksheets' cells are
+// handed over instead of stored (TXlsWorkbookFile::OpenFileReadingCells and its kin).
 
 #include <cstdint>
 #include <functional>
