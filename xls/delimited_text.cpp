@@ -53,8 +53,8 @@ char* WriteDigitsBefore(char* aEnd, std::uint64_t aValue) {
 
 constexpr std::uint32_t kWholePowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
 
-// Writes the digits of aValue at aOut and returns their end; the eight characters after the digits
-// may be overwritten.
+// Writes the digits of aValue at aOut and returns their end; the first eight characters from aOut may
+// be written whatever the number of digits.
 char* WriteWhole(char* aOut, std::uint32_t aValue) {
     // The digit count from the bit count: a guess that is right or one short.
     const int guess = (static_cast<int>(std::bit_width(aValue | 1u)) * 1233) >> 12;

@@ -223,7 +223,6 @@ void TXlsWorkbookFile::ReadActiveSheetCells(const TSheetCellVisitor& aVisit, int
 }
 
 void TXlsWorkbookFile::LoadFromStreamReadingCellRuns(TStream& aStream, const TSheetCellRunVisitor& aVisit) {
-    CheckConnected();
     TVisitorSink sink(aVisit);
     LoadContainer(aStream, &sink);
 }
@@ -235,7 +234,6 @@ void TXlsWorkbookFile::OpenFileReadingCellRuns(const std::filesystem::path& File
 }
 
 void TXlsWorkbookFile::LoadFromStreamReadingCellPlaces(TStream& aStream, const TSheetCellPlaceVisitor& aVisit) {
-    CheckConnected();
     TPlaceSink sink(aVisit);
     LoadContainer(aStream, &sink);
 }
