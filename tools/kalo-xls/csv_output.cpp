@@ -42,11 +42,15 @@ TDelimitedRowWriter::TDelimitedRowWriter(int lastRow, int lastCol, char16_t sepa
     FOneByteSeparator = FSeparatorText.size() == 1;
 }
 
-void TDelimitedRowWriter::Cell(int row, int col, const xls::TSheetValue& value) {
+void TDelimitedRowWriter::MoveTo(int row, int col) {
     while (FRow < row) EndRow();
     for (; FFields < col; ++FFields)
         if (FFields > 0) FText.Append(FSeparatorText);
     if (col > 0) FText.Append(FSeparatorText);
+}
+
+void TDelimitedRowWriter::Cell(int row, int col, const xls::TSheetValue& value) {
+    MoveTo(row, col);
     FField.clear();
     xls::AppendDelimitedField(FField, value, FSeparator);
     FText.Append(FField);

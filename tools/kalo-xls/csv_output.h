@@ -54,37 +54,42 @@ public:
     TDelimitedRowWriter(int lastRow, int lastCol, char16_t separator, std::FILE* out, std::string shown,
                         TRowProgress progress = {});
     void Cell(int row, int col, const xls::TSheetValue& value);
-    // Cells of one row from the left: the numbers that are not dates, when they are the row's next
-    // fields, are written straight in, and otherValue(cell) gives the value of any other cell.
+    // Cells of one row from the left: numbers that are not dates are written straight into the text,
+    // and otherValue(cell) gives the value of any other cell.
     template <class TOtherValue>
     void Cells(xls::TSheetCellRun cells, TOtherValue&& otherValue) {
-        const std::size_t room = cells.size() * (xls::kMaxNumberFieldSize + 1);
-        char* at = FText.Room(room);
-        // Kept out of the members while characters are written, which the compiler must otherwise
-        // reload after every character.
-        const int row = FRow;
-        const char separator = FOneByteSeparator ? FSeparatorText[0] : '\0';
-        int fields = FFields;
-        for (const xls::TSheetCell& cell : cells) {
-            if (cell.Kind != xls::TSheetCellKind::Number || cell.IsDate || cell.Row != row || cell.Col != fields ||
-                separator == '\0') {
-                FText.End(at);
-                FFields = fields;
-                Cell(cell.Row, cell.Col, otherValue(cell));
-                Cells(cells.subspan(static_cast<std::size_t>(&cell - cells.data()) + 1), otherValue);
-                return;
+        for (std::size_t i = 0; i < cells.size();) {
+            if (!IsPlainNumber(cells[i])) {
+                Cell(cells[i].Row, cells[i].Col, otherValue(cells[i]));
+                ++i;
+                continue;
             }
-            if (fields > 0) *at++ = separator;
-            at = xls::WriteNumberField(at, cell.Number);
-            ++fields;
+            MoveTo(cells[i].Row, cells[i].Col);
+            // The numbers that follow in the next columns, with the position kept out of the members
+            // while characters are written (the compiler must otherwise reload them after every one).
+            const int row = FRow;
+            const char separator = FSeparatorText[0];
+            char* at = FText.Room((cells.size() - i) * (xls::kMaxNumberFieldSize + 1));
+            at = xls::WriteNumberField(at, cells[i].Number);
+            int fields = FFields + 1;
+            for (++i; i < cells.size() && IsPlainNumber(cells[i]) && cells[i].Row == row && cells[i].Col == fields;
+                 ++i, ++fields) {
+                *at++ = separator;
+                at = xls::WriteNumberField(at, cells[i].Number);
+            }
+            FText.End(at);
+            FFields = fields;
         }
-        FText.End(at);
-        FFields = fields;
     }
     // Writes the rows left and flushes.
     void Finish();
 
 private:
+    bool IsPlainNumber(const xls::TSheetCell& cell) const {
+        return cell.Kind == xls::TSheetCellKind::Number && !cell.IsDate && FOneByteSeparator;
+    }
+    // Ends the rows before `row` and writes the fields before `col` and the separator before it.
+    void MoveTo(int row, int col);
     void EndRow();
 
     int FLastRow;

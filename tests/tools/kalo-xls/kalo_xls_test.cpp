@@ -357,6 +357,26 @@ TEST(KaloXls, BadArgumentsGetOneLineAndExitCodeTwo) {
         EXPECT_NE(help.Out.find(form), std::string::npos) << form;
 }
 
+// Numbers go straight into the text a run at a time; a date or a text among them, a gap, an empty row
+// and the short rows padded to the sheet's width all come out as the whole workbook holds them.
+TEST_F(KaloXlsFiles, CsvWritesNumbersDatesTextsAndGapsOfARowInTheirPlaces) {
+    kalo::xls::TXlsWorkbookFile made;
+    made.Connect();
+    made.NewFile(1);
+    made.SetCellValue(1, 1, kalo::xls::TVariant(1.5));
+    made.SetCellValue(1, 2, kalo::xls::TVariant(-2.25));
+    made.SetCellString(1, 3, u"2024-03-05");
+    made.SetCellValue(1, 4, kalo::xls::TVariant(4.0));
+    made.SetCellValue(1, 6, kalo::xls::TVariant(1e21));
+    made.SetCellValue(3, 2, kalo::xls::TVariant(u"x"));
+    made.SetCellValue(3, 3, kalo::xls::TVariant(7.0));
+    const fs::path path = FFolder / "row.xls";
+    made.Save(false, path);
+    const auto run = Tool({"csv", path.string()});
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(run.Out, "1.5,-2.25,2024-03-05,4,,1e+21\r\n,,,,,\r\n,x,7,,,\r\n");
+}
+
 // Writers do not all put a sheet's cells in row order, and a file may hold two cells for one position
 // (the later one is the cell): csv puts each where it belongs, as the whole workbook holds them.
 TEST_F(KaloXlsFiles, CsvPutsCellsOutOfRowOrderAndRepeatedCellsInTheirPlace) {
