@@ -184,7 +184,7 @@ char* WriteShortDecimal(char* aOut, double value) {
 }
 
 // WriteNumberField of any number but the commonest.
-char* WriteOtherNumber(char* out, double number) {
+[[gnu::noinline]] char* WriteOtherNumber(char* out, double number) {
     if (!std::isfinite(number)) return out;
     // Negative zero would read back as a text in some readers.
     if (number == 0) {

@@ -59,21 +59,19 @@ public:
     template <class TOtherValue>
     void Cells(xls::TSheetCellRun cells, TOtherValue&& otherValue) {
         for (std::size_t i = 0; i < cells.size();) {
-            if (!IsPlainNumber(cells[i])) {
+            if (!FOneByteSeparator || !IsPlainNumber(cells[i])) {
                 Cell(cells[i].Row, cells[i].Col, otherValue(cells[i]));
                 ++i;
                 continue;
             }
             MoveTo(cells[i].Row, cells[i].Col);
-            // The numbers that follow in the next columns, with the position kept out of the members
-            // while characters are written (the compiler must otherwise reload them after every one).
-            const int row = FRow;
+            // The numbers that follow in the next columns of the row, with the position kept out of the
+            // members while characters are written (the compiler must otherwise reload them after each).
             const char separator = FSeparatorText[0];
             char* at = FText.Room((cells.size() - i) * (xls::kMaxNumberFieldSize + 1));
             at = xls::WriteNumberField(at, cells[i].Number);
             int fields = FFields + 1;
-            for (++i; i < cells.size() && IsPlainNumber(cells[i]) && cells[i].Row == row && cells[i].Col == fields;
-                 ++i, ++fields) {
+            for (++i; i < cells.size() && IsPlainNumber(cells[i]) && cells[i].Col == fields; ++i, ++fields) {
                 *at++ = separator;
                 at = xls::WriteNumberField(at, cells[i].Number);
             }
@@ -85,8 +83,8 @@ public:
     void Finish();
 
 private:
-    bool IsPlainNumber(const xls::TSheetCell& cell) const {
-        return cell.Kind == xls::TSheetCellKind::Number && !cell.IsDate && FOneByteSeparator;
+    static bool IsPlainNumber(const xls::TSheetCell& cell) {
+        return cell.Kind == xls::TSheetCellKind::Number && !cell.IsDate;
     }
     // Ends the rows before `row` and writes the fields before `col` and the separator before it.
     void MoveTo(int row, int col);

@@ -527,17 +527,18 @@ void TCellList::AddCellAt(std::size_t aRow, const TCell& aCell) {
 
 void TCellList::HandCells(TCellSink& aSink, std::size_t aFirstRow, std::size_t aLastRow) {
     const std::size_t end = std::min(aLastRow + 1, FRows.Size());
-    std::vector<std::u16string> texts;  // of the row's cells in the sink's hands
+    std::vector<TSheetCell> run;        // the row's cells in the sink's hands
+    std::vector<std::u16string> texts;  // and their texts
     for (std::size_t row = aFirstRow; row < end; ++row) {
         if (FRows[row].Empty()) continue;
         if (std::size_t at = 0; !FRows[row].GetSorted()) FRows.Write(row).Find(0, at);  // sorts it
         const TCellRecordList& cells = FRows[row];
         const std::size_t count = cells.Count();
-        if (FSinkRun.size() < count) FSinkRun.resize(count);
+        if (run.size() < count) run.resize(count);
         if (texts.size() < count) texts.resize(count);
         for (std::size_t i = 0; i < count; ++i) {
             const TCell& cell = cells[i];
-            TSheetCell& to = FSinkRun[i];
+            TSheetCell& to = run[i];
             switch (cell.Kind()) {
             case TCellKind::Number:
                 to = TSheetCell{};
@@ -551,7 +552,7 @@ void TCellList::HandCells(TCellSink& aSink, std::size_t aFirstRow, std::size_t a
             default: ReadCell(to, row, cell, texts[i]); break;
             }
         }
-        aSink.Cells({FSinkRun.data(), count});
+        aSink.Cells({run.data(), count});
     }
 }
 
@@ -610,16 +611,15 @@ void TCellList::SinkMultipleCells(std::uint16_t aId, std::span<const std::uint8_
         if (count > 0) FSink->Place(row, first, static_cast<int>(first + count - 1));
         return;
     }
-    // A record's cells lie in one row, at most a row's columns of them; all go over at once.
+    // A record's cells lie in one row, at most a row's columns of them; all go over at once. The run
+    // holds these cells alone: what no MULRK or MULBLANK cell has (a formula flag, a Boolean, a text)
+    // keeps the value it was made with.
     if (FSinkRun.size() <= kMaxCol) FSinkRun.resize(kMaxCol + 1);
     TSheetCell* cell = FSinkRun.data();
     const auto fill = [](TSheetCell& aCell, std::uint16_t aRow, std::uint16_t aCol, std::uint16_t aXF) {
         aCell.Row = aRow;
         aCell.Col = aCol;
         aCell.XF = aXF;
-        aCell.IsFormula = false;
-        aCell.Boolean = false;
-        aCell.Text = {};
     };
     if (aId == kIdMulRK) {
         TMulRKRecord::ExtractAll(aData, [&](std::uint16_t aRow, std::uint16_t aCol, std::uint16_t aXF, std::uint32_t aRK) {

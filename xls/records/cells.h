@@ -356,7 +356,7 @@ private:
     TPagedRows<TCellRecordList> FRows;
     TCellSink* FSink = nullptr;
     std::u16string FSinkText;  // the text of the cell in the sink's hands
-    std::vector<TSheetCell> FSinkRun;  // cells of one row in the sink's hands
+    std::vector<TSheetCell> FSinkRun;  // the cells of a MULRK or MULBLANK record in the sink's hands
 };
 
 // The cell block of a worksheet: its ROW records and cells.
