@@ -118,10 +118,10 @@ const std::uint8_t* TOle2File::LoadSector(std::uint32_t sect) {
     return FSectorData.data();
 }
 
-void TOle2File::AppendFatSector(std::uint32_t sect) {
-    std::uint8_t buffer[kSectorSize];
-    ReadSector(sect, buffer);
-    for (std::size_t i = 0; i < kEntriesPerSector; ++i) FFat.Entries.push_back(get_u32(buffer, 4 * i));
+void TOle2File::AppendFatSectors(std::uint32_t sect, std::size_t count) {
+    std::vector<std::uint8_t> buffer(count * kSectorSize);
+    ReadSectors(sect, count, buffer.data());
+    for (std::size_t i = 0; i < count * kEntriesPerSector; ++i) FFat.Entries.push_back(get_u32(buffer.data(), 4 * i));
 }
 
 void TOle2File::LoadFAT() {
@@ -141,7 +141,14 @@ void TOle2File::LoadFAT() {
                 // after it describe the sectors their position says.
                 FFat.Entries.insert(FFat.Entries.end(), kEntriesPerSector, FREESECT);
             } else {
-                AppendFatSector(value);
+                // FAT sectors that follow one another in the file are read at once, as long as each
+                // would be kept.
+                std::size_t run = 1;
+                while (i + run < count && get_u32(slots, 4 * (i + run)) == value + run && value + run <= MAXREGSECT &&
+                       FFat.Entries.size() + run * kEntriesPerSector < limit)
+                    ++run;
+                AppendFatSectors(value, run);
+                i += run - 1;
             }
         }
     };

@@ -115,7 +115,8 @@ private:
     void LoadFAT();
     void LoadMiniFAT();
     void LoadDirectoryChain();
-    void AppendFatSector(std::uint32_t sect);
+    // The entries of count FAT sectors from sect, which follow one another in the file.
+    void AppendFatSectors(std::uint32_t sect, std::size_t count);
     void ReadSector(std::uint32_t sect, std::uint8_t* buffer) const { ReadSectors(sect, 1, buffer); }
     // Sectors sect to sect + count - 1, which follow one another in the file, in one read.
     void ReadSectors(std::uint32_t sect, std::size_t count, std::uint8_t* buffer) const;
