@@ -56,63 +56,67 @@ constexpr std::uint32_t kWholePowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 
 // Writes the digits of aValue at aOut and returns their end; the first eight characters from aOut may
 // be written whatever the number of digits.
 char* WriteWhole(char* aOut, std::uint32_t aValue) {
-    // The digit count from the bit count: a guess that is right or one short.
-    const int guess = (static_cast<int>(std::bit_width(aValue | 1u)) * 1233) >> 12;
-    const int count = guess + ((aValue | 1u) >= kWholePowersOfTen[guess] ? 1 : 0);
     if (aValue >= 100'000'000 || std::endian::native != std::endian::little) {
-        WriteDigitsOf(aOut + count, aValue);
-        return aOut + count;
+        // The digit count from the bit count: a guess that is right or one short.
+        const int guess = (static_cast<int>(std::bit_width(aValue | 1u)) * 1233) >> 12;
+        char* const end = aOut + guess + ((aValue | 1u) >= kWholePowersOfTen[guess] ? 1 : 0);
+        WriteDigitsOf(end, aValue);
+        return end;
     }
     // Eight digits, leading zeros among them, made side by side in the lanes of one 64-bit word (two
-    // numbers of four digits, each split into two of two, each into two digits); the number's are the
-    // last `count` of them, the first character in the lowest byte (the first in memory where the
-    // processor is little-endian; others take the loop above).
+    // numbers of four digits, each split into two of two, each into two digits), the first in the lowest
+    // byte, which is the first in memory on a little-endian processor (others take the loop above). The
+    // leading zeros are the low bytes that are zero; the last digit is kept even when it is one.
     std::uint64_t lanes = (aValue / 10000) | (std::uint64_t{aValue % 10000} << 32);
-    std::uint64_t hundreds = ((lanes * 10486) >> 20) & 0x0000'007F'0000'007Full;  // 10486 / 2^20: a hundredth
+    const std::uint64_t hundreds = ((lanes * 10486) >> 20) & 0x0000'007F'0000'007Full;  // 10486 / 2^20: a hundredth
     lanes = hundreds | ((lanes - hundreds * 100) << 16);
-    std::uint64_t tens = ((lanes * 103) >> 10) & 0x000F'000F'000F'000Full;  // 103 / 2^10: a tenth
-    lanes = (tens | ((lanes - tens * 10) << 8)) | 0x3030'3030'3030'3030ull;
-    lanes >>= 8 * (8 - count);
+    const std::uint64_t tens = ((lanes * 103) >> 10) & 0x000F'000F'000F'000Full;  // 103 / 2^10: a tenth
+    lanes = tens | ((lanes - tens * 10) << 8);
+    const int zeros = std::countr_zero(lanes | (std::uint64_t{1} << 56)) / 8;
+    lanes = (lanes | 0x3030'3030'3030'3030ull) >> (8 * zeros);
     std::memcpy(aOut, &lanes, 8);
-    return aOut + count;
+    return aOut + 8 - zeros;
 }
 
+// ".d", ".dd" or ".ddd" for thousandths from 1 to 999, without the zeros that end it, in four characters,
+// and how many of them are the text (none for 0).
+struct TFractionTexts {
+    char Text[1000][4];
+    std::uint8_t Length[1000];
+};
+constexpr TFractionTexts kFractionTexts = [] {
+    TFractionTexts texts{};
+    for (int f = 0; f < 1000; ++f) {
+        texts.Text[f][0] = '.';
+        texts.Text[f][1] = static_cast<char>('0' + f / 100);
+        texts.Text[f][2] = static_cast<char>('0' + f / 10 % 10);
+        texts.Text[f][3] = static_cast<char>('0' + f % 10);
+        texts.Length[f] = static_cast<std::uint8_t>(f == 0 ? 0 : f % 100 == 0 ? 2 : f % 10 == 0 ? 3 : 4);
+    }
+    return texts;
+}();
+
 // The commonest numbers the quick way: from 1 to below 1e9 with at most three decimals, and not a whole
-// number ending in 0 (which to_chars may write in the exponent form). Their fixed form is the
-// shorter: with decimals it ends in a nonzero digit and is never longer than the exponent form's
-// digits, point and four characters. Null for any other number; aOut has room for 24 characters.
+// number ending in 0 (which to_chars may write in the exponent form). Such a number is the double
+// nearest to a decimal of at most 12 digits, which are then the shortest that read back to it, and its
+// fixed form is the shorter: with decimals it ends in a nonzero digit and is never longer than the
+// exponent form's digits, point and four characters. Null for any other number; aOut has room for 24
+// characters.
 char* WriteCommonDecimal(char* aOut, double aNumber) {
-    const double magnitude = aNumber < 0 ? -aNumber : aNumber;
+    const double magnitude = std::fabs(aNumber);
     if (!(magnitude >= 1) || !(magnitude < 1e9)) return nullptr;
-    // Below 1e12 once scaled: signed conversions, which the processor makes in one step.
-    int scale = 0;
-    double scaled = magnitude;
-    auto digits = static_cast<std::int64_t>(scaled);
-    while (static_cast<double>(digits) != scaled) {
-        if (++scale > 3) return nullptr;
-        scaled = magnitude * kPowersOfTen[scale];
-        digits = static_cast<std::int64_t>(scaled);
-    }
-    // The product was rounded when it does not give the number back, and a last 0 is not the shortest
-    // decimal: the general way decides those.
-    if (digits % 10 == 0 || static_cast<double>(digits) / kPowersOfTen[scale] != magnitude) return nullptr;
+    // The number in thousandths rounded to the nearest whole (adding and taking away 2^52 rounds a
+    // double below it): a decimal of three places when they give the number back.
+    const double thousandths = (magnitude * 1000 + 0x1p52) - 0x1p52;
+    if (thousandths / 1000 != magnitude) return nullptr;
+    const auto digits = static_cast<std::int64_t>(thousandths);
+    const auto whole = static_cast<std::uint32_t>(digits / 1000);
+    const auto fraction = static_cast<std::size_t>(digits - std::int64_t{whole} * 1000);
+    if (fraction == 0 && whole % 10 == 0) return nullptr;
     if (aNumber < 0) *aOut++ = '-';
-    // The whole part is the number's: a decimal of three places is too far from the next whole number
-    // for the double nearest to it to reach it.
-    const auto whole = static_cast<std::uint32_t>(magnitude);
     char* const end = WriteWhole(aOut, whole);
-    const auto fraction = static_cast<std::uint32_t>(digits - std::int64_t{whole} * kWholePowersOfTen[scale]);
-    switch (scale) {
-    case 0: return end;
-    case 1: end[1] = static_cast<char>('0' + fraction); break;
-    case 2: std::memcpy(end + 1, kDigitPairs + 2 * fraction, 2); break;
-    default:
-        end[1] = static_cast<char>('0' + fraction / 100);
-        std::memcpy(end + 2, kDigitPairs + 2 * (fraction % 100), 2);
-        break;
-    }
-    end[0] = '.';
-    return end + 1 + scale;
+    std::memcpy(end, kFractionTexts.Text[fraction], 4);
+    return end + kFractionTexts.Length[fraction];
 }
 
 // The text std::to_chars gives a double that is a decimal of at most 15 significant digits with at
