@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # kalo-xls csv against Debian's xls2csv (catdoc) and xlrd with Python's csv module, on one sheet of
-# 65,536 rows by 20 numbers written by xlwt (about 9.9 MB): the three run alternately, and the ratios of their mean times are printed with the peak
-# memory of kalo-xls (GNU time), which is to stay within twice the file's size.
+# 65,536 rows by 20 numbers written by xlwt (about 9.9 MB): the three run alternately, and the ratios of
+# their median times (which a moment's load on a shared machine moves less than the mean) are printed
+# with the peak memory of kalo-xls (GNU time), which is to stay within twice the file's size.
 # Needs `scripts/setup.sh bench` (GNU time, python3-xlwt, catdoc).
 #
 #   bench/tools/kalo-xls/csv_peers.sh [BUILD_DIR] [RUNS]
@@ -40,6 +41,7 @@ echo "file: $size bytes"
 /usr/bin/python3 - "$runs" "$work/times.json" "$tool csv $work/numbers.xls" "xls2csv $work/numbers.xls" \
   "/usr/bin/python3 $work/xlrd_csv.py $work/numbers.xls" <<'PY'
 import json
+import statistics
 import subprocess
 import sys
 import time
@@ -51,14 +53,14 @@ for _ in range(runs + 1):  # the first round warms the caches and is not counted
         start = time.perf_counter()
         subprocess.run(command.split(), stdout=subprocess.DEVNULL, check=True)
         times[name].append(time.perf_counter() - start)
-json.dump({"results": [{"command": n, "mean": sum(t[1:]) / runs} for n, t in times.items()]}, open(out, "w"))
+json.dump({"results": [{"command": n, "median": statistics.median(t[1:])} for n, t in times.items()]}, open(out, "w"))
 PY
 
 peak=$(/usr/bin/time -f %M "$tool" csv "$work/numbers.xls" 2>&1 >/dev/null | tail -1)
 /usr/bin/python3 - "$work/times.json" "$peak" "$size" <<'PY'
 import json
 import sys
-results = {r["command"]: r["mean"] for r in json.load(open(sys.argv[1]))["results"]}
+results = {r["command"]: r["median"] for r in json.load(open(sys.argv[1]))["results"]}
 own = results["kalo-xls"]
 print(f"kalo-xls csv: {own * 1000:.1f} ms")
 print(f"xls2csv / kalo-xls:  {results['xls2csv'] / own:.1f}x  (target at least 20x)")
