@@ -1,6 +1,5 @@
 #include "csv_output.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
