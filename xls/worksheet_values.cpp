@@ -17,16 +17,9 @@ bool TWorkSheetValues::UsedRange(int& firstRow, int& firstCol, int& lastRow, int
         if (rowCells.Empty()) continue;
         if (firstRow < 0) firstRow = static_cast<int>(row);
         lastRow = static_cast<int>(row);
-        // A row kept in column order has its ends at its ends.
-        if (rowCells.GetSorted()) {
-            firstCol = std::min(firstCol, static_cast<int>(rowCells.Cells().front().Col()));
-            lastCol = std::max(lastCol, static_cast<int>(rowCells.Back().Col()));
-            continue;
-        }
-        for (const TCell& cell : rowCells.Cells()) {
-            firstCol = std::min(firstCol, static_cast<int>(cell.Col()));
-            lastCol = std::max(lastCol, static_cast<int>(cell.Col()));
-        }
+        const auto [first, last] = rowCells.ColumnSpan();
+        firstCol = std::min(firstCol, static_cast<int>(first));
+        lastCol = std::max(lastCol, static_cast<int>(last));
     }
     return firstRow >= 0;
 }

@@ -881,14 +881,7 @@ void TCells::AddMultipleCells(std::uint16_t aId, std::span<const std::uint8_t> a
 void TCells::FixRows() {
     FCellList.ForEachRow([&](std::size_t aRow, const TCellRecordList& aCells) {
         if (aCells.Empty()) return;
-        std::uint8_t first = aCells[0].Col();
-        std::uint8_t last = aCells[aCells.Count() - 1].Col();
-        if (!aCells.GetSorted()) {
-            for (const TCell& cell : aCells.Cells()) {
-                first = std::min(first, cell.Col());
-                last = std::max(last, cell.Col());
-            }
-        }
+        const auto [first, last] = aCells.ColumnSpan();
         TRowRecord& row = FRowList.AddRow(static_cast<std::uint16_t>(aRow));
         if (row.GetFirstColumn() > first) row.SetFirstColumn(first);
         if (row.GetLastColumnPlusOne() < last + 1) row.SetLastColumnPlusOne(static_cast<std::uint16_t>(last + 1));

@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "xls/records/base_record_list.h"
@@ -135,6 +136,17 @@ public:
     }
 
     bool GetSorted() const { return FSorted; }
+    // The first and the last column of a row that is not empty: its ends when it is in column order.
+    std::pair<std::uint8_t, std::uint8_t> ColumnSpan() const {
+        std::uint8_t first = FCells.front().Col(), last = FCells.back().Col();
+        if (!FSorted) {
+            for (const TCell& cell : FCells) {
+                first = std::min(first, cell.Col());
+                last = std::max(last, cell.Col());
+            }
+        }
+        return {first, last};
+    }
     // True with the position of the cell in aCol, or false with the position where it would go.
     bool Find(int aCol, std::size_t& aIndex);
 
