@@ -540,14 +540,7 @@ void TCellList::HandCells(TCellSink& aSink, std::size_t aFirstRow, std::size_t a
             const TCell& cell = cells[i];
             TSheetCell& to = run[i];
             switch (cell.Kind()) {
-            case TCellKind::Number:
-                to = TSheetCell{};
-                to.Row = static_cast<int>(row);
-                to.Col = cell.Col();
-                to.XF = cell.XF();
-                to.Kind = TSheetCellKind::Number;
-                to.Number = cells.NumberOf(cell);
-                break;
+            case TCellKind::Number: ReadNumberCell(to, row, cell.Col(), cell.XF(), cells.NumberOf(cell)); break;
             case TCellKind::Record: ReadRecordCell(to, *cells.RecordOf(cell), texts[i]); break;
             default: ReadCell(to, row, cell, texts[i]); break;
             }
@@ -558,12 +551,17 @@ void TCellList::HandCells(TCellSink& aSink, std::size_t aFirstRow, std::size_t a
 
 void TCellList::SinkNumber(std::size_t aRow, std::uint8_t aCol, std::uint16_t aXF, double aNumber) {
     TSheetCell cell;
-    cell.Row = static_cast<int>(aRow);
-    cell.Col = aCol;
-    cell.XF = aXF;
-    cell.Kind = TSheetCellKind::Number;
-    cell.Number = aNumber;
+    ReadNumberCell(cell, aRow, aCol, aXF, aNumber);
     FSink->Cell(cell);
+}
+
+void TCellList::ReadNumberCell(TSheetCell& aTo, std::size_t aRow, std::uint8_t aCol, std::uint16_t aXF, double aNumber) {
+    aTo = TSheetCell{};
+    aTo.Row = static_cast<int>(aRow);
+    aTo.Col = aCol;
+    aTo.XF = aXF;
+    aTo.Kind = TSheetCellKind::Number;
+    aTo.Number = aNumber;
 }
 
 void TCellList::SinkCell(std::size_t aRow, const TCell& aCell) {
@@ -602,8 +600,8 @@ void TCellList::ReadCell(TSheetCell& aTo, std::size_t aRow, const TCell& aCell, 
 }
 
 void TCellList::SinkMultipleCells(std::uint16_t aId, std::span<const std::uint8_t> aData) {
+    if (aId != kIdMulRK && aId != kIdMulBlank) throw EEngineError(msg::RecordInvalid(aId));
     if (!FSink->TakesValues()) {
-        if (aId != kIdMulRK && aId != kIdMulBlank) throw EEngineError(msg::RecordInvalid(aId));
         std::uint16_t row = 0, first = 0;
         std::size_t count = 0;
         TMultipleValueRecord::CellSpan(aData, aId == kIdMulRK ? TMulRKRecord::kCellSize : TMulBlankRecord::kCellSize,
@@ -628,15 +626,13 @@ void TCellList::SinkMultipleCells(std::uint16_t aId, std::span<const std::uint8_
             cell->Number = DecodeRK(aRK);
             ++cell;
         });
-    } else if (aId == kIdMulBlank) {
+    } else {
         TMulBlankRecord::ExtractAll(aData, [&](std::uint16_t aRow, std::uint16_t aCol, std::uint16_t aXF) {
             fill(*cell, aRow, aCol, aXF);
             cell->Kind = TSheetCellKind::Blank;
             cell->Number = 0;
             ++cell;
         });
-    } else {
-        throw EEngineError(msg::RecordInvalid(aId));
     }
     if (cell != FSinkRun.data()) FSink->Cells({FSinkRun.data(), cell});
 }

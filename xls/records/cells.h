@@ -341,6 +341,7 @@ public:
 private:
     void AddCellAt(std::size_t aRow, const TCell& aCell);
     void SinkNumber(std::size_t aRow, std::uint8_t aCol, std::uint16_t aXF, double aNumber);
+    static void ReadNumberCell(TSheetCell& aTo, std::size_t aRow, std::uint8_t aCol, std::uint16_t aXF, double aNumber);
     // A stored cell (not a record's) of aRow as handed over; aText holds its text.
     void ReadCell(TSheetCell& aTo, std::size_t aRow, const TCell& aCell, std::u16string& aText) const;
     // A cell kept as a record as handed over, after AddCell's checks; aText holds its text.
