@@ -54,17 +54,21 @@ xls::TSheetValue TSheetTextValues::CellValue(const xls::TSheetCell& cell) const 
         out.Boolean = cell.Boolean;
         break;
     case xls::TSheetCellKind::Number:
-        out.Kind = xls::TSheetValueKind::Number;
-        out.Number = cell.Number;
-        if (cell.IsDate) {
-            if (const TDateKind kind = DateKindOf(cell.XF); kind == TDateKind::Date || kind == TDateKind::DateTime) {
-                if (auto text = DateCellText(out.Number, FIs1904, kind == TDateKind::DateTime)) {
-                    out.Kind = xls::TSheetValueKind::Text;
-                    out.Text.assign(text->begin(), text->end());
-                }
-            }
-        }
+        out = NumberValue(cell.Number, cell.XF);
         break;
+    }
+    return out;
+}
+
+xls::TSheetValue TSheetTextValues::NumberValue(double number, int xf) const {
+    xls::TSheetValue out;
+    out.Kind = xls::TSheetValueKind::Number;
+    out.Number = number;
+    if (const TDateKind kind = DateKindOf(xf); kind == TDateKind::Date || kind == TDateKind::DateTime) {
+        if (auto text = DateCellText(number, FIs1904, kind == TDateKind::DateTime)) {
+            out.Kind = xls::TSheetValueKind::Text;
+            out.Text.assign(text->begin(), text->end());
+        }
     }
     return out;
 }
@@ -80,14 +84,7 @@ xls::TSheetValue TSheetTextValues::Value(int row, int col) const {
         out.Kind = xls::TSheetValueKind::Boolean;
         out.Boolean = value.AsBoolean();
     } else if (value.IsNumeric()) {
-        out.Kind = xls::TSheetValueKind::Number;
-        out.Number = value.AsDouble();
-        if (const TDateKind kind = DateKindOf(cell.XF); kind == TDateKind::Date || kind == TDateKind::DateTime) {
-            if (auto text = DateCellText(out.Number, FIs1904, kind == TDateKind::DateTime)) {
-                out.Kind = xls::TSheetValueKind::Text;
-                out.Text.assign(text->begin(), text->end());
-            }
-        }
+        out = NumberValue(value.AsDouble(), cell.XF);
     }
     return out;
 }

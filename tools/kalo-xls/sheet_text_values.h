@@ -28,6 +28,8 @@ public:
 private:
     enum class TDateKind : std::uint8_t { Unknown, NotDate, Date, DateTime };
     TDateKind DateKindOf(int xf) const;
+    // A number as the sheet shows it: as its date, or date and time, where its XF's format shows one.
+    xls::TSheetValue NumberValue(double number, int xf) const;
 
     xls::TWorkbookFile& FWorkbook;
     int FLastRow = -1;
