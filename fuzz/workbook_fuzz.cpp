@@ -4,7 +4,8 @@
 // at load, or an edit, with the engine's error is fine; a loaded workbook that refuses to save after its
 // edits (what loads must save), a cell that loads but does not read, or a saved file that does not
 // load again or loads with other contents, is a fault. So is a load that hands the cells over as it
-// reads them (OpenFileReadingCells) and refuses otherwise, or gives a cell otherwise than the load.
+// reads them (OpenFileReadingCellRuns), or tells only where they are (OpenFileReadingCellPlaces), and
+// refuses otherwise, or gives a cell or a place otherwise than the load.
 
 #include <algorithm>
 #include <cstddef>
