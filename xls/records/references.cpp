@@ -53,19 +53,40 @@ void TReferences::LoadExternSheet(const TBaseRecord& aRecord) {
 void TReferences::ShiftSheets(std::int32_t aSheet, std::int32_t aCount) {
     if (FLocal < 0 || aCount == 0) return;
     const auto local = static_cast<std::uint16_t>(FLocal);
-    auto shifted = [&](std::uint16_t aValue) -> std::uint16_t {
-        if (aValue >= kSpecialSheet || aValue < aSheet) return aValue;
-        if (aCount < 0 && aValue < aSheet - aCount) return kDeletedSheet;  // the sheet itself is gone
+    const std::int32_t deletedEnd = aCount < 0 ? aSheet - aCount : aSheet;  // past the deleted sheets
+    auto moved = [&](std::int32_t aValue) -> std::uint16_t {
         const std::int32_t value = aValue + aCount;
         if (value < 0 || value > kMaxSheetNumber) throw EEngineError(msg::TooManyEntries(value, kMaxSheetNumber));
         return static_cast<std::uint16_t>(value);
+    };
+    auto shifted = [&](std::uint16_t aValue) -> std::uint16_t {
+        if (aValue >= kSpecialSheet || aValue < aSheet) return aValue;
+        return moved(aValue);
     };
     // Checked for every entry before any changes, so a failure leaves the references as they were.
     std::vector<TExternSheetEntry> entries = FExternSheets;
     for (TExternSheetEntry& e : entries) {
         if (e.SupBook != local) continue;
-        e.FirstSheet = shifted(e.FirstSheet);
-        e.LastSheet = shifted(e.LastSheet);
+        const bool firstGone = e.FirstSheet < kSpecialSheet && e.FirstSheet >= aSheet && e.FirstSheet < deletedEnd;
+        const bool lastGone = e.LastSheet < kSpecialSheet && e.LastSheet >= aSheet && e.LastSheet < deletedEnd;
+        if (firstGone && lastGone) {
+            // Every sheet the reference named is gone: it reads #REF!.
+            e.FirstSheet = e.LastSheet = kDeletedSheet;
+        } else if (firstGone || lastGone) {
+            // A 3D range that loses an end shrinks to the sheets that remain between its ends, as in
+            // Excel: its first sheet becomes the one after the deleted ones, its last the one before.
+            if (firstGone && e.LastSheet < kSpecialSheet && e.LastSheet >= deletedEnd) {
+                e.FirstSheet = static_cast<std::uint16_t>(aSheet);
+                e.LastSheet = moved(e.LastSheet);
+            } else if (lastGone && e.FirstSheet < aSheet) {
+                e.LastSheet = static_cast<std::uint16_t>(aSheet - 1);
+            } else {
+                e.FirstSheet = e.LastSheet = kDeletedSheet;  // an end beyond the other: nothing left to name
+            }
+        } else {
+            e.FirstSheet = shifted(e.FirstSheet);
+            e.LastSheet = shifted(e.LastSheet);
+        }
     }
     TSupBookRecord* supBook = GetLocalSupBook();
     const std::int32_t sheets = supBook->GetSheetCount() + aCount;

@@ -37,7 +37,8 @@ public:
     TSupBookRecord* GetLocalSupBook() const { return FLocal >= 0 ? FSupBooks[static_cast<std::size_t>(FLocal)] : nullptr; }
 
     // Sheets were inserted (aCount > 0) or deleted (aCount < 0) at aSheet: the references to sheets of
-    // this workbook follow them. Fails with "Too many entries for this kind of record (%d out of a
+    // this workbook follow them. A 3D range that loses one end shrinks to the sheets that remain between
+    // its ends; a reference whose sheets are all gone names the deleted sheet (0xFFFF, read as #REF!). Fails with "Too many entries for this kind of record (%d out of a
     // maximum of %d)" when a sheet number would leave 0..65000.
     void ShiftSheets(std::int32_t aSheet, std::int32_t aCount);
 

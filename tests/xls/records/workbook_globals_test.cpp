@@ -324,6 +324,41 @@ TEST(WorkbookGlobals, ExternalSheetReferencesFollowInsertedAndDeletedSheets) {
     EXPECT_EQ(sizes, (std::vector<std::size_t>{2 + 6 * 1370, 6}));
 }
 
+TEST(WorkbookGlobals, ThreeDimensionalRangesShrinkWhenAnEndSheetIsDeleted) {
+    // Five sheets A..E; each case deletes some and reads back one EXTERNSHEET entry.
+    struct TCase {
+        int Sheet;  // the first deleted, 0-based
+        int Count;
+        TExternSheetEntry Before;
+        TExternSheetEntry After;
+    };
+    const std::vector<TCase> cases = {
+        {4, 1, {0, 0, 4}, {0, 0, 3}},            // the last end goes: the range ends at the sheet before
+        {0, 1, {0, 0, 4}, {0, 0, 3}},            // the first end goes: the next sheet starts it
+        {1, 2, {0, 1, 3}, {0, 1, 1}},            // first end and the sheet after it go
+        {2, 2, {0, 1, 3}, {0, 1, 1}},            // the middle and the last end go
+        {2, 1, {0, 1, 3}, {0, 1, 2}},            // a sheet inside goes
+        {1, 3, {0, 1, 3}, {0, 0xFFFF, 0xFFFF}},  // every sheet of the range goes
+        {2, 1, {0, 2, 2}, {0, 0xFFFF, 0xFFFF}},  // a single sheet goes
+        {0, 1, {0, 2, 4}, {0, 1, 3}},            // a sheet before the range goes
+        {3, 2, {0, 0, 1}, {0, 0, 1}},            // sheets after the range go
+        {0, 1, {0, 0xFFFE, 0xFFFE}, {0, 0xFFFE, 0xFFFE}},  // no sheet of its own: untouched
+        {0, 1, {1, 0, 4}, {1, 0, 4}},            // another SUPBOOK's sheets: untouched
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "delete " << c.Count << " at " << c.Sheet << ", range "
+                                        << c.Before.FirstSheet << ".." << c.Before.LastSheet);
+        const TBytes entry = Words({1, c.Before.SupBook, c.Before.FirstSheet, c.Before.LastSheet});
+        TWorkbookGlobals globals;
+        LoadGlobals(globals, Cat({Rec(kIdBOF, kBof), BoundSheet("A"), BoundSheet("B"), BoundSheet("C"),
+                                  BoundSheet("D"), BoundSheet("E"), Rec(kIdSupBook, {5, 0, 1, 4}),
+                                  Rec(kIdSupBook, Words({1, 0x3A01})), Rec(kIdExternSheet, entry),
+                                  Rec(kIdEOF, {})}));
+        globals.DeleteSheets(c.Sheet, c.Count);
+        EXPECT_EQ(globals.GetReferences().GetExternSheets().at(0), c.After);
+    }
+}
+
 TEST(WorkbookGlobals, MalformedGlobalsFail) {
     struct TCase {
         TBytes Bytes;
