@@ -151,7 +151,7 @@ std::vector<std::uint8_t> SavedBytes(TXlsWorkbookFile& aFile) {
 }
 
 // Sets or clears cells of groups of formulas in every worksheet: the first cell that points at an owner
-// (the owner itself in the files Excel writes) and one more the input's size picks. A part of an array
+// (the owner itself in the files Excel writes) and another the input's size picks. A part of an array
 // or a data table is refused, and then the workbook saves as it did before.
 void EditGroups(TXlsWorkbookFile& aFile, std::size_t aSize) {
     TWorkbook& workbook = *aFile.GetTWorkbook();
@@ -166,9 +166,9 @@ void EditGroups(TXlsWorkbookFile& aFile, std::size_t aSize) {
                     linked.emplace_back(static_cast<int>(aRow), cell.Col());
         });
         if (linked.empty()) continue;
-        const std::pair<int, int> picked[] = {linked.front(), linked[aSize % linked.size()]};
+        const std::pair<int, int> picked[] = {linked.front(), linked[linked.size() > 1 ? 1 + aSize % (linked.size() - 1) : 0]};
         for (std::size_t i = 0; i < std::size(picked); ++i) {
-            const auto [row, col] = picked[i];
+            const int row = picked[i].first, col = picked[i].second;
             std::vector<std::uint8_t> before;
             const bool saves = kalo::fuzz::Accepts([&] { before = SavedBytes(aFile); });
             const TVariant value = (aSize + i) % 2 ? TVariant() : TVariant(7.0);
