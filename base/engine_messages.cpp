@@ -16,6 +16,18 @@ std::string Printf(const char* aFormat, TArgs... aArgs) {
 
 std::string Quoted(std::string_view aText) { return "\"" + std::string(aText) + "\""; }
 
+// A cell's A1 name from its 0-based row and column: columns A..Z, then AA..IV.
+std::string CellName(int aRow, int aCol) {
+    std::string name;
+    if (aCol >= 26) name += static_cast<char>('A' + aCol / 26 - 1);
+    name += static_cast<char>('A' + aCol % 26);
+    return name + std::to_string(aRow + 1);
+}
+
+std::string RangeName(int aFirstRow, int aFirstCol, int aLastRow, int aLastCol) {
+    return CellName(aFirstRow, aFirstCol) + ":" + CellName(aLastRow, aLastCol);
+}
+
 }  // namespace
 
 std::string FileInvalid() { return "The file \"\" is invalid"; }
@@ -71,6 +83,14 @@ std::string SheetNameExists(std::string_view aNameUtf8) {
 }
 std::string ListIndexOutOfBounds(long long aIndex) {
     return "List index out of bounds (" + std::to_string(aIndex) + ")";
+}
+std::string PartOfArray(int aRow, int aCol, int aFirstRow, int aFirstCol, int aLastRow, int aLastCol) {
+    return "Cannot change part of an array: " + CellName(aRow, aCol) + " is a cell of the array formula in " +
+           RangeName(aFirstRow, aFirstCol, aLastRow, aLastCol);
+}
+std::string PartOfDataTable(int aRow, int aCol, int aFirstRow, int aFirstCol, int aLastRow, int aLastCol) {
+    return "Cannot change part of a data table: " + CellName(aRow, aCol) + " is a cell of the data table in " +
+           RangeName(aFirstRow, aFirstCol, aLastRow, aLastCol);
 }
 
 std::string NoVisibleSheets() { return "There are not visible sheets on the file"; }

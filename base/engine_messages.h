@@ -45,6 +45,10 @@ std::string StrLenLength();                               // StrLenLength should
 std::string SheetNumberInvalid(long long aIndex, long long aLow, long long aHigh);
 std::string SheetNameExists(std::string_view aNameUtf8);  // Sheet name already exists: %s
 std::string ListIndexOutOfBounds(long long aIndex);       // List index out of bounds (%d)
+// Cannot change part of an array: C2 is a cell of the array formula in C1:C3 (0-based cell and range
+// in, A1 names out); and the same of a data table.
+std::string PartOfArray(int aRow, int aCol, int aFirstRow, int aFirstCol, int aLastRow, int aLastCol);
+std::string PartOfDataTable(int aRow, int aCol, int aFirstRow, int aFirstCol, int aLastRow, int aLastCol);
 
 // --- the workbook as a whole --------------------------------------------------------------------
 std::string NoVisibleSheets();                            // There are not visible sheets on the file

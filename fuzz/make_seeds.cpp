@@ -1,7 +1,7 @@
 // Writes the hand-made part of the fuzz seed corpora (fuzz/make_seeds.sh runs it): the empty workbook
 // template, workbooks built through the workbook file interface with every kind of cell, format and
-// sheet option it can write, and small containers built record by record (streams in the mini stream,
-// earlier entries of the stream's name).
+// sheet option it can write, small containers built record by record (streams in the mini stream,
+// earlier entries of the stream's name) and workbooks with formulas of groups of cells.
 //   make_seeds <corpus folder>   (writes into <folder>/container, <folder>/workbook, <folder>/cell_text)
 
 #include <cstdint>
@@ -16,6 +16,7 @@
 #include "kalo/memory_stream.h"
 #include "ole2/ole2_file.h"
 #include "resources/resources.h"
+#include "support/formula_group_books.h"
 #include "kalo/xls_workbook_file.h"
 
 namespace {
@@ -153,6 +154,11 @@ int main(int argc, char** argv) {
     Write(root / "container" / "earlier_storage.cfb", BuildWithEarlierEntry(u"Workbook", stream, 1, false).Bytes);
     Write(root / "workbook" / "earlier_unused.xls", BuildWithEarlierEntry(u"Workbook", stream, 0, true).Bytes);
     Write(root / "workbook" / "bare_container.xls", BuildCompoundFile({{u"Workbook", WorkbookStream(plain)}}).Bytes);
+    // Cells of a shared formula, an array formula and a data table, for the edits of their cells.
+    namespace books = kalo::testing::formula_books;
+    Write(root / "workbook" / "shared_formula.xls", books::SharedFormulaBook());
+    Write(root / "workbook" / "array_formula.xls", books::ArrayFormulaBook());
+    Write(root / "workbook" / "data_table.xls", books::DataTableBook());
 
     int n = 0;
     for (const auto& [flags, text] : std::vector<std::pair<std::uint8_t, std::u16string>>{

@@ -1,9 +1,12 @@
 // The workbook engine on any file: load it, take the interface's edits (a number, a text, a date text,
-// a merge, a width, a height), read every cell of every worksheet with its format, save it to memory,
-// load the saved bytes again and find the same sheets, cells, values and formats. Refusing the input
-// at load, or an edit, with the engine's error is fine; a loaded workbook that refuses to save after its
-// edits (what loads must save), a cell that loads but does not read, or a saved file that does not
-// load again or loads with other contents, is a fault. So is a load that hands the cells over as it
+// a merge, a width, a height, and a number or a clear in cells of shared formulas, array formulas and
+// data tables), read every cell of every worksheet with its format, save it to memory, load the saved
+// bytes again and find the same sheets, cells, values and formats. Refusing the input at load, or an
+// edit, with the engine's error is fine; a loaded workbook that refuses to save after its edits (what
+// loads must save), a cell that loads but does not read, a saved file that does not load again or loads
+// with other contents, a refused edit that changed the workbook, or a formula that resolved at load
+// (its shared formula, array or table found) and no longer does after the edits or in the saved file,
+// is a fault. So is a load that hands the cells over as it
 // reads them (OpenFileReadingCellRuns), or tells only where they are (OpenFileReadingCellPlaces), and
 // refuses otherwise, or gives a cell or a place otherwise than the load.
 
@@ -11,15 +14,20 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdint>
+#include <iterator>
 #include <map>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "base/locale_settings.h"
 #include "fuzz_support.h"
 #include "read_cells_check.h"
 #include "kalo/memory_stream.h"
+#include "xls/records/cell_records.h"
 #include "xls/records/cells.h"
+#include "xls/records/formula_groups.h"
 #include "xls/records/sheet.h"
 #include "xls/records/workbook.h"
 #include "kalo/xls_workbook_file.h"
@@ -114,6 +122,65 @@ void Edit(TXlsWorkbookFile& aFile, std::size_t aSize) {
     kalo::fuzz::Accepts([&] { aFile.SetRowHeight(row + 4, 600); });
 }
 
+using TUnresolved = std::set<std::tuple<std::size_t, int, int>>;  // sheet, row, column
+
+// The formula cells of every worksheet that do not find their shared formula, array or table.
+TUnresolved Unresolved(TXlsWorkbookFile& aFile) {
+    TUnresolved cells;
+    TWorkbook& workbook = *aFile.GetTWorkbook();
+    for (std::size_t sheet = 0; sheet < workbook.Sheets().Count(); ++sheet) {
+        if (!workbook.IsWorksheet(sheet)) continue;
+        for (const auto& [row, col] : UnresolvedFormulaCells(workbook.WorkSheets(sheet).Cells().CellList()))
+            cells.emplace(sheet, row, col);
+    }
+    return cells;
+}
+
+void RequireStillResolved(const TUnresolved& aAtLoad, const TUnresolved& aNow, const char* aWhat) {
+    for (const auto& [sheet, row, col] : aNow) {
+        if (aAtLoad.contains({sheet, row, col})) continue;
+        std::fprintf(stderr, "sheet %zu row %d col %d\n", sheet, row, col);
+        Fail(aWhat);
+    }
+}
+
+std::vector<std::uint8_t> SavedBytes(TXlsWorkbookFile& aFile) {
+    kalo::TMemoryStream out;
+    aFile.Save(true, "", {}, {}, &out);
+    return out.TakeData();
+}
+
+// Sets or clears cells of groups of formulas in every worksheet: the first cell that points at an owner
+// (the owner itself in the files Excel writes) and another the input's size picks. A part of an array
+// or a data table is refused, and then the workbook saves as it did before.
+void EditGroups(TXlsWorkbookFile& aFile, std::size_t aSize) {
+    TWorkbook& workbook = *aFile.GetTWorkbook();
+    std::vector<std::pair<int, int>> linked;
+    for (std::size_t sheet = 0; sheet < workbook.Sheets().Count(); ++sheet) {
+        if (!workbook.IsWorksheet(sheet)) continue;
+        aFile.SetActiveSheet(static_cast<int>(sheet) + 1);
+        linked.clear();
+        workbook.WorkSheets(sheet).Cells().CellList().ForEachRow([&](std::size_t aRow, const TCellRecordList& aCells) {
+            for (const TCell& cell : aCells.Cells())
+                if (cell.Kind() == TCellKind::Record && FormulaLinkOf(*aCells.RecordOf(cell)))
+                    linked.emplace_back(static_cast<int>(aRow), cell.Col());
+        });
+        if (linked.empty()) continue;
+        const std::pair<int, int> picked[] = {linked.front(), linked[linked.size() > 1 ? 1 + aSize % (linked.size() - 1) : 0]};
+        for (std::size_t i = 0; i < std::size(picked); ++i) {
+            const int row = picked[i].first, col = picked[i].second;
+            std::vector<std::uint8_t> before;
+            const bool saves = kalo::fuzz::Accepts([&] { before = SavedBytes(aFile); });
+            const TVariant value = (aSize + i) % 2 ? TVariant() : TVariant(7.0);
+            if (kalo::fuzz::Accepts([&] { aFile.SetCellValue(row + 1, col + 1, value); }) || !saves) continue;
+            std::vector<std::uint8_t> after;
+            kalo::fuzz::MustSucceed("a workbook that saved refuses to save after a refused edit",
+                                    [&] { after = SavedBytes(aFile); });
+            Require(after == before, "a refused edit of a formula cell changed the workbook");
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -149,7 +216,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* aData, std::size_t aSi
         Fail("the cells handed over as read differ from the loaded workbook's");
     }
     if (!refusal.empty()) return 0;
+    const TUnresolved atLoad = Unresolved(file);
+    EditGroups(file, aSize);
     Edit(file, aSize);
+    RequireStillResolved(atLoad, Unresolved(file), "an edit left a formula without its shared formula, array or table");
     kalo::fuzz::MustSucceed("a loaded cell does not read", [&] { before = Walk(file); });
 
     kalo::TMemoryStream saved;
@@ -161,6 +231,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* aData, std::size_t aSi
         kalo::TMemoryStream in(saved.TakeData());
         again.LoadFromStream(in);
         Compare(before, Walk(again));
+        RequireStillResolved(atLoad, Unresolved(again),
+                             "a saved file has a formula without its shared formula, array or table");
     } catch (const kalo::EEngineError& e) {
         std::fprintf(stderr, "%s\n", e.what());
         Fail("a saved workbook does not load again");

@@ -476,10 +476,11 @@ void TXlsWorkbookFile::StoreConverted(int aRow, int aCol, std::u16string_view Te
                                       std::u16string_view DateFormat, std::u16string_view TimeFormat) {
     TWorkSheet* sheet = ActiveWorkSheet();
     if (!sheet) return;
-    // Refused before any format is added, so that a bad position changes nothing.
+    // Refused before any format is added, so that a bad position or a part of an array changes nothing.
     CheckRow(aRow - 1);
     CheckColumn(aCol - 1);
     TCellList& cells = sheet->Cells().CellList();
+    cells.CheckCellsChange(aRow - 1, aCol - 1, aCol - 1);
     const auto store = [&](TVariant aValue, int aXF) {
         const bool is1904 = Workbook().Globals().GetIs1904();
         cells.SetCellValue(aRow - 1, aCol - 1, is1904, nullptr, TCellValue{std::move(aValue), aXF, false});
@@ -543,13 +544,15 @@ void TXlsWorkbookFile::SetCellStrings(int aRow, int aFirstCol, std::span<const s
     TWorkSheet* sheet = ActiveWorkSheet();
     if (!sheet) return;
     if (FmXF >= 0) CheckFormatIndex(FmXF, "XF");
-    // Refused before any cell is written, so that a row running past the last column changes nothing.
+    // Refused before any cell is written, so that a row running past the last column, or over a part of
+    // an array, changes nothing.
+    TCellList& cells = sheet->Cells().CellList();
     if (!Texts.empty()) {
         CheckRow(aRow - 1);
         CheckColumn(aFirstCol - 1);
         CheckColumn(aFirstCol - 1 + static_cast<long long>(Texts.size()) - 1);
+        cells.CheckCellsChange(aRow - 1, aFirstCol - 1, aFirstCol - 1 + static_cast<int>(Texts.size()) - 1);
     }
-    TCellList& cells = sheet->Cells().CellList();
     // A run of plain integers goes to the sheet in one step; any other text as SetCellString puts it.
     std::array<double, kMaxCol + 1> numbers;
     std::size_t i = 0;

@@ -331,7 +331,12 @@ int SetCells(const TSetOptions& options) {
     for (const TAssignment& assignment : assignments) {
         ActivateSheetOf(workbook, assignment.Cell, path);
         const xls::TVariant value = options.Text ? xls::TVariant(assignment.Text) : ConvertedValue(assignment.Text);
-        workbook.SetCellValue(assignment.Cell.Row, assignment.Cell.Col, value);
+        // A cell the engine refuses to change (part of an array) leaves the file unwritten.
+        try {
+            workbook.SetCellValue(assignment.Cell.Row, assignment.Cell.Col, value);
+        } catch (const EEngineError& error) {
+            throw EToolError(path + ": " + error.what());
+        }
     }
     try {
         progress.Show("saving " + output);

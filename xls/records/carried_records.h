@@ -23,6 +23,8 @@ public:
     TBaseRecord* GetStringRecord() const { return FStringRecord.get(); }
     void SetTableRecord(std::unique_ptr<TBaseRecord> aRecord) { FTableRecord = std::move(aRecord); }
     void SetArrayRecord(std::unique_ptr<TBaseRecord> aRecord) { FArrayRecord = std::move(aRecord); }
+    // Gives up the array or shared formula, for another formula to carry it.
+    std::unique_ptr<TBaseRecord> TakeArrayRecord() { return std::move(FArrayRecord); }
     // The cached text result, written after the formula and its table or array.
     void SetStringRecord(std::unique_ptr<TBaseRecord> aRecord) { FStringRecord = std::move(aRecord); }
 

@@ -10,6 +10,7 @@
 #include "kalo/stream.h"
 #include "xls/records/carried_records.h"
 #include "xls/records/cell_records.h"
+#include "xls/records/formula_groups.h"
 #include "xls/records/record_cursor.h"
 #include "base/engine_messages.h"
 #include "xls/records/record_ids.h"
@@ -272,6 +273,8 @@ void TCellList::SetNumbers(int aRow, int aFirstCol, std::span<const double> aVal
     TRowRecord& rowRecord = FRowRecords->AddRow(static_cast<std::uint16_t>(aRow));
     TCellRecordList& cells = RowList(row);
     if (!insideSheet || !AppendsInPlace(row, first, cells)) {
+        // A part of an array among the cells is refused before any is set.
+        CheckCellsChange(aRow, aFirstCol, static_cast<int>(std::min<std::size_t>(first + aValues.size() - 1, kMaxCol)));
         // One by one: a cell to replace or a column out of the sheet is met where SetNumber meets it.
         for (std::size_t i = 0; i < aValues.size(); ++i)
             SetNumber(aRow, static_cast<int>(aFirstCol + static_cast<long long>(i)), aValues[i], aXF);
@@ -327,6 +330,7 @@ bool TCellList::MakeCell(TCellRecordList& aCells, const TCellValue& aValue, std:
 void TCellList::SetCellValue(int aRow, int aCol, bool aOptions1904, const TRTFRunList* aRuns, const TCellValue& aValue) {
     CheckRow(aRow);
     CheckColumn(aCol);
+    CheckCellsChange(aRow, aCol, aCol);
     const auto row = static_cast<std::size_t>(aRow);
     const auto col = static_cast<std::uint8_t>(aCol);
 
@@ -355,6 +359,11 @@ void TCellList::SetCellValue(int aRow, int aCol, bool aOptions1904, const TRTFRu
 
     TCell cell = TCell::Blank(col, newXF);
     const bool hasNew = MakeCell(cells, aValue, col, newXF, defaultXF, aOptions1904, aRuns, cell);
+
+    // The cell's formula goes: the cells of its shared formula keep theirs.
+    if (found && cells[index].Kind() == TCellKind::Record)
+        if (auto* formula = dynamic_cast<TFormulaRecord*>(cells.RecordOf(cells[index])))
+            HandOverSharedFormula(*this, aRow, aCol, *formula);
 
     if (found && hasNew) {
         // Replaced in place: the new string was added before the old one lets go of its reference.
@@ -397,6 +406,28 @@ void TCellList::SetCellValue(int aRow, int aCol, bool aOptions1904, const TRTFRu
         cells.Add(cell);
     else
         cells.Insert(index, cell);
+}
+
+void TCellList::CheckKeptCellsChange(int aRow, int aFirstCol, int aLastCol) {
+    TCellRecordList& cells = FRows.Write(static_cast<std::size_t>(aRow));
+    std::size_t index = 0;
+    cells.Find(aFirstCol, index);
+    // The row is in column order now, and a look at another row does not reorder it.
+    for (; index < cells.Count() && cells[index].Col() <= aLastCol; ++index) {
+        const TCell& cell = cells[index];
+        if (cell.Kind() != TCellKind::Record) continue;
+        if (const auto* formula = dynamic_cast<const TFormulaRecord*>(cells.RecordOf(cell)))
+            CheckFormulaCellChange(*this, aRow, cell.Col(), *formula);
+    }
+}
+
+TCellRecord* TCellList::KeptRecordAt(int aRow, int aCol) {
+    if (aRow < 0 || static_cast<std::size_t>(aRow) >= FRows.Size() || !FRows[static_cast<std::size_t>(aRow)].HasRecords())
+        return nullptr;
+    TCellRecordList& cells = FRows.Write(static_cast<std::size_t>(aRow));
+    std::size_t index = 0;
+    if (!cells.Find(aCol, index) || cells[index].Kind() != TCellKind::Record) return nullptr;
+    return cells.RecordOf(cells[index]);
 }
 
 void TCellList::SetFormat(int aRow, int aCol, int aXF) {

@@ -115,6 +115,8 @@ public:
     // Takes a kept record into the row; returns the cell that stands for it.
     TCell AdoptRecord(std::unique_ptr<TCellRecord> aRecord);
     TCellRecord* RecordOf(const TCell& aCell) const { return FExtras->Records[aCell.FPayload].get(); }
+    // Whether the row ever kept a record: a row of plain cells answers at once.
+    bool HasRecords() const { return FExtras != nullptr; }
     // Gives the cell a new format (a kept record's data too).
     void SetXF(std::size_t aIndex, std::uint16_t aXF);
 
@@ -293,6 +295,16 @@ public:
     // Gives an existing cell the XF; otherwise stores an empty value with it (a BLANK when the XF
     // differs from the position's default format).
     void SetFormat(int aRow, int aCol, int aXF);
+    // Fails as SetCellValue fails on a cell of an array formula or a data table of more than that cell
+    // (formula_groups.h) when any cell of aRow from column aFirstCol to aLastCol is one; changes
+    // nothing. For callers that set several cells, or add formats first, and must refuse before.
+    void CheckCellsChange(int aRow, int aFirstCol, int aLastCol) {
+        // Only a kept record can be a formula: a row of plain cells is passed at once.
+        if (aRow >= 0 && static_cast<std::size_t>(aRow) < FRows.Size() && FRows[aRow].HasRecords())
+            CheckKeptCellsChange(aRow, aFirstCol, aLastCol);
+    }
+    // The record kept for the cell at (aRow, aCol); null when there is no cell or it is a plain one.
+    TCellRecord* KeptRecordAt(int aRow, int aCol);
     // The cell's value, XF and formula flag; false (value empty, XF untouched) when there is no cell.
     bool GetCellValue(int aRow, int aCol, TRTFRunList* aRuns, TCellValue& aValue);
     // The XF a cell at (aRow, aCol) gets by default: the row's format, else its column's, else 15.
@@ -340,6 +352,7 @@ public:
 
 private:
     void AddCellAt(std::size_t aRow, const TCell& aCell);
+    void CheckKeptCellsChange(int aRow, int aFirstCol, int aLastCol);
     void SinkNumber(std::size_t aRow, std::uint8_t aCol, std::uint16_t aXF, double aNumber);
     static void ReadNumberCell(TSheetCell& aTo, std::size_t aRow, std::uint8_t aCol, std::uint16_t aXF, double aNumber);
     // A stored cell (not a record's) of aRow as handed over; aText holds its text.

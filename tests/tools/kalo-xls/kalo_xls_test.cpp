@@ -17,10 +17,14 @@
 #include "kalo/memory_stream.h"
 #include "kalo/xls_workbook_file.h"
 #include "ole2/compound_builder.h"
+#include "support/formula_group_books.h"
 #include "support/run_process.h"
 #include "support/xlrd_form.h"
 #include "support/test_folder.h"
 #include "xls/corpus/comparable_records.h"
+#include "xls/records/cells.h"
+#include "xls/records/formula_groups.h"
+#include "xls/records/workbook.h"
 
 namespace kalo::xlstool {
 namespace {
@@ -237,6 +241,32 @@ std::string RebuiltWorkbook(std::u16string streamName, void (*aEdit)(std::vector
     aEdit(stream);
     const auto built = ole2::testing::BuildCompoundFile({{std::move(streamName), stream}});
     return std::string(built.Bytes.begin(), built.Bytes.end());
+}
+
+// The fault once met in a workbook Excel wrote: setting the first cell of a shared formula lost the
+// formulas of the other cells. Now they keep them, and a part of an array is refused, the file untouched.
+TEST_F(KaloXlsFiles, SetKeepsTheOtherCellsOfASharedFormulaAndRefusesPartOfAnArray) {
+    const auto write = [&](const char* aName, const std::vector<std::uint8_t>& aBytes) {
+        WriteFile(FFolder / aName, std::string(aBytes.begin(), aBytes.end()));
+        return (FFolder / aName).string();
+    };
+    const std::string shared = write("shared.xls", kalo::testing::formula_books::SharedFormulaBook());
+    const auto set = Tool({"set", shared, "C6=5"});
+    ASSERT_EQ(set.ExitCode, 0) << set.Err;
+    xls::TXlsWorkbookFile book;
+    book.Connect();
+    book.OpenFile(shared);
+    EXPECT_TRUE(xls::UnresolvedFormulaCells(book.GetTWorkbook()->WorkSheets(0).Cells().CellList()).empty());
+    for (int row = 7; row <= 15; ++row) EXPECT_TRUE(book.GetCellValueX(row, 3).IsFormula) << row;
+    EXPECT_EQ(book.GetCellValue(6, 3), xls::TVariant(5.0));
+
+    const std::string array = write("array.xls", kalo::testing::formula_books::ArrayFormulaBook());
+    const std::string original = ReadFile(array);
+    const auto refused = Tool({"set", array, "B2=1", "C2=5"});
+    EXPECT_EQ(refused.ExitCode, 1);
+    EXPECT_EQ(refused.Out, "");
+    EXPECT_EQ(refused.Err, "kalo-xls: " + array + ": Cannot change part of an array: C2 is a cell of the array formula in C1:C3\n");
+    EXPECT_TRUE(ReadFile(array) == original);
 }
 
 TEST_F(KaloXlsFiles, WhatIsNoExcel97WorkbookGetsOneLineNamingItAndExitCodeOne) {
