@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <span>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "kalo/stream.h"
@@ -216,8 +216,7 @@ std::int64_t TCells::WriteBlock(TStream* aDataStream, const TXlsCellRange& aRang
         std::int64_t previous = firstRowEnd;
         for (std::int32_t r = start; r <= end; ++r) {
             if (FRowList.HasRow(static_cast<std::size_t>(r))) {
-                // Offsets past 64 KB (a row of cells that large) cannot be told: they wrap, as a
-                // reader that adds them up in 16 bits would have it.
+                // 16 bits: the offset past a row whose cells take more than 64 KB is kept modulo 65,536.
                 cellStarts[rows++] = static_cast<std::uint16_t>(writer.Size() - previous);
                 previous = writer.Size();
             }

@@ -351,7 +351,8 @@ std::ptrdiff_t DirectReadSize(std::uint16_t aId) {
         return TRowRecord::kDataSize;
     default:
         if (const std::size_t compact = TCellList::CompactDataSize(aId)) return static_cast<std::ptrdiff_t>(compact);
-        return IsDroppedRecord(aId) ? 0 : -1;
+        // An INDEX is read as an object all the same: its place is kept (LoadFromStream).
+        return IsDroppedRecord(aId) && aId != kIdIndex ? 0 : -1;
     }
 }
 
@@ -408,9 +409,6 @@ void TWorkSheet::LoadFromStream(TRecordReader& aReader, std::unique_ptr<TBOFReco
             // Where the record's object would have gone; none of them is a member of a group.
             previousId = id;
             openGroup = nullptr;
-            // The INDEX of the head keeps its place: the sheet is written with a fresh one there.
-            if (id == kIdIndex && current == &FMiscRecords1 && !HasRowIndex())
-                FMiscRecords1.Add(std::make_unique<TIndexRecord>());
             AddRecordData(id, aReader.Data());
             continue;
         }
@@ -447,7 +445,12 @@ void TWorkSheet::LoadFromStream(TRecordReader& aReader, std::unique_ptr<TBOFReco
         if (openGroup && id != openGroup->MemberId()) openGroup = nullptr;
 
         const TBaseRecord& read = *record;
-        if (typeid(read) == typeid(TIgnoreRecord)) continue;
+        if (typeid(read) == typeid(TIgnoreRecord)) {
+            // The INDEX of the head keeps its place: the sheet is written with a fresh one there.
+            if (id == kIdIndex && current == &FMiscRecords1 && !HasRowIndex())
+                FMiscRecords1.Add(std::make_unique<TIndexRecord>());
+            continue;
+        }
         // A picture of the older kind follows its OBJ and must stay with it to be found.
         if (id == kIdImData && afterDrawing) {
             FDrawing.Add(std::move(record));
