@@ -260,6 +260,7 @@ void TXlsWorkbookFile::NewFile(int SheetCount) {
         TMemoryStream stream = TemplateContainer();
         LoadContainer(stream);
     }
+    Workbook().DropRowIndexes();
     InsertAndCopySheets(-1, 2, SheetCount - 1);
 }
 

@@ -16,6 +16,7 @@
 #include "ole2/ole2_file.h"
 #include "resources/resources.h"
 #include "support/expect_engine_error.h"
+#include "support/row_index_check.h"
 #include "support/run_process.h"
 #include "xls/records/workbook.h"
 #include "kalo/xls_provider.h"
@@ -124,6 +125,29 @@ TEST_F(XlsWorkbookFile, NewFileWithThreeSheetsAddsUniquelyNamedEmptyWorksheets) 
     // The new sheets follow Sheet1 in the order they were named.
     EXPECT_TRUE(names == (std::vector<std::u16string>{u"Sheet1", u"Sheet", u"Sheet2"}));
     EXPECT_TRUE(File.IsFileModified());
+}
+
+// A new file's sheets, though made from the template's sheet and its INDEX, are written without INDEX
+// and DBCELL records, as the engine's own sheets always were; a file read with them keeps them, in the
+// copies of its sheets too, and a sheet cleared back to the template's loses them.
+TEST_F(XlsWorkbookFile, OnlySheetsReadWithAnIndexAreWrittenWithOne) {
+    File.NewFile(3);
+    File.SetCellValue(40, 2, TVariant(7));
+    const kalo::testing::TRowIndexReport made = kalo::testing::CheckRowIndexes(StreamBytes(SaveToMemory(), u"Workbook"));
+    EXPECT_EQ(made.Problems, std::vector<std::string>{});
+    EXPECT_EQ(made.Indexes, 0);
+
+    File.OpenFile(fs::path(KALO_CORPUS_DIR) / "poi_features.xls");
+    ASSERT_GE(File.SheetCount(), 2);
+    File.InsertAndCopySheets(1, 2, 1);
+    File.SetActiveSheet(3);
+    File.ClearSheet();
+    const kalo::testing::TRowIndexReport read = kalo::testing::CheckRowIndexes(StreamBytes(SaveToMemory(), u"Workbook"));
+    EXPECT_EQ(read.Problems, std::vector<std::string>{});
+    std::vector<int> indexed;
+    for (int sheet = 1; sheet <= File.SheetCount(); ++sheet)
+        if (sheet != 3) indexed.push_back(sheet);
+    EXPECT_EQ(read.IndexedSheets, indexed) << "every worksheet of the file and the copy of its first, not the cleared";
 }
 
 TEST_F(XlsWorkbookFile, SelectSheetLeavesTheActiveSheet) {

@@ -1,8 +1,11 @@
 // The cell block's writer: DIMENSIONS, then the rows in blocks of kRowsPerBlock, each block's ROW
-// records before its cells; runs of RK and BLANK cells go out joined as MULRK and MULBLANK records.
+// records before its cells (and after them its DBCELL, when asked); runs of RK and BLANK cells go out
+// joined as MULRK and MULBLANK records.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "kalo/stream.h"
@@ -19,6 +22,7 @@ namespace {
 
 // Rows written together: their ROW records, then their cells.
 constexpr int kRowsPerBlock = 32;
+static_assert(kRowsPerBlock <= static_cast<int>(TDBCellRecord::kMaxRows));
 
 // Collects the block's bytes in a fixed buffer and hands them to the stream in large pieces; kept
 // records are written through their own writers in between. Without a stream it only counts.
@@ -163,34 +167,93 @@ void WriteRow(TRowRecord& aRow, const TXlsCellRange& aRange, TBlockWriter& aWrit
 
 }  // namespace
 
-std::int64_t TCells::WriteBlock(TStream* aDataStream, const TXlsCellRange& aRange) const {
+std::uint16_t TCells::FirstUsedColumn(const TXlsCellRange& aRange) const {
+    int first = aRange.LastCol + 1;
+    const std::size_t end = std::min<std::size_t>(FCellList.Count(), static_cast<std::size_t>(aRange.LastRow + 1));
+    // A sheet whose first row starts at the range's first column ends the walk there.
+    for (auto r = static_cast<std::size_t>(std::max(aRange.FirstRow, 0)); r < end && first > aRange.FirstCol; ++r) {
+        const TCellRecordList& cells = FCellList[r];
+        if (cells.Empty()) continue;
+        if (const int low = cells.ColumnSpan().first; aRange.HasCol(low)) {
+            first = std::min(first, low);
+            continue;
+        }
+        for (const TCell& cell : cells.Cells())
+            if (aRange.HasCol(cell.Col())) first = std::min<int>(first, cell.Col());
+    }
+    return static_cast<std::uint16_t>(first > aRange.LastCol ? aRange.FirstCol : first);
+}
+
+std::int64_t TCells::WriteBlock(TStream* aDataStream, const TXlsCellRange& aRange,
+                                std::vector<std::int64_t>* aDBCells) const {
     TBlockWriter writer(aDataStream);
-    const TDimensions dimensions{static_cast<std::uint32_t>(aRange.FirstRow),
-                                 static_cast<std::uint32_t>(aRange.LastRow + 1),
-                                 static_cast<std::uint16_t>(aRange.FirstCol),
-                                 static_cast<std::uint16_t>(aRange.LastCol + 1)};
-    WriteRecord<TDimensionsRecord>(writer, TDimensionsRecord::kDataSize,
-                                   [&](std::uint8_t* d) { TDimensionsRecord::PutData(d, dimensions); });
+    WriteRecord<TDimensionsRecord>(writer, TDimensionsRecord::kDataSize, [&](std::uint8_t* d) {
+        TDimensionsRecord::PutData(d, TDimensions{static_cast<std::uint32_t>(aRange.FirstRow),
+                                                  static_cast<std::uint32_t>(aRange.LastRow + 1),
+                                                  FirstUsedColumn(aRange),
+                                                  static_cast<std::uint16_t>(aRange.LastCol + 1)});
+    });
     const TSST& sst = FCellList.SST();
+    const auto cellRows = static_cast<std::int32_t>(FCellList.Count());
     for (std::int32_t start = aRange.FirstRow; start <= aRange.LastRow; start += kRowsPerBlock) {
         const std::int32_t end = std::min(start + kRowsPerBlock - 1, aRange.LastRow);
+        const std::int64_t blockStart = writer.Size();
+        std::int64_t firstRowEnd = -1;
         for (std::int32_t r = start; r <= end; ++r)
-            if (TRowRecord* row = FRowList.Row(static_cast<std::size_t>(r))) WriteRow(*row, aRange, writer);
-        for (std::int32_t r = start; r <= end && static_cast<std::size_t>(r) < FCellList.Count(); ++r)
-            WriteRowCells(FCellList[static_cast<std::size_t>(r)], static_cast<std::uint16_t>(r), aRange, sst, writer);
+            if (TRowRecord* row = FRowList.Row(static_cast<std::size_t>(r))) {
+                WriteRow(*row, aRange, writer);
+                if (firstRowEnd < 0) firstRowEnd = writer.Size();
+            }
+        if (!aDBCells) {
+            for (std::int32_t r = start; r <= end && r < cellRows; ++r)
+                WriteRowCells(FCellList[static_cast<std::size_t>(r)], static_cast<std::uint16_t>(r), aRange, sst, writer);
+            continue;
+        }
+        // Where the cells of each row with a ROW record start, each from the last (the first from the
+        // end of the first ROW record); a row without cells starts where the next row's cells do.
+        std::array<std::uint16_t, TDBCellRecord::kMaxRows> cellStarts;
+        std::size_t rows = 0;
+        std::int64_t previous = firstRowEnd;
+        for (std::int32_t r = start; r <= end; ++r) {
+            if (FRowList.HasRow(static_cast<std::size_t>(r))) {
+                // 16 bits: the offset past a row whose cells take more than 64 KB is kept modulo 65,536.
+                cellStarts[rows++] = static_cast<std::uint16_t>(writer.Size() - previous);
+                previous = writer.Size();
+            }
+            if (r < cellRows)
+                WriteRowCells(FCellList[static_cast<std::size_t>(r)], static_cast<std::uint16_t>(r), aRange, sst, writer);
+        }
+        if (rows == 0) continue;  // no ROW record, no block to point at
+        const std::int64_t at = writer.Size();
+        aDBCells->push_back(at);
+        WriteRecord<TDBCellRecord>(writer, TDBCellRecord::DataSize(rows), [&](std::uint8_t* d) {
+            TDBCellRecord::PutData(d, static_cast<std::uint32_t>(at - blockStart),
+                                   std::span<const std::uint16_t>(cellStarts.data(), rows));
+        });
     }
     writer.Flush();
     return writer.Size();
 }
 
-void TCells::SaveToStream(TStream& aDataStream) const { WriteBlock(&aDataStream, BlockRange()); }
+void TCells::SaveToStream(TStream& aDataStream) const { WriteBlock(&aDataStream, BlockRange(), nullptr); }
 
-std::int64_t TCells::FixTotalSize(bool) const { return WriteBlock(nullptr, BlockRange()); }
+std::int64_t TCells::FixTotalSize(bool) const { return WriteBlock(nullptr, BlockRange(), nullptr); }
 
 void TCells::SaveRangeToStream(TStream& aDataStream, const TXlsCellRange& aRange) const {
-    WriteBlock(&aDataStream, RangeWithin(aRange));
+    WriteBlock(&aDataStream, RangeWithin(aRange), nullptr);
 }
 
-std::int64_t TCells::TotalRangeSize(const TXlsCellRange& aRange) const { return WriteBlock(nullptr, RangeWithin(aRange)); }
+std::int64_t TCells::TotalRangeSize(const TXlsCellRange& aRange) const {
+    return WriteBlock(nullptr, RangeWithin(aRange), nullptr);
+}
+
+std::int64_t TCells::IndexedSize(const TXlsCellRange& aRange, std::vector<std::int64_t>& aDBCells) const {
+    return WriteBlock(nullptr, aRange, &aDBCells);
+}
+
+void TCells::SaveIndexed(TStream& aDataStream, const TXlsCellRange& aRange) const {
+    std::vector<std::int64_t> dbCells;
+    WriteBlock(&aDataStream, aRange, &dbCells);
+}
 
 }  // namespace kalo::xls

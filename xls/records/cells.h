@@ -6,9 +6,10 @@
 // back into them on saving, and writes the sheet's cell block:
 //
 //   DIMENSIONS   first row (uint32), last row + 1 (uint32), first column (uint16),
-//                last column + 1 (uint16), 0 (uint16)
-//   then per block of up to 32 rows: the block's ROW records, then the cells of each of its rows.
-//   No INDEX and no DBCELL record is written.
+//                last column + 1 (uint16), 0 (uint16); the first column is the leftmost that
+//                holds a cell, as Excel gives it
+//   then per block of up to 32 rows: the block's ROW records, then the cells of each of its rows,
+//   then, for a sheet that keeps its INDEX (sheet.h), a DBCELL record pointing back at them.
 //
 // A sheet of a large square holds tens of thousands of numbers, so plain cells (BLANK, NUMBER, RK,
 // BOOLERR, LABELSST) are kept by value, 8 bytes each, in one array per row: setting a cell allocates
@@ -415,6 +416,8 @@ public:
     // The range the block is written over: rows from the first with a ROW record to the last row,
     // columns from 0 to the widest ROW span (0 when there is none).
     TXlsCellRange BlockRange() const;
+    // BlockRange restricted to aRange: the range a block restricted to aRange is written over.
+    TXlsCellRange RangeWithin(const TXlsCellRange& aRange) const;
 
     void SaveToStream(TStream& aDataStream) const;
     std::int64_t FixTotalSize(bool aNeedsRecalc) const;
@@ -423,9 +426,20 @@ public:
     void SaveRangeToStream(TStream& aDataStream, const TXlsCellRange& aRange) const;
     std::int64_t TotalRangeSize(const TXlsCellRange& aRange) const;
 
+    // The block over aRange (BlockRange or RangeWithin) with a DBCELL record after each block of rows
+    // that has ROW records. IndexedSize gives its size and appends to aDBCells where each DBCELL
+    // starts, counted from the block's start: what the INDEX record points at.
+    std::int64_t IndexedSize(const TXlsCellRange& aRange, std::vector<std::int64_t>& aDBCells) const;
+    void SaveIndexed(TStream& aDataStream, const TXlsCellRange& aRange) const;
+
 private:
-    TXlsCellRange RangeWithin(const TXlsCellRange& aRange) const;
-    std::int64_t WriteBlock(TStream* aDataStream, const TXlsCellRange& aRange) const;
+    // Writes the block over aRange, or only sizes it without a stream; with aDBCells, with the DBCELL
+    // records, whose offsets it appends there.
+    std::int64_t WriteBlock(TStream* aDataStream, const TXlsCellRange& aRange,
+                            std::vector<std::int64_t>* aDBCells) const;
+    // The leftmost column inside aRange that holds a cell in aRange's rows; aRange's first column
+    // when none does.
+    std::uint16_t FirstUsedColumn(const TXlsCellRange& aRange) const;
 
     TRowRecordList FRowList;
     TCellList FCellList;

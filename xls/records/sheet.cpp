@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <type_traits>
 #include <typeinfo>
+#include <vector>
 
 #include "kalo/stream.h"
 #include "xls/records/carried_records.h"
@@ -296,6 +297,8 @@ std::unique_ptr<TWorkSheet> TWorkSheet::LoadBlank(TStream& aWorkbookStream, TWor
     if (!dynamic_cast<TBOFRecord*>(first.get())) throw EEngineError(msg::RecordsInvalid());
     auto sheet = std::make_unique<TWorkSheet>(aGlobals, aSST);
     sheet->LoadFromStream(reader, std::unique_ptr<TBOFRecord>(static_cast<TBOFRecord*>(first.release())), aSST);
+    // New and cleared sheets are the engine's own: written without the template's row index.
+    sheet->DropRowIndex();
     return sheet;
 }
 
@@ -348,7 +351,8 @@ std::ptrdiff_t DirectReadSize(std::uint16_t aId) {
         return TRowRecord::kDataSize;
     default:
         if (const std::size_t compact = TCellList::CompactDataSize(aId)) return static_cast<std::ptrdiff_t>(compact);
-        return IsDroppedRecord(aId) ? 0 : -1;
+        // An INDEX is read as an object all the same: its place is kept (LoadFromStream).
+        return IsDroppedRecord(aId) && aId != kIdIndex ? 0 : -1;
     }
 }
 
@@ -441,7 +445,12 @@ void TWorkSheet::LoadFromStream(TRecordReader& aReader, std::unique_ptr<TBOFReco
         if (openGroup && id != openGroup->MemberId()) openGroup = nullptr;
 
         const TBaseRecord& read = *record;
-        if (typeid(read) == typeid(TIgnoreRecord)) continue;
+        if (typeid(read) == typeid(TIgnoreRecord)) {
+            // The INDEX of the head keeps its place: the sheet is written with a fresh one there.
+            if (id == kIdIndex && current == &FMiscRecords1 && !HasRowIndex())
+                FMiscRecords1.Add(std::make_unique<TIndexRecord>());
+            continue;
+        }
         // A picture of the older kind follows its OBJ and must stay with it to be found.
         if (id == kIdImData && afterDrawing) {
             FDrawing.Add(std::move(record));
@@ -562,6 +571,15 @@ void TWorkSheet::RecalcGuts() {
     FGuts->SetRecalc(false);
 }
 
+// A save's INDEX record and the layout of the cell block it points into.
+struct TRowIndex {
+    std::size_t Place = 0;                // the position of the INDEX's place in the head
+    TXlsCellRange Range;                  // the range the cell block is written over
+    std::int64_t BlockSize = 0;           // the cell block with its DBCELL records
+    std::vector<std::int64_t> DBCells;    // where each DBCELL starts, from the block's start
+    std::vector<std::uint8_t> Record;     // the INDEX record, header included
+};
+
 namespace {
 
 // The cell block restricted to a range, as a part of the sheet.
@@ -573,22 +591,70 @@ struct TCellsInRange {
     void SaveToStream(TStream& aStream) { Cells.SaveRangeToStream(aStream, Range); }
 };
 
+// The head records with the INDEX written at its place.
+template <class TList>
+struct TIndexedHead {
+    static constexpr bool kIndexedHead = true;
+    TList& List;
+    const TRowIndex& Index;
+    std::int64_t TotalSize() const { return List.GetTotalSize() + static_cast<std::int64_t>(Index.Record.size()); }
+    void SaveToStream(TStream& aStream) {
+        for (std::size_t i = 0; i < List.Count(); ++i) {
+            if (i == Index.Place) aStream.Write(Index.Record.data(), Index.Record.size());
+            if (TBaseRecord* record = List[i]) record->Save(aStream);
+        }
+    }
+};
+
+// The cell block over the index's range with its DBCELL records.
+template <class TCellsRef>
+struct TIndexedCells {
+    static constexpr bool kIndexedCells = true;
+    TCellsRef& Cells;
+    const TRowIndex& Index;
+    std::int64_t TotalSize() const { return Index.BlockSize; }
+    void SaveToStream(TStream& aStream) { Cells.SaveIndexed(aStream, Index.Range); }
+};
+
+// Walks the parts as the sizer does and notes where the indexed head and cell block start.
+class TPartLocator : public TSectionSizer {
+public:
+    template <class TPart>
+    void Part(TPart& aPart) {
+        if constexpr (requires { TPart::kIndexedHead; }) HeadAt = Size();
+        if constexpr (requires { TPart::kIndexedCells; }) CellsAt = Size();
+        TSectionSizer::Part(aPart);
+    }
+
+    std::int64_t HeadAt = 0;
+    std::int64_t CellsAt = 0;
+};
+
 }  // namespace
 
 template <class TSelf, class TVisit>
-void TWorkSheet::VisitParts(TSelf& aSheet, TVisit& aVisit, const TXlsCellRange* aRange) {
+void TWorkSheet::VisitParts(TSelf& aSheet, TVisit& aVisit, const TXlsCellRange* aRange, const TRowIndex* aIndex) {
     aVisit.Record(aSheet.FBOF.get());
-    aVisit.List(aSheet.FMiscRecords1);
+    if (aIndex) {
+        TIndexedHead<std::remove_reference_t<decltype((aSheet.FMiscRecords1))>> head{aSheet.FMiscRecords1, *aIndex};
+        aVisit.Part(head);
+    } else {
+        aVisit.List(aSheet.FMiscRecords1);
+    }
     aVisit.List(aSheet.FHPageBreaks);
     aVisit.List(aSheet.FVPageBreaks);
     aVisit.Part(aSheet.FColumns);
-    if (aRange) {
-        TCellsInRange<std::remove_reference_t<decltype((aSheet.FCells))>> cells{aSheet.FCells, *aRange};
+    using TCellsRef = std::remove_reference_t<decltype((aSheet.FCells))>;
+    if (aIndex) {
+        TIndexedCells<TCellsRef> cells{aSheet.FCells, *aIndex};
+        aVisit.Part(cells);
+    } else if (aRange) {
+        TCellsInRange<TCellsRef> cells{aSheet.FCells, *aRange};
         aVisit.Part(cells);
     } else {
         aVisit.Part(aSheet.FCells);
-        aVisit.List(aSheet.FDrawing);
     }
+    if (!aRange) aVisit.List(aSheet.FDrawing);
     aVisit.List(aSheet.FNotes);
     aVisit.List(aSheet.FMiscRecords2);
     aVisit.Part(aSheet.FRanges);
@@ -597,30 +663,92 @@ void TWorkSheet::VisitParts(TSelf& aSheet, TVisit& aVisit, const TXlsCellRange* 
     aVisit.Record(aSheet.FEOF.get());
 }
 
+std::int64_t TWorkSheet::IndexPlace() const {
+    for (std::size_t i = 0; i < FMiscRecords1.Count(); ++i)
+        if (const TBaseRecord* record = FMiscRecords1[i];
+            record && record->GetId() == kIdIndex && dynamic_cast<const TIndexRecord*>(record))
+            return static_cast<std::int64_t>(i);
+    return -1;
+}
+
+void TWorkSheet::DropRowIndex() {
+    for (std::int64_t at = IndexPlace(); at >= 0; at = IndexPlace()) FMiscRecords1.Delete(static_cast<std::size_t>(at));
+}
+
+TRowIndex TWorkSheet::MakeRowIndex(const TXlsCellRange* aRange) const {
+    TRowIndex index;
+    index.Place = static_cast<std::size_t>(IndexPlace());
+    index.Range = aRange ? FCells.RangeWithin(*aRange) : FCells.BlockRange();
+    index.BlockSize = FCells.IndexedSize(index.Range, index.DBCells);
+    index.Record.resize(kRecordHeaderSize + TIndexRecord::DataSize(index.DBCells.size()));
+    return index;
+}
+
+void TWorkSheet::FillRowIndex(TRowIndex& aIndex, std::int64_t aSheetAt, const TXlsCellRange* aRange) const {
+    TPartLocator locator;
+    VisitParts(*this, locator, aRange, &aIndex);
+    const auto at = [&](std::int64_t aOffset) { return static_cast<std::uint32_t>(aSheetAt + aOffset); };
+    // DEFCOLWIDTH comes after the head records before it, the INDEX among them when it comes first.
+    std::uint32_t defColWidthAt = 0;
+    std::int64_t offset = locator.HeadAt;
+    for (std::size_t i = 0; i < FMiscRecords1.Count(); ++i) {
+        if (i == aIndex.Place) offset += static_cast<std::int64_t>(aIndex.Record.size());
+        const TBaseRecord* record = FMiscRecords1[i];
+        if (!record) continue;
+        if (record->GetId() == kIdDefColWidth) {
+            defColWidthAt = at(offset);
+            break;
+        }
+        offset += record->TotalSize();
+    }
+    std::vector<std::uint32_t> dbCellsAt;
+    dbCellsAt.reserve(aIndex.DBCells.size());
+    for (const std::int64_t dbCell : aIndex.DBCells) dbCellsAt.push_back(at(locator.CellsAt + dbCell));
+    // The rows the cell block spans; none (0, 0) when it has no row.
+    const TXlsCellRange& rows = aIndex.Range;
+    const bool any = rows.FirstRow <= rows.LastRow;
+    std::uint8_t* data = PutRecordHeader(aIndex.Record.data(), kIdIndex, aIndex.Record.size() - kRecordHeaderSize);
+    TIndexRecord::PutData(data, any ? static_cast<std::uint32_t>(rows.FirstRow) : 0,
+                          any ? static_cast<std::uint32_t>(rows.LastRow + 1) : 0, defColWidthAt, dbCellsAt);
+}
+
+void TWorkSheet::SaveParts(TStream& aDataStream, const TXlsCellRange* aRange) {
+    TSectionWriter writer(aDataStream);
+    if (!HasRowIndex()) {
+        VisitParts(*this, writer, aRange, nullptr);
+        return;
+    }
+    // The INDEX comes before what it points at: the block is laid out first, then written.
+    TRowIndex index = MakeRowIndex(aRange);
+    FillRowIndex(index, aDataStream.Position(), aRange);
+    VisitParts(*this, writer, aRange, &index);
+}
+
+std::int64_t TWorkSheet::SizeParts(const TXlsCellRange* aRange) const {
+    TSectionSizer sizer;
+    if (HasRowIndex()) {
+        const TRowIndex index = MakeRowIndex(aRange);
+        VisitParts(*this, sizer, aRange, &index);
+    } else {
+        VisitParts(*this, sizer, aRange, nullptr);
+    }
+    return sizer.Size();
+}
+
 void TWorkSheet::SaveToStream(TStream& aDataStream) {
     CheckLoaded();
     if (FGuts && FGuts->GetRecalc()) RecalcGuts();
-    TSectionWriter writer(aDataStream);
-    VisitParts(*this, writer, nullptr);
+    SaveParts(aDataStream, nullptr);
 }
 
-std::int64_t TWorkSheet::FixTotalSize(bool) const {
-    TSectionSizer sizer;
-    VisitParts(*this, sizer, nullptr);
-    return sizer.Size();
-}
+std::int64_t TWorkSheet::FixTotalSize(bool) const { return SizeParts(nullptr); }
 
 void TWorkSheet::SaveRangeToStream(TStream& aDataStream, std::int32_t, const TXlsCellRange& aRange) {
     CheckLoaded();
-    TSectionWriter writer(aDataStream);
-    VisitParts(*this, writer, &aRange);
+    SaveParts(aDataStream, &aRange);
 }
 
-std::int64_t TWorkSheet::TotalRangeSize(std::int32_t, const TXlsCellRange& aRange) const {
-    TSectionSizer sizer;
-    VisitParts(*this, sizer, &aRange);
-    return sizer.Size();
-}
+std::int64_t TWorkSheet::TotalRangeSize(std::int32_t, const TXlsCellRange& aRange) const { return SizeParts(&aRange); }
 
 void TWorkSheet::AssignFrom(const TWorkSheet& aOther) {
     if (aOther.FBOF) FBOF.reset(static_cast<TBOFRecord*>(TBaseRecord::CopyTo(aOther.FBOF.get()).release()));

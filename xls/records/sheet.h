@@ -7,6 +7,10 @@
 //   (DIMENSIONS, rows and cells), drawing records, NOTE records, tail records, range records
 //   (MERGEDCELLS, conditional formats, data validation), hyperlinks, CODENAME, EOF.
 //
+// A worksheet read with an INDEX record keeps its place in the head (TIndexRecord) and is written
+// with a fresh INDEX there and a DBCELL after each block of rows: some readers find the cells through
+// them. One without, as the template's empty sheet is made, is written without either.
+//
 // Chart sheets and sheets of other kinds (macro sheets, dialogs) keep their records in one list and
 // are written back as read.
 
@@ -25,6 +29,7 @@
 namespace kalo::xls {
 
 class TWorkbookGlobals;
+struct TRowIndex;
 
 // A worksheet's column information as the cell store sees it: where the columns' formats are.
 class TColInfoFormats : public TColumnFormats {
@@ -154,6 +159,10 @@ public:
     std::int64_t TotalRangeSize(std::int32_t aSheetIndex, const TXlsCellRange& aRange) const override;
     std::unique_ptr<TSheet> DoCopyTo() const override;
     void FixRows() override { FCells.FixRows(); }
+    // Whether the sheet is written with an INDEX and DBCELL records (it was read with an INDEX).
+    bool HasRowIndex() const { return IndexPlace() >= 0; }
+    // From now on the sheet is written without them.
+    void DropRowIndex();
 
     TCells& Cells() { return FCells; }
     const TCells& Cells() const { return FCells; }
@@ -184,8 +193,18 @@ protected:
 private:
     // The sheet's parts in stream order, for a TSectionSizer or a TSectionWriter. With aRange, the cell
     // block is restricted to it and the drawing is left out.
+    // With aIndex, the head holds the INDEX at its place and the cell block its DBCELL records.
     template <class TSelf, class TVisit>
-    static void VisitParts(TSelf& aSheet, TVisit& aVisit, const TXlsCellRange* aRange);
+    static void VisitParts(TSelf& aSheet, TVisit& aVisit, const TXlsCellRange* aRange, const TRowIndex* aIndex);
+    // The position in the head of the place of the INDEX, or -1.
+    std::int64_t IndexPlace() const;
+    // The sheet's INDEX and the layout of its cell block with the DBCELL records, for a save of the
+    // whole sheet (null) or of aRange; MakeRowIndex leaves the INDEX's stream positions to FillRowIndex,
+    // which puts them there for a sheet whose BOF is at aSheetAt in the workbook stream.
+    TRowIndex MakeRowIndex(const TXlsCellRange* aRange) const;
+    void FillRowIndex(TRowIndex& aIndex, std::int64_t aSheetAt, const TXlsCellRange* aRange) const;
+    void SaveParts(TStream& aDataStream, const TXlsCellRange* aRange);
+    std::int64_t SizeParts(const TXlsCellRange* aRange) const;
     // Takes over copies of everything aOther holds but its code name; WINDOW2 stays as aOther's.
     void AssignFrom(const TWorkSheet& aOther);
     void RecalcGuts();

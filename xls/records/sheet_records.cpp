@@ -88,6 +88,25 @@ std::unique_ptr<TBaseRecord> TDimensionsRecord::DoCopyTo() const {
     return std::unique_ptr<TBaseRecord>(new TDimensionsRecord(*this));
 }
 
+void TIndexRecord::PutData(std::uint8_t* aData, std::uint32_t aFirstRow, std::uint32_t aLastRowPlusOne,
+                           std::uint32_t aDefColWidthAt, std::span<const std::uint32_t> aDBCellsAt) {
+    put_u32(aData, 0, 0);
+    put_u32(aData, 4, aFirstRow);
+    put_u32(aData, 8, aLastRowPlusOne);
+    put_u32(aData, 12, aDefColWidthAt);
+    for (std::size_t i = 0; i < aDBCellsAt.size(); ++i) put_u32(aData, kFixedSize + 4 * i, aDBCellsAt[i]);
+}
+
+std::unique_ptr<TBaseRecord> TIndexRecord::DoCopyTo() const {
+    return std::unique_ptr<TBaseRecord>(new TIndexRecord(*this));
+}
+
+void TDBCellRecord::PutData(std::uint8_t* aData, std::uint32_t aFirstRowBack,
+                            std::span<const std::uint16_t> aCellStarts) {
+    put_u32(aData, 0, aFirstRowBack);
+    for (std::size_t i = 0; i < aCellStarts.size(); ++i) put_u16(aData, 4 + 2 * i, aCellStarts[i]);
+}
+
 std::vector<TMergedRange> TCellMergingRecord::GetRanges() const {
     if (FData.size() < 2) throw EEngineError(msg::RecordsInvalid());
     const std::size_t count = get_u16(FData.data(), 0);

@@ -12,6 +12,13 @@
 //   DEFAULTROWHEIGHT   0x0225  options uint16, height in twips uint16 at 2
 //   DIMENSIONS         0x0200  first row uint32, last row + 1 uint32, first column uint16,
 //                              last column + 1 uint16, reserved uint16
+//   INDEX              0x020B  reserved uint32 (0), first row uint32, last row + 1 uint32 (both 0
+//                              without rows), stream position of DEFCOLWIDTH uint32 (0 without
+//                              one), then the stream position of each DBCELL, uint32 each
+//   DBCELL             0x00D7  offset back from this record to its block's first ROW uint32, then
+//                              one uint16 per ROW record of the block: where that row's cells start,
+//                              counted from the end of the block's first ROW record for the first
+//                              row and from where the previous row's cells start for the others
 //   MERGEDCELLS        0x00E5  count uint16, then count x (first row, last row, first column,
 //                              last column), uint16 each
 //   PANE               0x0041  10 bytes
@@ -26,6 +33,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -145,6 +153,34 @@ public:
 protected:
     TDimensionsRecord(const TDimensionsRecord&) = default;
     std::unique_ptr<TBaseRecord> DoCopyTo() const override;
+};
+
+// Where a sheet read with an INDEX had it, among the head records. Its stream positions hold only
+// for the layout they were written for, so the sheet writes a fresh INDEX here on every save (with a
+// DBCELL after each block of rows); the place itself takes no room and writes nothing.
+class TIndexRecord : public TBaseRecord {
+public:
+    static constexpr std::uint16_t kId = kIdIndex;
+    static constexpr std::size_t kFixedSize = 16;  // the fields before the DBCELL positions
+    TIndexRecord() : TBaseRecord(kId, {}) {}
+    std::int64_t TotalSize() const override { return 0; }
+
+    static constexpr std::size_t DataSize(std::size_t aDBCells) { return kFixedSize + 4 * aDBCells; }
+    static void PutData(std::uint8_t* aData, std::uint32_t aFirstRow, std::uint32_t aLastRowPlusOne,
+                        std::uint32_t aDefColWidthAt, std::span<const std::uint32_t> aDBCellsAt);
+
+protected:
+    TIndexRecord(const TIndexRecord&) = default;
+    std::unique_ptr<TBaseRecord> DoCopyTo() const override;
+};
+
+// Written by the cell block after each block of rows of a sheet that has its INDEX; never held.
+class TDBCellRecord {
+public:
+    static constexpr std::uint16_t kId = kIdDBCell;
+    static constexpr std::size_t kMaxRows = 32;
+    static constexpr std::size_t DataSize(std::size_t aRows) { return 4 + 2 * aRows; }
+    static void PutData(std::uint8_t* aData, std::uint32_t aFirstRowBack, std::span<const std::uint16_t> aCellStarts);
 };
 
 class TCellMergingRecord : public TBaseRecord {

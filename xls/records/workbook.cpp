@@ -43,6 +43,11 @@ void TWorkbook::LoadBlankSheet(TStream& aWorkbookStream) {
     FBlankSheet = TWorkSheet::LoadBlank(aWorkbookStream, FGlobals.get(), FGlobals->GetSST());
 }
 
+void TWorkbook::DropRowIndexes() {
+    for (std::size_t i = 0; i < FSheets.Count(); ++i)
+        if (IsWorksheet(i)) WorkSheets(i).DropRowIndex();
+}
+
 TWorkSheet& TWorkbook::WorkSheets(std::size_t aIndex) const {
     auto* sheet = dynamic_cast<TWorkSheet*>(&FSheets.Items(aIndex));
     if (!sheet) throw EEngineError(msg::InvalidTypecast());

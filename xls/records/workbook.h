@@ -70,6 +70,9 @@ public:
     // empty workbook template's). Until one is loaded, new worksheets cannot be made.
     void LoadBlankSheet(TStream& aWorkbookStream);
     const TWorkSheet* BlankSheet() const { return FBlankSheet.get(); }
+    // Every worksheet is written without INDEX and DBCELL records from now on, as the engine makes
+    // sheets (a workbook read from the template becomes a new file).
+    void DropRowIndexes();
 
     // Inserts aSheetCount sheets before aInsertBefore (0-based): copies of sheet aCopyFrom, or new
     // worksheets like the blank sheet when aCopyFrom < 0 ("The empty workbook template is missing"

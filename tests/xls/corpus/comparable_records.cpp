@@ -53,8 +53,9 @@ namespace {
 //             record order          the globals are written in a fixed order of groups (the other
 //                                   records, BOUNDSHEET, external references, NAME, drawing group,
 //                                   SST); records keep their order within a group
-//   sheets    INDEX, DBCELL         dropped: they hold stream positions of row blocks, and the
-//                                   writer lays out no such index
+//   sheets    INDEX, DBCELL         left out: a sheet read with an INDEX is written with a fresh
+//                                   one and a DBCELL per block of rows, whose stream positions
+//                                   follow the new layout (the corpus test checks every one)
 //             MSODRAWINGSELECTION   dropped on load: which drawing objects were selected
 //             MULRK, MULBLANK       the cell store keeps single cells and joins neighbours again on
 //                                   save, so both sides are compared cell by cell

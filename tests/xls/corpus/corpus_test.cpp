@@ -27,6 +27,7 @@
 #include "kalo/utf_text.h"
 #include "kalo/file_stream.h"
 #include "ole2/ole2_file.h"
+#include "support/row_index_check.h"
 #include "support/run_process.h"
 #include "support/xlrd_form.h"
 #include "xls/corpus/comparable_records.h"
@@ -328,6 +329,33 @@ TEST_P(Corpus, ANewCellChangesOnlyItsCellItsRowAndTheDimensions) {
     withCell.erase(at + 1, withCell.find('\n', at + 1) - at);
     EXPECT_EQ(withCell, original);
     EXPECT_EQ(OtherStreams(edited), OtherStreams(FOriginal));
+}
+
+// A worksheet read with an INDEX is saved with a fresh one and a DBCELL per block of rows, every stream
+// position in them right; one read without is saved without. Cells over many blocks (some of them
+// empty) move every position: the saved file is checked again, and xlrd still reads it.
+TEST_P(Corpus, EachWorksheetKeepsItsRowIndexWithEveryPositionRight) {
+    using kalo::testing::CheckRowIndexes;
+    TScratch scratch(GetParam());
+    const kalo::testing::TRowIndexReport original = CheckRowIndexes(WorkbookStream(FOriginal));
+    const kalo::testing::TRowIndexReport saved = CheckRowIndexes(WorkbookStream(Save(scratch, "saved")));
+    EXPECT_EQ(saved.Problems, std::vector<std::string>{});
+    EXPECT_EQ(saved.IndexedSheets, original.IndexedSheets);
+
+    std::size_t sheet = 0;
+    while (!Book().IsWorksheet(sheet)) ++sheet;
+    FFile.SetActiveSheet(static_cast<int>(sheet) + 1);
+    for (int row = 40; row <= 200; row += row < 100 ? 3 : 50)
+        for (int col = 2; col <= 4; ++col) FFile.SetCellValue(row, col, TVariant(row * 10 + col));
+    const fs::path grown = Save(scratch, "grown");
+    const kalo::testing::TRowIndexReport report = CheckRowIndexes(WorkbookStream(grown));
+    EXPECT_EQ(report.Problems, std::vector<std::string>{});
+    EXPECT_EQ(report.IndexedSheets, original.IndexedSheets);
+    if (!original.IndexedSheets.empty()) {
+        EXPECT_GT(report.DBCells, saved.DBCells + 2);
+    }
+    const std::string cells = Xlrd(grown);
+    EXPECT_NE(cells.find("199	3	number	"), std::string::npos);
 }
 
 // A cell in a row without a ROW record gives the row one of the sheet's default height (DEFAULTROWHEIGHT;

@@ -197,6 +197,38 @@ TEST(CellStore, AFullRowOfNumbersIsOneMulRKRecord) {
     EXPECT_EQ(Dimensions(block[0]), (std::vector<std::uint32_t>{0, 1, 0, 250}));
 }
 
+// DIMENSIONS gives the leftmost column that holds a cell, as Excel writes it: a sheet whose cells start
+// at column B says so; rows without cells do not count.
+TEST(CellStore, DimensionsStartAtTheFirstColumnWithACell) {
+    struct TCase {
+        const char* Name;
+        std::vector<std::pair<int, int>> Cells;  // 0-based row, column
+        int HeightRow;                           // a row given a height and no cell, or -1
+        std::vector<std::uint32_t> Whole;        // DIMENSIONS of the whole block
+        std::vector<std::uint32_t> Columns2To9;  // DIMENSIONS of the block restricted to columns 2..9
+    };
+    const TCase cases[] = {
+        {"FromColumnA", {{0, 0}, {1, 3}}, -1, {0, 2, 0, 4}, {0, 2, 3, 4}},
+        {"FromColumnB", {{0, 1}, {1, 2}}, -1, {0, 2, 1, 3}, {0, 2, 2, 3}},
+        {"ALaterRowFurtherLeft", {{2, 5}, {3, 6}, {9, 1}}, 5, {2, 10, 1, 7}, {2, 10, 5, 7}},
+        {"NoCellInsideTheColumns", {{4, 1}, {4, 12}}, -1, {4, 5, 1, 13}, {4, 5, 2, 10}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        CellStore store;
+        for (const auto& [row, col] : c.Cells) store.Set(row, col, TVariant(row + col));
+        if (c.HeightRow >= 0) store.Cells.RowList().SetRowHeight(static_cast<std::uint16_t>(c.HeightRow), 400);
+        EXPECT_EQ(Dimensions(store.Block()[0]), c.Whole);
+        const TXlsCellRange columns{0, 2, kMaxRow, 9};
+        const TBytes bytes = WrittenBytes([&](TStream& f) { store.Cells.SaveRangeToStream(f, columns); });
+        EXPECT_EQ(static_cast<std::int64_t>(bytes.size()), store.Cells.TotalRangeSize(columns));
+        EXPECT_EQ(Dimensions(SplitRecords(bytes)[0]), c.Columns2To9);
+    }
+    CellStore rowsOnly;
+    rowsOnly.Cells.RowList().SetRowHeight(3, 400);
+    EXPECT_EQ(Dimensions(rowsOnly.Block()[0]), (std::vector<std::uint32_t>{3, 4, 0, 1}));
+}
+
 TEST(CellStore, RowsAreWrittenInBlocksOf32) {
     CellStore store;
     for (int row = 0; row < 40; ++row) store.Set(row, 0, TVariant(row));

@@ -91,15 +91,18 @@ TEST(Workbook, TheTemplateIsWrittenBackWithItsSheetAtTheComputedPosition) {
     EXPECT_EQ(book.Globals().GetSheetName(0), u"Sheet1");
 
     const TBytes saved = Save(book);
-    EXPECT_EQ(saved.size(), 1666u);
+    EXPECT_EQ(saved.size(), 1686u);
     EXPECT_EQ(BoundSheetPositions(saved), (std::vector<std::uint32_t>{1423}));
     EXPECT_EQ(BofPositions(saved), (std::vector<std::size_t>{0, 1423}));
 
-    // The sheet's substream is the template's, less INDEX, with DIMENSIONS (0, 0, 0, 1).
+    // The sheet's substream is the template's with DIMENSIONS (0, 0, 0, 1) and its INDEX written anew:
+    // no rows, no DBCELL, and DEFCOLWIDTH where the sheet now has it, 18 bytes before the template's 1625.
+    // (A new file made from the template is written without the INDEX: xls_workbook_file_test.)
     const TBytes source = TemplateWorkbookStream();
-    TBytes sheet(source.begin() + 1441, source.begin() + 1461);
-    sheet.insert(sheet.end(), source.begin() + 1481, source.begin() + 1704);
-    sheet[1631 - 20 - 1441 + 4 + 10] = 1;
+    TBytes sheet(source.begin() + 1441, source.begin() + 1704);
+    sheet[1631 - 1441 + 4 + 10] = 1;
+    ASSERT_EQ(get_u32(sheet.data(), 20 + 4 + 12), 1625u);
+    put_u32(sheet.data(), 20 + 4 + 12, 1625 - 18);
     EXPECT_EQ(TBytes(saved.begin() + 1423, saved.end()), sheet);
 }
 
@@ -327,7 +330,7 @@ TEST(Workbook, SheetsOfEveryKindAreCarriedWithTheirChartsInPlace) {
         {"MacroSheetWithAChart", 1, Cat({Bof(kMacroSheet), index, Rec(0x0200, TBytes(14, 0)), drawing, chart, Eof()}),
          Cat({Bof(kMacroSheet), Rec(0x0200, TBytes(14, 0)), drawing, chart, Eof()})},
         {"DialogSheetWithAChart", 0, Cat({Bof(kSubstreamWorksheet), index, dialogFlags, drawing, chart, window2, Eof()}),
-         Cat({Bof(kSubstreamWorksheet), dialogFlags, emptyDimensions, drawing, chart, window2, Eof()})},
+         Cat({Bof(kSubstreamWorksheet), index, dialogFlags, emptyDimensions, drawing, chart, window2, Eof()})},
         {"Module", 6, module, module},
     };
     for (const Case& c : cases) {

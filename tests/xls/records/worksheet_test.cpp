@@ -8,6 +8,7 @@
 #include "base/engine_messages.h"
 #include "kalo/engine_error.h"
 #include "record_bytes.h"
+#include "support/row_index_check.h"
 #include "xls/records/base_section.h"
 #include "xls/records/record_reader.h"
 #include "xls/records/record_ids.h"
@@ -109,6 +110,99 @@ TEST_F(WorksheetTest, TheTemplateSheetIsWrittenBackWithoutIndexAndWithNewDimensi
     want.insert(want.end(), source.begin() + 1481, source.begin() + 1704);
     want[1631 - 20 - 1441 + 4 + 10] = 1;
     EXPECT_EQ(bytes, want);
+}
+
+// A worksheet as Excel writes one, with an INDEX after BOF and a DBCELL, both pointing at nothing now:
+// rows 2 to 40 with cells from column B (row 5 has a height and no cells, row 7 is not there at all),
+// and row 100 with a height alone.
+TBytes IndexedSheet() {
+    TBytes sheet = Cat({Bof(kSubstreamWorksheet), Rec(0x020B, TBytes(20, 0xEE)), Rec(0x000C, U16(100)),
+                        Rec(0x0055, U16(8)), Rec(0x0200, TBytes(14, 0))});
+    const auto add = [&](const TBytes& aRecord) { sheet.insert(sheet.end(), aRecord.begin(), aRecord.end()); };
+    for (std::uint16_t row = 2; row <= 40; ++row)
+        if (row != 7) add(Rec(0x0208, Words({row, 1, 5, row == 5 ? std::uint16_t{400} : std::uint16_t{255}, 0, 0, 0x0100, 15})));
+    add(Rec(0x0208, Words({100, 0, 0, 400, 0, 0, 0x0140, 15})));
+    for (std::uint16_t row = 2; row <= 40; ++row) {
+        if (row == 5 || row == 7) continue;
+        add(Rec(0x027E, Cat({Words({row, 1, 15}), Words({0, 0x4008})})));
+        add(Rec(0x027E, Cat({Words({row, 2, 15}), Words({0, 0x4010})})));
+        if (row % 3 == 0) add(Rec(0x0203, Cat({Words({row, 4, 15}), TBytes(8, 0x11)})));
+        if (row == 20) add(Rec(0x0204, Cat({Words({row, 3, 15, 5}), TBytes{0, 'h', 'e', 'l', 'l', 'o'}})));
+    }
+    add(Rec(0x00D7, TBytes(8, 0xEE)));
+    add(Window2());
+    add(Eof());
+    return sheet;
+}
+
+// The records of a sheet written after other records, as a sheet follows the globals: the INDEX's
+// positions are the stream's, not the sheet's.
+TBytes SavedAfterOtherRecords(TSheet& aSheet, const TXlsCellRange* aRange = nullptr) {
+    const TBytes before = Rec(0x7777, TBytes(96, 0));
+    aSheet.FixRows();
+    return WrittenBytes([&](TStream& f) {
+        f.Write(before.data(), before.size());
+        if (aRange)
+            aSheet.SaveRangeToStream(f, 0, *aRange);
+        else
+            aSheet.SaveToStream(f);
+        EXPECT_EQ(f.Position() - static_cast<std::int64_t>(before.size()),
+                  aRange ? aSheet.TotalRangeSize(0, *aRange) : aSheet.TotalSize());
+    });
+}
+
+TEST_F(WorksheetTest, ASheetReadWithAnIndexIsWrittenWithAFreshIndexAndADBCellPerBlockOfRows) {
+    TWorkSheet sheet(nullptr, SST);
+    Load(sheet, IndexedSheet());
+    ASSERT_TRUE(sheet.HasRowIndex());
+    EXPECT_EQ(Ids(sheet.HeadRecords()), (std::vector<std::uint16_t>{0x020B, 0x000C, 0x0055}));
+
+    const TBytes bytes = SavedAfterOtherRecords(sheet);
+    const kalo::testing::TRowIndexReport report = kalo::testing::CheckRowIndexes(bytes);
+    EXPECT_EQ(report.Problems, std::vector<std::string>{});
+    EXPECT_EQ(report.Indexes, 1);
+    // Blocks of rows 2-33, 34-65 (up to 40) and 98-129 (100); none for the empty rows 66-97.
+    EXPECT_EQ(report.DBCells, 3);
+    EXPECT_EQ(report.Rows, 39);
+
+    const std::vector<TRawRecord> records = SplitRecords(bytes);
+    ASSERT_GE(records.size(), 6u);
+    EXPECT_EQ(Ids(std::vector<TRawRecord>(records.begin(), records.begin() + 6)),
+              (std::vector<std::uint16_t>{0x7777, 0x0809, 0x020B, 0x000C, 0x0055, 0x0200}));
+    EXPECT_EQ(records[2].Data.size(), 16u + 3 * 4);
+    EXPECT_EQ(get_u16(records[5].Data.data(), 8), 1) << "DIMENSIONS from column B";
+    // The first block's first row finds its cells past the block's 30 other ROW records.
+    const auto dbCell = std::find_if(records.begin(), records.end(), [](const TRawRecord& r) { return r.Id == 0x00D7; });
+    ASSERT_NE(dbCell, records.end());
+    EXPECT_EQ(dbCell->Data.size(), 4u + 2 * 31);
+    EXPECT_EQ(get_u16(dbCell->Data.data(), 4), 30 * 20);
+
+    // A range of rows writes its own blocks, from its first row.
+    const TXlsCellRange rows{3, 0, 35, 255};
+    const kalo::testing::TRowIndexReport range = kalo::testing::CheckRowIndexes(SavedAfterOtherRecords(sheet, &rows));
+    EXPECT_EQ(range.Problems, std::vector<std::string>{});
+    EXPECT_EQ(range.DBCells, 2);
+    EXPECT_EQ(range.Rows, 32);
+
+    // A copy keeps it.
+    std::unique_ptr<TSheet> copy = sheet.DoCopyTo();
+    ASSERT_TRUE(dynamic_cast<TWorkSheet&>(*copy).HasRowIndex());
+    const kalo::testing::TRowIndexReport copied = kalo::testing::CheckRowIndexes(SavedAfterOtherRecords(*copy));
+    EXPECT_EQ(copied.Problems, std::vector<std::string>{});
+    EXPECT_EQ(copied.DBCells, 3);
+
+    // Dropped, the INDEX and the DBCELL records are all that goes: nothing else moves.
+    sheet.DropRowIndex();
+    EXPECT_FALSE(sheet.HasRowIndex());
+    const auto idsAndData = [](const std::vector<TRawRecord>& aRecords) {
+        std::vector<std::pair<std::uint16_t, TBytes>> kept;
+        for (const TRawRecord& r : aRecords)
+            if (r.Id != 0x020B && r.Id != 0x00D7) kept.emplace_back(r.Id, r.Data);
+        return kept;
+    };
+    const std::vector<TRawRecord> plain = SplitRecords(SavedAfterOtherRecords(sheet));
+    EXPECT_EQ(idsAndData(plain), idsAndData(records));
+    EXPECT_EQ(plain.size(), records.size() - 4);
 }
 
 struct WidthCase {
@@ -419,7 +513,8 @@ TEST_F(WorksheetTest, LoadedRowsAreMadeToCoverTheirCells) {
     const std::vector<TRawRecord> records = Saved(sheet);
     for (const TRawRecord& r : records) {
         if (r.Id == 0x0200) {
-            EXPECT_EQ(r.Data, (TBytes{0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 1, 0, 0}));
+            // Rows 0..2, columns from 3 (the leftmost cell) to 255.
+            EXPECT_EQ(r.Data, (TBytes{0, 0, 0, 0, 3, 0, 0, 0, 3, 0, 0, 1, 0, 0}));
         }
     }
 }
