@@ -96,12 +96,10 @@ constexpr TFractionTexts kFractionTexts = [] {
     return texts;
 }();
 
-// The commonest numbers the quick way: from 1 to below 1e9 with at most three decimals, and not a whole
-// number ending in 0 (which to_chars may write in the exponent form). Such a number is the double
-// nearest to a decimal of at most 12 digits, which are then the shortest that read back to it, and its
-// fixed form is the shorter: with decimals it ends in a nonzero digit and is never longer than the
-// exponent form's digits, point and four characters. Null for any other number; aOut has room for 24
-// characters.
+// The commonest numbers the quick way: from 1 to below 1e9 with at most three decimals. Such a number is
+// the double nearest to a decimal of at most 12 digits, which are then the shortest that read back to it,
+// written positionally, as every number of that range is. Null for any other number; aOut has room for
+// 24 characters.
 char* WriteCommonDecimal(char* aOut, double aNumber) {
     const double magnitude = std::fabs(aNumber);
     if (!(magnitude >= 1) || !(magnitude < 1e9)) return nullptr;
@@ -112,21 +110,45 @@ char* WriteCommonDecimal(char* aOut, double aNumber) {
     const auto digits = static_cast<std::int64_t>(thousandths);
     const auto whole = static_cast<std::uint32_t>(digits / 1000);
     const auto fraction = static_cast<std::size_t>(digits - std::int64_t{whole} * 1000);
-    if (fraction == 0 && whole % 10 == 0) return nullptr;
     if (aNumber < 0) *aOut++ = '-';
     char* const end = WriteWhole(aOut, whole);
     std::memcpy(end, kFractionTexts.Text[fraction], 4);
     return end + kFractionTexts.Length[fraction];
 }
 
-// The text std::to_chars gives a double that is a decimal of at most 15 significant digits with at
-// most 15 after the point (nearly every number a sheet holds), made without its general algorithm:
-// such a number is the one double nearest to that decimal, so the decimal's digits are the shortest
-// that read back to it. to_chars then writes the shorter of the fixed and the exponent forms, fixed
-// on a tie. Null for any other number.
+// Writes positionally the number 0.d1d2... times ten to the aPoint, from -5 to 21, of the digits at
+// aDigits (without zeros at the end, though a whole number's may keep them).
+[[gnu::always_inline]] inline char* WritePositional(char* aOut, const char* aDigits, int aCount, int aPoint) {
+    // Byte loops: the texts are short, and a call of memcpy costs more than copying them.
+    const auto copy = [&aOut](const char* from, int n) {
+        for (int i = 0; i < n; ++i) *aOut++ = from[i];
+    };
+    const auto zeros = [&aOut](int n) {
+        for (int i = 0; i < n; ++i) *aOut++ = '0';
+    };
+    if (aPoint <= 0) {
+        *aOut++ = '0';
+        *aOut++ = '.';
+        zeros(-aPoint);
+        copy(aDigits, aCount);
+    } else if (aPoint >= aCount) {
+        copy(aDigits, aCount);
+        zeros(aPoint - aCount);
+    } else {
+        copy(aDigits, aPoint);
+        *aOut++ = '.';
+        copy(aDigits + aPoint, aCount - aPoint);
+    }
+    return aOut;
+}
+
+// A double that is a decimal of at most 15 significant digits with at most 15 after the point (nearly
+// every number a sheet holds), written without to_chars' general algorithm: such a number is the one
+// double nearest to that decimal, so the decimal's digits are the shortest that read back to it. Null
+// for any other number.
 char* WriteShortDecimal(char* aOut, double value) {
     const double magnitude = value < 0 ? -value : value;
-    if (!(magnitude >= 1e-5) || !(magnitude < 1e15)) return nullptr;
+    if (!(magnitude >= 1e-6) || !(magnitude < 1e15)) return nullptr;
     int scale = 0;
     double scaled = magnitude;
     while (scaled != static_cast<double>(static_cast<std::uint64_t>(scaled))) {
@@ -146,45 +168,8 @@ char* WriteShortDecimal(char* aOut, double value) {
     char* const digitEnd = digitText + sizeof digitText;
     const char* const first = WriteDigitsBefore(digitEnd, digits);
     const int count = static_cast<int>(digitEnd - first);
-    // Trailing zeros of a whole number are written by the fixed form but not the exponent form.
-    int significant = count;
-    if (scale == 0)
-        while (significant > 1 && first[significant - 1] == '0') --significant;
-    const int exponent = count - 1 - scale;  // of the first digit, from -5 to 14
-    const int fixedLength = scale == 0 ? count : (count > scale ? count + 1 : scale + 2);
-    const int exponentLength = significant + (significant > 1 ? 1 : 0) + 4;
-
-    char* at = aOut;
-    if (value < 0) *at++ = '-';
-    const auto copy = [&at](const char* from, int n) {
-        for (int i = 0; i < n; ++i) *at++ = from[i];
-    };
-    if (fixedLength <= exponentLength) {
-        if (scale == 0) {
-            copy(first, count);
-        } else if (count > scale) {
-            copy(first, count - scale);
-            *at++ = '.';
-            copy(digitEnd - scale, scale);
-        } else {
-            *at++ = '0';
-            *at++ = '.';
-            for (int i = count; i < scale; ++i) *at++ = '0';
-            copy(first, count);
-        }
-    } else {
-        *at++ = first[0];
-        if (significant > 1) {
-            *at++ = '.';
-            copy(first + 1, significant - 1);
-        }
-        const int shown = exponent < 0 ? -exponent : exponent;
-        *at++ = 'e';
-        *at++ = exponent < 0 ? '-' : '+';
-        *at++ = static_cast<char>('0' + shown / 10);
-        *at++ = static_cast<char>('0' + shown % 10);
-    }
-    return at;
+    if (value < 0) *aOut++ = '-';
+    return WritePositional(aOut, first, count, count - scale);
 }
 
 // WriteNumberField of any number but the commonest.
@@ -196,11 +181,32 @@ char* WriteShortDecimal(char* aOut, double value) {
         return out + 1;
     }
     if (char* end = WriteShortDecimal(out, number)) return end;
-    return std::to_chars(out, out + kMaxNumberFieldSize, number).ptr;
+    if (number < 0) *out++ = '-';
+    // The exponent form without a precision holds the shortest digits that read back, d[.ddd]e(+|-)dd[d],
+    // and is the text itself beyond the positional range.
+    char text[kMaxNumberFieldSize];
+    const char* const end = std::to_chars(text, text + sizeof text, std::fabs(number), std::chars_format::scientific).ptr;
+    const bool longExponent = end[-4] != 'e';
+    const int e = static_cast<int>(end - text) - (longExponent ? 5 : 4);
+    int exponent = (end[-2] - '0') * 10 + (end[-1] - '0') + (longExponent ? (end[-3] - '0') * 100 : 0);
+    if (text[e + 1] == '-') exponent = -exponent;
+    if (exponent < -6 || exponent >= 21) {
+        std::memcpy(out, text, static_cast<std::size_t>(end - text));
+        return out + (end - text);
+    }
+    // The first digit moved onto the point joins the others.
+    if (e == 1) return WritePositional(out, text, 1, exponent + 1);
+    text[1] = text[0];
+    return WritePositional(out, text + 1, e - 1, exponent + 1);
 }
 
 }  // namespace
 
+// Numbers are written as ECMAScript's Number::toString writes them: the fewest digits that read back,
+// positionally from 1e-6 up to below 1e21 (5000000, 0.0001, 0.000001, 100000000000000000000), in the
+// exponent form beyond (1e-07, 1.5e+21). That exponent keeps at least two digits, as printf's %e,
+// to_chars, xls2csv and Python write it and as this writer always has: ECMAScript's 1e-7 would differ
+// only for the exponents -7 to -9 and gain a reader nothing.
 char* WriteNumberField(char* out, double number) {
     if (char* end = WriteCommonDecimal(out, number)) return end;
     return WriteOtherNumber(out, number);

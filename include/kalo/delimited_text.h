@@ -1,8 +1,9 @@
 #pragma once
 // Writing a sheet's values as delimited text (comma- or semicolon-separated values, tab-delimited
-// text): UTF-8, one line per row ended by CR LF, numbers in the C locale in their shortest form that
-// reads back to the same double, texts quoted as RFC 4180 does when they hold the separator, a
-// double quote, a line break, or blanks at either end.
+// text): UTF-8, one line per row ended by CR LF, numbers in the C locale in the fewest digits that read
+// back to the same double, written positionally from 1e-6 up to below 1e21 (5000000, 0.0001) and in
+// the exponent form beyond (1e-07, 1e+21), texts quoted as RFC 4180 does when they hold the separator,
+// a double quote, a line break (a CR or an LF alone among them), or blanks at either end.
 
 #include <cstddef>
 #include <string>

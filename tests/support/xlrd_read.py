@@ -10,9 +10,9 @@ usage: /usr/bin/python3 xlrd_read.py MODE FILE [--visibility]
   grid    the sheet names separated by commas; then the first sheet's rows from the top, cells
           separated by blanks and rows by " / ", whole numbers without a decimal point, empty cells "-"
   csv     the sheets as `kalo-xls csv --all` should write them: every worksheet from A1 to its last
-          cell, rows ended by CR LF, sheets separated by a form feed line; numbers in their shortest
-          round-trip text in the form C's printf would give it (%f or %e, whichever is shorter, %f on
-          a tie), dates through xlrd's xldate to the second in ISO 8601, booleans TRUE/FALSE, errors
+          cell, rows ended by CR LF, sheets separated by a form feed line; numbers in the fewest digits
+          that read back (Python's repr), positional from 1e-6 up to below 1e21 and in C's %e form
+          beyond (1e-07, 1e+21), dates through xlrd's xldate to the second in ISO 8601, booleans TRUE/FALSE, errors
           as their text, fields quoted as RFC 4180 when they hold the separator, a quote, a line
           break or blanks at either end
 Fields are separated by tabs. xlrd's own warnings go to standard error.
@@ -88,16 +88,16 @@ def shortest(value):
         zeros = len(fraction) - len(fraction.lstrip("0"))
         point = int(exponent or 0) - zeros
     digits = digits.rstrip("0") or "0"
-    if point >= len(digits):
-        fixed = digits + "0" * (point - len(digits))
-    elif point > 0:
-        fixed = digits[:point] + "." + digits[point:]
+    if len(digits) <= point <= 21:
+        text = digits + "0" * (point - len(digits))
+    elif 0 < point <= 21:
+        text = digits[:point] + "." + digits[point:]
+    elif -6 < point <= 0:
+        text = "0." + "0" * -point + digits
     else:
-        fixed = "0." + "0" * -point + digits
-    power = point - 1
-    scientific = digits[0] + ("." + digits[1:] if len(digits) > 1 else "") + "e%s%02d" % ("-" if power < 0 else "+", abs(power))
-    best = fixed if len(fixed) <= len(scientific) else scientific
-    return ("-" if negative else "") + best
+        power = point - 1
+        text = digits[0] + ("." + digits[1:] if len(digits) > 1 else "") + "e%s%02d" % ("-" if power < 0 else "+", abs(power))
+    return ("-" if negative else "") + text
 
 
 def shows_time(format_string):

@@ -250,6 +250,8 @@ TEST_F(XlsWorkbookFile, SaveWritesEachChosenFormatWhereTheEventsSay) {
     file->SetCellString(1, 1, u"8");
     file->SetCellString(1, 2, u"a;b");
     file->SetCellString(2, 2, u"12.5%");
+    file->SetCellString(3, 1, u"5000000");
+    file->SetCellString(3, 2, u"lone\rCR");
 
     std::vector<int> asked;
     file->Save(true, folder.Path() / "square", [&](TWorkbookFile&, int format, fs::path& name) {
@@ -258,7 +260,7 @@ TEST_F(XlsWorkbookFile, SaveWritesEachChosenFormatWhereTheEventsSay) {
     });
     EXPECT_EQ(asked, (std::vector<int>{0, 2}));
     EXPECT_EQ(folder.Files(), (std::vector<std::string>{"square.csv", "square.xls"}));
-    EXPECT_EQ(ReadFile(folder.Path() / "square.csv"), "8;\"a;b\"\r\n;0.125\r\n");
+    EXPECT_EQ(ReadFile(folder.Path() / "square.csv"), "8;\"a;b\"\r\n;0.125\r\n5000000;\"lone\rCR\"\r\n");
 
     // A stream from the event takes the place of the file.
     TMemoryStream text;
@@ -267,7 +269,7 @@ TEST_F(XlsWorkbookFile, SaveWritesEachChosenFormatWhereTheEventsSay) {
         EXPECT_EQ(format, 3);
         out = &text;
     });
-    EXPECT_EQ(std::string(text.Data().begin(), text.Data().end()), "8\ta;b\r\n\t0.125\r\n");
+    EXPECT_EQ(std::string(text.Data().begin(), text.Data().end()), "8\ta;b\r\n\t0.125\r\n5000000\t\"lone\rCR\"\r\n");
     EXPECT_FALSE(fs::exists(folder.Path() / "unused"));
 }
 

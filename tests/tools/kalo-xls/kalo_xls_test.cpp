@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -388,7 +389,8 @@ TEST(KaloXls, BadArgumentsGetOneLineAndExitCodeTwo) {
 }
 
 // Numbers go straight into the text a run at a time; a date or a text among them, a gap, an empty row
-// and the short rows padded to the sheet's width all come out as the whole workbook holds them.
+// and the short rows padded to the sheet's width all come out as the whole workbook holds them. Numbers
+// are positional from 1e-6 up to below 1e21; a text with a CR alone is quoted, as one with a line feed.
 TEST_F(KaloXlsFiles, CsvWritesNumbersDatesTextsAndGapsOfARowInTheirPlaces) {
     kalo::xls::TXlsWorkbookFile made;
     made.Connect();
@@ -400,11 +402,43 @@ TEST_F(KaloXlsFiles, CsvWritesNumbersDatesTextsAndGapsOfARowInTheirPlaces) {
     made.SetCellValue(1, 6, kalo::xls::TVariant(1e21));
     made.SetCellValue(3, 2, kalo::xls::TVariant(u"x"));
     made.SetCellValue(3, 3, kalo::xls::TVariant(7.0));
+    const double edges[] = {5e6, 1e5, 1e-4, -1e-6, 1e-7, 1e20};
+    for (int col = 1; col <= 6; ++col) made.SetCellValue(4, col, kalo::xls::TVariant(edges[col - 1]));
+    made.SetCellValue(5, 1, kalo::xls::TVariant(u"lone\rCR"));
+    made.SetCellValue(5, 2, kalo::xls::TVariant(100.0));
     const fs::path path = FFolder / "row.xls";
     made.Save(false, path);
     const auto run = Tool({"csv", path.string()});
     EXPECT_EQ(run.ExitCode, 0) << run.Err;
-    EXPECT_EQ(run.Out, "1.5,-2.25,2024-03-05,4,,1e+21\r\n,,,,,\r\n,x,7,,,\r\n");
+    EXPECT_EQ(run.Out, "1.5,-2.25,2024-03-05,4,,1e+21\r\n,,,,,\r\n,x,7,,,\r\n"
+                       "5000000,100000,0.0001,-0.000001,1e-07,100000000000000000000\r\n\"lone\rCR\",100,,,,\r\n");
+}
+
+// Numbers about each power of ten from 1e-25 to 1e25, where the layout changes and where each of the
+// writer's ways begins and ends, as xlrd reads them and Python's shortest digits show them.
+TEST_F(KaloXlsFiles, CsvNumbersAreXlrdsShortestDigitsLaidOutFromAMillionthToBelow1e21) {
+    kalo::xls::TXlsWorkbookFile made;
+    made.Connect();
+    made.NewFile(1);
+    int row = 0;
+    for (int p = -25; p <= 25; ++p) {
+        const double power = std::pow(10.0, p);
+        const double numbers[] = {power, std::nextafter(power, 0.0), std::nextafter(power, 2 * power), -1.5 * power,
+                                      1.2345678901234567 * power, 20 * power, power / 3};
+        ++row;
+        for (int col = 1; col <= 7; ++col) made.SetCellValue(row, col, kalo::xls::TVariant(numbers[col - 1]));
+    }
+    const fs::path path = FFolder / "powers.xls";
+    made.Save(false, path);
+    const auto expected = Python("tests/support/xlrd_read.py", {"csv", path.string()});
+    ASSERT_EQ(expected.ExitCode, 0) << expected.Err;
+    const auto run = Tool({"csv", path.string()});
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(run.Out, expected.Out);
+    EXPECT_NE(run.Out.find("\r\n1e-07,"), std::string::npos);
+    EXPECT_NE(run.Out.find("\r\n0.000001,"), std::string::npos);
+    EXPECT_NE(run.Out.find("\r\n100000000000000000000,"), std::string::npos);
+    EXPECT_NE(run.Out.find("\r\n1e+21,"), std::string::npos);
 }
 
 // Writers do not all put a sheet's cells in row order, and a file may hold two cells for one position
