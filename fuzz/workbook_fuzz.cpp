@@ -103,9 +103,8 @@ std::vector<std::uint8_t> SavedBytes(TXlsWorkbookFile& aFile) {
     return out.TakeData();
 }
 
-// Runs a call that adds to the format lists; refused, it must leave the saved bytes as they were. (The
-// walk before it has read formats, which sorts the number formats once: reading them again changes
-// nothing.)
+// Runs a call that adds to the format lists; refused, it must leave the saved bytes as they were. (Edit
+// has read a format first, which sorts the number formats once: reading them again changes nothing.)
 template <class F>
 void AddsToTheLists(TXlsWorkbookFile& aFile, F&& aCall) {
     std::vector<std::uint8_t> before;
@@ -125,7 +124,10 @@ void Edit(TXlsWorkbookFile& aFile, std::size_t aSize, const TSeenBook& aSeen) {
     std::size_t sheet = 0;
     while (sheet < workbook.Sheets().Count() && !workbook.IsWorksheet(sheet)) ++sheet;
     if (sheet == workbook.Sheets().Count()) return;
+    // XF 15, the default cell format, is read whatever the list holds: the first read of a number
+    // format sorts their list, which must not pass for a change a refused call made.
     std::map<int, TCellFormat> formats = aSeen.Formats;
+    formats.emplace(kDefaultXF, aFile.GetFormatList(kDefaultXF));
     for (int xf = 0; xf < aFile.FormatListCount(); ++xf) formats.emplace(xf, aFile.GetFormatList(xf));
 
     aFile.SetActiveSheet(static_cast<int>(sheet) + 1);
@@ -134,7 +136,7 @@ void Edit(TXlsWorkbookFile& aFile, std::size_t aSize, const TSeenBook& aSeen) {
     kalo::fuzz::Accepts([&] { aFile.SetCellValue(row, col, TVariant(0.5)); });
     kalo::fuzz::Accepts([&] { aFile.SetCellString(row, col + 1, u"texto"); });
     AddsToTheLists(aFile, [&] { aFile.SetCellString(row + 1, col, u"12/31/2024"); });
-    TCellFormat fresh = aFile.GetFormatList(kDefaultXF);
+    TCellFormat fresh = formats.at(kDefaultXF);
     fresh.Font.Name = u"Kalo fuzz";
     fresh.Format = u"0.000\" kalo\"";
     AddsToTheLists(aFile, [&] { aFile.AddFormat(fresh); });

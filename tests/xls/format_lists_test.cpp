@@ -22,8 +22,8 @@
 #include "kalo/xls_workbook_file.h"
 #include "ole2/compound_builder.h"
 #include "ole2/ole2_file.h"
-#include "support/expect_engine_error.h"
 #include "resources/resources.h"
+#include "support/expect_engine_error.h"
 #include "xls/records/xf_records.h"
 
 // A namespace of its own: the tests of this folder are compiled several to a unit.
@@ -35,7 +35,10 @@ using kalo::testing::ExpectEngineError;
 
 TBytes Words(std::initializer_list<std::uint16_t> aValues) {
     TBytes bytes;
-    for (const std::uint16_t v : aValues) bytes.insert(bytes.end(), {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)});
+    for (const std::uint16_t v : aValues) {
+        bytes.push_back(static_cast<std::uint8_t>(v));
+        bytes.push_back(static_cast<std::uint8_t>(v >> 8));
+    }
     return bytes;
 }
 
@@ -74,9 +77,10 @@ TBytes WorkbookStream(std::span<const std::uint8_t> aFile) {
     return bytes;
 }
 
-constexpr std::uint16_t kBof = 0x0809, kFont = 0x0031, kFormat = 0x041E, kXF = 0x00E0, kStyle = 0x0293,
-                        kSST = 0x00FC, kRow = 0x0208, kNumber = 0x0203,
-                        kLabelSST = 0x00FD, kColInfo = 0x007D, kDefColWidth = 0x0055, kWindow2 = 0x023E;
+// Record ids.
+constexpr std::uint16_t kBof = 0x0809, kFont = 0x0031, kFormat = 0x041E, kXF = 0x00E0, kStyle = 0x0293, kSST = 0x00FC;
+constexpr std::uint16_t kRow = 0x0208, kNumber = 0x0203, kLabelSST = 0x00FD, kColInfo = 0x007D, kDefColWidth = 0x0055,
+                        kWindow2 = 0x023E;
 
 // The template's records, edited into the workbook of a case.
 struct TFixture {
@@ -128,7 +132,6 @@ struct TFixture {
     }
 };
 
-
 TBytes Number(std::uint16_t aRow, std::uint16_t aCol, std::uint16_t aXF, double aValue) {
     TBytes data = Words({aRow, aCol, aXF, 0, 0, 0, 0});
     put_f64(data.data(), 6, aValue);
@@ -141,7 +144,7 @@ TBytes Row(std::uint16_t aRow, std::uint16_t aFirst, std::uint16_t aLast, int aX
                   static_cast<std::uint16_t>(aXF >= 0 ? aXF : 15)});
 }
 
-// A cell XF of the template's look with the given font, number format and parent.
+// A cell XF of a default TCellFormat with the given font, number format and parent.
 TBytes CellXF(std::uint16_t aFont, std::uint16_t aFormat, std::uint16_t aParent = 0) {
     TBytes data = TXFRecord::BuildData(TCellFormat{}, aFont, aFormat);
     put_u16(data.data(), 4, static_cast<std::uint16_t>(aParent << 4));
