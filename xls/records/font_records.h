@@ -72,7 +72,7 @@ public:
     // The font index of the record AddFont would find for aFont without adding one, if there is one.
     std::optional<std::uint16_t> FindFont(const TCellFont& aFont);
     // The font of font index aIndex as the workbook's font list shows it: index 4 reads position 0,
-    // above 4 the index minus 1; a position outside the list reads as the stand-in. A default font when empty.
+    // above 4 the index minus 1; a position outside the list reads as the stand-in (StandInData).
     TCellFont GetFont(std::size_t aIndex) const;
     // The font an XF with font index aIndex shows: above 3 the index minus 1 (so 4 reads position 3);
     // a position outside the list reads as the stand-in.
