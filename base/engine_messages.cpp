@@ -66,6 +66,10 @@ std::string InvalidCellValue(std::string_view aText) { return "Invalid cell valu
 std::string InvalidCellErrorCode(std::string_view aText) { return "Invalid cell error code: " + Quoted(aText); }
 std::string InvalidDateSerial(double aSerial) { return Printf("Invalid date serial (%.15g)", aSerial); }
 std::string IndexOutOfRange(long long aIndex, std::string_view aProperty, long long aLow, long long aHigh) {
+    // A range that ends before it starts would read "0--1".
+    if (aHigh < aLow)
+        return Printf("The index \"%lld\" of the property \"%s\" is not valid: the list is empty", aIndex,
+                      std::string(aProperty).c_str());
     return Printf("The index \"%lld\" of the property \"%s\" is not in the range %lld-%lld", aIndex,
                   std::string(aProperty).c_str(), aLow, aHigh);
 }

@@ -37,6 +37,8 @@ std::string InvalidColumn(long long aCol);                // Invalid Column (%d)
 std::string InvalidCellValue(std::string_view aText);     // Invalid cell value: "%s"
 std::string InvalidCellErrorCode(std::string_view aText); // Invalid cell error code: "%s"
 std::string InvalidDateSerial(double aSerial);            // Invalid date serial (%s)
+// The index "%d" of the property "%s" is not in the range %d-%d; for an empty list (aHigh < aLow):
+// The index "%d" of the property "%s" is not valid: the list is empty
 std::string IndexOutOfRange(long long aIndex, std::string_view aProperty, long long aLow, long long aHigh);
 std::string TooManyEntries(long long aValue, long long aMaximum);
 std::string TooManyStrings();                             // Too many strings in the workbook

@@ -30,13 +30,10 @@ struct TLoadedCell {
     xls::TCellValue Value;
 };
 
-// Whether the XF's format is a date or time; an XF the workbook lacks is not.
+// Whether the XF's format is a date or time, as GetFormatList reads it: an XF past the workbook's list
+// as XF 0 shows. The read is never refused for an XF a cell holds.
 inline bool XFShowsDate(xls::TXlsWorkbookFile& aFile, int aXF) {
-    try {
-        return aXF >= 0 && xls::IsDateTimeFormat(aFile.GetFormatList(aXF).Format);
-    } catch (const EEngineError&) {
-        return false;
-    }
+    return aXF >= 0 && xls::IsDateTimeFormat(aFile.GetFormatList(aXF).Format);
 }
 
 // A cell handed over, with a copy of its text.

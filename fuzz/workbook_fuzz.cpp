@@ -1,14 +1,17 @@
 // The workbook engine on any file: load it, take the interface's edits (a number, a text, a date text,
-// a merge, a width, a height, and a number or a clear in cells of shared formulas, array formulas and
-// data tables), read every cell of every worksheet with its format, save it to memory, load the saved
-// bytes again and find the same sheets, cells, values and formats. Refusing the input at load, or an
-// edit, with the engine's error is fine; a loaded workbook that refuses to save after its edits (what
-// loads must save), a cell that loads but does not read, a saved file that does not load again or loads
-// with other contents, a refused edit that changed the workbook, or a formula that resolved at load
-// (its shared formula, array or table found) and no longer does after the edits or in the saved file,
-// is a fault. So is a load that hands the cells over as it
-// reads them (OpenFileReadingCellRuns), or tells only where they are (OpenFileReadingCellPlaces), and
-// refuses otherwise, or gives a cell or a place otherwise than the load.
+// a new format and font, a cell's format, a merge, a width, a height, and a number or a clear in cells
+// of shared formulas, array formulas and data tables), read every cell of every worksheet with its
+// format, save it to memory, load the saved bytes again and find the same sheets, cells, values and
+// formats. Refusing the input at load, or an edit, with the engine's error is fine; a loaded workbook
+// that refuses to save after its edits (what loads must save), a cell that loads but does not read (its
+// format included, an XF past the list too), a saved file that does not load again or loads with other
+// contents, a refused edit that changed the workbook, or a formula that resolved at load (its shared
+// formula, array or table found) and no longer does after the edits or in the saved file, is a fault.
+// So is a load that hands the cells over as it reads them (OpenFileReadingCellRuns), or tells only where
+// they are (OpenFileReadingCellPlaces), and refuses otherwise, or gives a cell, a place or a date flag
+// otherwise than the load. Of the format lists: a new format, font or number format that changes how an
+// XF in use reads, a refused addition that changes the saved bytes, or a SetCellFormat that makes no
+// cell, is a fault.
 
 #include <algorithm>
 #include <cstddef>
@@ -71,11 +74,9 @@ TSeenBook Walk(TXlsWorkbookFile& aFile) {
             for (const TCell& cell : aCells.Cells()) columns.push_back(cell.Col());
             for (const int col : columns) {
                 TCellValue value = aFile.GetCellValueX(static_cast<int>(aRow) + 1, col + 1);
-                // An XF index past the file's list loads, and reading its format is refused with the
-                // engine's error: then the format is not compared.
-                if (value.XF >= 0 && !seen.Formats.contains(value.XF)) {
-                    kalo::fuzz::Accepts([&] { seen.Formats.emplace(value.XF, aFile.GetFormatList(value.XF)); });
-                }
+                // An XF index past the file's list reads too, as XF 0 does.
+                if (value.XF >= 0 && !seen.Formats.contains(value.XF))
+                    seen.Formats.emplace(value.XF, aFile.GetFormatList(value.XF));
                 seen.Cells.push_back({sheet, static_cast<int>(aRow), col, std::move(value)});
             }
         });
@@ -104,19 +105,60 @@ void Compare(const TSeenBook& aBefore, const TSeenBook& aAfter) {
     Require(aBefore.Formats == aAfter.Formats, "a format of the saved file differs");
 }
 
+std::vector<std::uint8_t> SavedBytes(TXlsWorkbookFile& aFile) {
+    kalo::TMemoryStream out;
+    aFile.Save(true, "", {}, {}, &out);
+    return out.TakeData();
+}
+
+// Runs a call that adds to the format lists; refused, it must leave the saved bytes as they were. (Edit
+// has read a format first, which sorts the number formats once: reading them again changes nothing.)
+template <class F>
+void AddsToTheLists(TXlsWorkbookFile& aFile, F&& aCall) {
+    std::vector<std::uint8_t> before;
+    const bool saves = kalo::fuzz::Accepts([&] { before = SavedBytes(aFile); });
+    if (kalo::fuzz::Accepts(aCall) || !saves) return;
+    std::vector<std::uint8_t> after;
+    kalo::fuzz::MustSucceed("a loaded workbook refuses to save", [&] { after = SavedBytes(aFile); });
+    Require(after == before, "a refused call changed the workbook");
+}
+
 // Edits the first worksheet at a place the input's size picks. The date text adds a number format, a
-// font and a cell format unless the file has them: lists a foreign file may lack altogether.
-void Edit(TXlsWorkbookFile& aFile, std::size_t aSize) {
+// font and a cell format unless the file has them: lists a foreign file may lack altogether. A new
+// format and a new font (which no file has) must go past every index the file's records point to:
+// every XF there is, and every XF a cell held, reads the same after them (aSeen: the walk before).
+void Edit(TXlsWorkbookFile& aFile, std::size_t aSize, const TSeenBook& aSeen) {
     TWorkbook& workbook = *aFile.GetTWorkbook();
     std::size_t sheet = 0;
     while (sheet < workbook.Sheets().Count() && !workbook.IsWorksheet(sheet)) ++sheet;
     if (sheet == workbook.Sheets().Count()) return;
+    // XF 15, the default cell format, is read whatever the list holds: the first read of a number
+    // format sorts their list, which must not pass for a change a refused call made.
+    std::map<int, TCellFormat> formats = aSeen.Formats;
+    formats.emplace(kDefaultXF, aFile.GetFormatList(kDefaultXF));
+    for (int xf = 0; xf < aFile.FormatListCount(); ++xf) formats.emplace(xf, aFile.GetFormatList(xf));
+
     aFile.SetActiveSheet(static_cast<int>(sheet) + 1);
     const int row = static_cast<int>(1 + aSize % 300);
     const int col = static_cast<int>(1 + aSize % 11);
     kalo::fuzz::Accepts([&] { aFile.SetCellValue(row, col, TVariant(0.5)); });
     kalo::fuzz::Accepts([&] { aFile.SetCellString(row, col + 1, u"texto"); });
-    kalo::fuzz::Accepts([&] { aFile.SetCellString(row + 1, col, u"12/31/2024"); });
+    AddsToTheLists(aFile, [&] { aFile.SetCellString(row + 1, col, u"12/31/2024"); });
+    TCellFormat fresh = formats.at(kDefaultXF);
+    fresh.Font.Name = u"Kalo fuzz";
+    fresh.Format = u"0.000\" kalo\"";
+    AddsToTheLists(aFile, [&] { aFile.AddFormat(fresh); });
+    fresh.Font.Name = u"Kalo fuzz alone";
+    AddsToTheLists(aFile, [&] { aFile.AddFont(fresh.Font); });
+    for (const auto& [xf, format] : formats)
+        Require(aFile.GetFormatList(xf) == format, "a new format, font or number format changed an XF in use");
+
+    // A cell made by giving a position its default format is there.
+    const int defaultXF = aFile.GetRowFormat(row + 5) >= 0    ? aFile.GetRowFormat(row + 5)
+                          : aFile.GetColumnFormat(col) >= 0 ? aFile.GetColumnFormat(col)
+                                                            : kDefaultXF;
+    if (kalo::fuzz::Accepts([&] { aFile.SetCellFormat(row + 5, col, defaultXF); }))
+        Require(aFile.GetCellFormat(row + 5, col) == defaultXF, "SetCellFormat made no cell");
     kalo::fuzz::Accepts([&] { aFile.MergeCells(row + 2, col, row + 3, col + 1); });
     kalo::fuzz::Accepts([&] { aFile.SetColumnWidth(col, 3000); });
     kalo::fuzz::Accepts([&] { aFile.SetRowHeight(row + 4, 600); });
@@ -142,12 +184,6 @@ void RequireStillResolved(const TUnresolved& aAtLoad, const TUnresolved& aNow, c
         std::fprintf(stderr, "sheet %zu row %d col %d\n", sheet, row, col);
         Fail(aWhat);
     }
-}
-
-std::vector<std::uint8_t> SavedBytes(TXlsWorkbookFile& aFile) {
-    kalo::TMemoryStream out;
-    aFile.Save(true, "", {}, {}, &out);
-    return out.TakeData();
 }
 
 // Sets or clears cells of groups of formulas in every worksheet: the first cell that points at an owner
@@ -203,10 +239,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* aData, std::size_t aSi
     }
     // The load that hands the cells over must refuse alike, or read every cell as the workbook holds it.
     std::vector<kalo::fuzz::TLoadedCell> loadedCells;
+    TSeenBook loaded;
     if (refusal.empty()) {
         kalo::fuzz::MustSucceed("a loaded cell does not read", [&] {
-            for (TSeenCell& cell : Walk(file).Cells)
-                loadedCells.push_back({static_cast<int>(cell.Sheet) + 1, cell.Row, cell.Col, std::move(cell.Value)});
+            loaded = Walk(file);
+            for (const TSeenCell& cell : loaded.Cells)
+                loadedCells.push_back({static_cast<int>(cell.Sheet) + 1, cell.Row, cell.Col, cell.Value});
         });
     }
     if (const std::string difference =
@@ -218,7 +256,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* aData, std::size_t aSi
     if (!refusal.empty()) return 0;
     const TUnresolved atLoad = Unresolved(file);
     EditGroups(file, aSize);
-    Edit(file, aSize);
+    Edit(file, aSize, loaded);
     RequireStillResolved(atLoad, Unresolved(file), "an edit left a formula without its shared formula, array or table");
     kalo::fuzz::MustSucceed("a loaded cell does not read", [&] { before = Walk(file); });
 

@@ -162,17 +162,11 @@ public:
 
 private:
     enum : std::uint8_t { kUnknown, kNotDate, kDate };
+    // An XF past the workbook's list reads as GetFormatList reads it (as XF 0 shows).
     bool IsDate(int aXF) {
         const auto xf = static_cast<std::size_t>(aXF);
         if (xf >= FDates.size()) FDates.resize(xf + 1, kUnknown);
-        if (FDates[xf] == kUnknown) {
-            FDates[xf] = kNotDate;
-            try {
-                if (IsDateTimeFormat(FGlobals->GetFormatList(xf).Format)) FDates[xf] = kDate;
-            } catch (const EEngineError&) {
-                // A cell whose XF the workbook lacks reads as a plain number, as GetFormatList refuses it.
-            }
-        }
+        if (FDates[xf] == kUnknown) FDates[xf] = IsDateTimeFormat(FGlobals->GetFormatList(xf).Format) ? kDate : kNotDate;
         return FDates[xf] == kDate;
     }
 
@@ -585,11 +579,10 @@ void TXlsWorkbookFile::SetCellString(int aRow, int aCol, std::u16string_view Tex
 
 // ---- Formats, fonts and palette ----
 
-int TXlsWorkbookFile::AddFormat(const TCellFormat& Fmt) {
-    return static_cast<int>(Workbook().Globals().AddFormat(Fmt));
-}
+// New entries never take an index that a record of the workbook points to past its list (TWorkbook).
+int TXlsWorkbookFile::AddFormat(const TCellFormat& Fmt) { return static_cast<int>(Workbook().AddFormat(Fmt)); }
 
-int TXlsWorkbookFile::AddFont(const TCellFont& Fmt) { return Workbook().Globals().AddFont(Fmt); }
+int TXlsWorkbookFile::AddFont(const TCellFont& Fmt) { return Workbook().AddFont(Fmt); }
 
 void TXlsWorkbookFile::CheckFormatIndex(int aIndex, std::string_view aProperty) {
     const int count = FormatListCount();
@@ -601,15 +594,19 @@ void TXlsWorkbookFile::CheckFontIndex(int aIndex) {
     if (aIndex < 0 || aIndex >= count) throw EEngineError(msg::IndexOutOfRange(aIndex, "FontList", 0, count - 1));
 }
 
-// An index outside the lists is refused rather than taken as entry 0, which a write would replace.
+// Any index a cell, row or column can hold reads: one past the list, as a file may hold, reads as XF 0
+// does (the list's stand-in), the same for the date flag of every read of cells. A write takes only an
+// index of the list, so that no edit makes an index dangle.
 TCellFormat TXlsWorkbookFile::GetFormatList(int index) {
-    CheckFormatIndex(index, "FormatList");
-    return Workbook().Globals().GetFormatList(static_cast<std::size_t>(index));
+    const TWorkbook& workbook = Workbook();
+    if (index < 0 || static_cast<std::size_t>(index) > kMaxXFIndex)
+        throw EEngineError(msg::IndexOutOfRange(index, "FormatList", 0, static_cast<long long>(kMaxXFIndex)));
+    return workbook.Globals().GetFormatList(static_cast<std::size_t>(index));
 }
 
 void TXlsWorkbookFile::SetFormatList(int index, const TCellFormat& Value) {
     CheckFormatIndex(index, "FormatList");
-    Workbook().Globals().SetFormatList(static_cast<std::size_t>(index), Value);
+    Workbook().SetFormatList(static_cast<std::size_t>(index), Value);
 }
 
 int TXlsWorkbookFile::FormatListCount() { return static_cast<int>(Workbook().Globals().GetXF().Count()); }

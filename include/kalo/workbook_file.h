@@ -116,7 +116,8 @@ public:
     virtual int GetRowFormat(int aRow) = 0;
     // The XF of a cell, -1 where there is no cell.
     virtual int GetCellFormat(int aRow, int aCol) = 0;
-    // Gives a cell another XF and keeps its value (a new cell is blank).
+    // Gives a cell another XF of the list (0..FormatListCount() - 1) and keeps its value; where there
+    // is no cell, a blank cell of that XF is made.
     virtual void SetCellFormat(int aRow, int aCol, int Value) = 0;
     // The colour (0x00BBGGRR) of palette entry Index (1..56).
     virtual std::uint32_t GetColorPalette(int Index) = 0;
@@ -126,10 +127,13 @@ public:
     virtual TCellFont GetFontList(int index) = 0;
     // Changes a font: every format that uses it shows the change.
     virtual void SetFontList(int index, const TCellFont& Value) = 0;
-    // The format of an XF (0..FormatListCount() - 1), its number format string given in full (the
-    // built-in ones included).
+    // The format of an XF, its number format string given in full (the built-in ones included). Any
+    // XF index a cell, row or column can hold (0..65535) reads: one past the list (FormatListCount()),
+    // which a workbook written by another program may hold, reads as XF 0 does, as spreadsheet
+    // programs show such a cell.
     virtual TCellFormat GetFormatList(int index) = 0;
-    // Changes the format of an XF: every cell of that XF shows the change.
+    // Changes the format of an XF of the list (0..FormatListCount() - 1): every cell of that XF shows
+    // the change.
     virtual void SetFormatList(int index, const TCellFormat& Value) = 0;
 
     // --- Page and view of the active sheet
@@ -236,9 +240,12 @@ public:
     // The number of XFs.
     virtual int FormatListCount() = 0;
     // The XF of a format: an equal one already in the workbook, else a new one (with its font and
-    // number format added as needed).
+    // number format added as needed). A new XF, font or number format never takes an index that the
+    // workbook's cells, rows, columns or formats point to, in the list or past it, so no cell changes
+    // its look; a refused call adds nothing.
     virtual int AddFormat(const TCellFormat& Fmt) = 0;
-    // The index of a font: an equal one already in the workbook, else a new one.
+    // The index of a font: an equal one already in the workbook, else a new one (never one that a
+    // format of the workbook points to).
     virtual int AddFont(const TCellFont& Fmt) = 0;
 
     // --- Outline levels (0..7)

@@ -96,15 +96,8 @@ public:
         if (aXF < 0) return false;
         const auto index = static_cast<std::size_t>(aXF);
         if (index >= FDateXF.size()) FDateXF.resize(index + 1, -1);
-        if (FDateXF[index] < 0) {
-            bool isDate = false;
-            try {
-                isDate = IsDateTimeFormat(File().GetFormatList(aXF).Format);
-            } catch (const EEngineError&) {
-                // An XF the workbook does not have shows its number as a number.
-            }
-            FDateXF[index] = isDate ? 1 : 0;
-        }
+        // An XF past the workbook's list reads as XF 0 does, as in the engine's own reads of cells.
+        if (FDateXF[index] < 0) FDateXF[index] = IsDateTimeFormat(File().GetFormatList(aXF).Format) ? 1 : 0;
         return FDateXF[index] == 1;
     }
 

@@ -1,7 +1,9 @@
 """The API around the cells: sheets by name and index, cell names, writing every kind of value, formats,
 dates, blocks of rows, errors."""
 import datetime
+import struct
 
+import olefile
 import pytest
 import xlrd
 
@@ -178,6 +180,36 @@ def test_engine_errors_and_closed_workbooks(tmp_path):
         sheet["A1"]
     with pytest.raises(ValueError):
         wb.to_bytes()
+
+
+def test_a_cell_whose_xf_is_past_the_list_reads_as_xf_0_shows_it(tmp_path):
+    """A file may give a cell an XF index its list lacks: that cell reads as XF 0 shows it, in a cell read
+    alone as in the sheet's rows (here XF 0 is given a date format, so both read a date)."""
+    wb = kalo_xls.new()
+    wb[0]["A1"] = 45000.0
+    wb[0]["A2"] = 2.0   # a row of its own: neighbours would make one MULRK record
+    path = tmp_path / "past.xls"
+    wb.save(path)
+    with olefile.OleFileIO(str(path), write_mode=True) as ole:
+        stream = bytearray(ole.openstream("Workbook").read())
+        pos, xfs, a1 = 0, [], None
+        while pos + 4 <= len(stream):
+            rid, size = struct.unpack_from("<HH", stream, pos)
+            if rid == 0:
+                break
+            if rid == 0x00E0:
+                xfs.append(pos + 4)
+            if rid == 0x027E and a1 is None:   # RK: row, column, XF
+                a1 = pos + 4
+            pos += 4 + size
+        struct.pack_into("<H", stream, xfs[0] + 2, 14)          # XF 0 shows a date
+        struct.pack_into("<H", stream, a1 + 4, len(xfs) + 100)  # A1's XF is past the list
+        ole.write_stream("Workbook", bytes(stream))
+    with kalo_xls.open(path) as book:
+        sheet = book[0]
+        assert sheet["A1"] == datetime.datetime(2023, 3, 15) and sheet["A2"] == 2.0
+        assert sheet.values() == [[datetime.datetime(2023, 3, 15)], [2.0]]
+        assert list(sheet.rows()) == sheet.values()
 
 
 def test_save_replaces_a_file_whole(tmp_path):

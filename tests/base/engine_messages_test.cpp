@@ -44,6 +44,8 @@ TEST(EngineMessages, EveryTextIsWordedAsUsersSeeIt) {
         {InvalidCellErrorCode("#OOPS"), "Invalid cell error code: \"#OOPS\""},
         {IndexOutOfRange(56, "Palette index", 0, 55),
          "The index \"56\" of the property \"Palette index\" is not in the range 0-55"},
+        {IndexOutOfRange(0, "FormatList", 0, -1),
+         "The index \"0\" of the property \"FormatList\" is not valid: the list is empty"},
         {TooManyEntries(65536, 65535), "Too many entries for this kind of record (65536 out of a maximum of 65535)"},
         {TooManyStrings(), "Too many strings in the workbook"},
         {InvalidStringRecord(), "Invalid String record"},

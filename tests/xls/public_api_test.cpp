@@ -133,7 +133,10 @@ TEST(PublicApi, SheetPaletteFontAndFormatIndexesOutOfRangeAreRefused) {
          [&](auto& f) { return IndexMessage(-1, "FontList", fontCount(f) - 1); }},
         {"SetFontList past the last", [&](auto& f) { f.SetFontList(fontCount(f), f.GetFontList(0)); },
          [&](auto& f) { return IndexMessage(fontCount(f), "FontList", fontCount(f) - 1); }},
-        {"GetFormatList past the last", [&](auto& f) { f.GetFormatList(xfCount(f)); },
+        // Any index a cell can hold reads (past the list as XF 0 does); one past that is refused.
+        {"GetFormatList past the XF indexes", [&](auto& f) { f.GetFormatList(65536); },
+         Text(IndexMessage(65536, "FormatList", 65535))},
+        {"SetFormatList past the last", [&](auto& f) { f.SetFormatList(xfCount(f), f.GetFormatList(15)); },
          [&](auto& f) { return IndexMessage(xfCount(f), "FormatList", xfCount(f) - 1); }},
         {"SetFormatList -1", [](auto& f) { f.SetFormatList(-1, f.GetFormatList(15)); },
          [&](auto& f) { return IndexMessage(-1, "FormatList", xfCount(f) - 1); }},

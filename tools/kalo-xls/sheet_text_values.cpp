@@ -2,7 +2,6 @@
 
 #include "date_cell_text.h"
 #include "kalo/date_time.h"
-#include "kalo/engine_error.h"
 
 namespace kalo::xlstool {
 
@@ -28,13 +27,10 @@ TSheetTextValues::TDateKind TSheetTextValues::DateKindOf(int xf) const {
     if (static_cast<std::size_t>(xf) >= FDateKinds.size()) FDateKinds.resize(static_cast<std::size_t>(xf) + 1);
     TDateKind& kind = FDateKinds[static_cast<std::size_t>(xf)];
     if (kind == TDateKind::Unknown) {
+        // An XF past the workbook's list reads as XF 0 does, as in the engine's own reads of cells.
+        const std::u16string format = FWorkbook.GetFormatList(xf).Format;
         kind = TDateKind::NotDate;
-        try {
-            const std::u16string format = FWorkbook.GetFormatList(xf).Format;
-            if (xls::IsDateTimeFormat(format)) kind = FormatShowsTime(format) ? TDateKind::DateTime : TDateKind::Date;
-        } catch (const EEngineError&) {
-            // A cell whose XF the workbook lacks shows as a plain number.
-        }
+        if (xls::IsDateTimeFormat(format)) kind = FormatShowsTime(format) ? TDateKind::DateTime : TDateKind::Date;
     }
     return kind;
 }

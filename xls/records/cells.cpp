@@ -435,11 +435,27 @@ void TCellList::SetFormat(int aRow, int aCol, int aXF) {
     CheckColumn(aCol);
     std::size_t index;
     const auto row = static_cast<std::size_t>(aRow);
+    const auto col = static_cast<std::uint8_t>(aCol);
+    const auto xf = static_cast<std::uint16_t>(aXF);
     if (row < FRows.Size() && !FRows[row].Empty() && FRows.Write(row).Find(aCol, index)) {
-        FRows.Write(row).SetXF(index, static_cast<std::uint16_t>(aXF));
+        FRows.Write(row).SetXF(index, xf);
         return;
     }
-    SetCellValue(aRow, aCol, false, nullptr, TCellValue{TVariant::Null(), aXF, false});
+    // A new cell is a BLANK, in the position's default format too: asked for, the cell is there.
+    TRowRecord& rowRecord = FRowRecords->AddRow(static_cast<std::uint16_t>(aRow));
+    TCellRecordList& cells = RowList(row);
+    const TCell blank = TCell::Blank(col, xf);
+    if (AppendsInPlace(row, col, cells)) {
+        Append(row, rowRecord, cells, blank);
+        return;
+    }
+    cells.Find(aCol, index);
+    if (index >= cells.Count())
+        cells.Add(blank);
+    else
+        cells.Insert(index, blank);
+    if (rowRecord.GetLastColumnPlusOne() < col + 1) rowRecord.SetLastColumnPlusOne(static_cast<std::uint16_t>(col + 1));
+    if (rowRecord.GetFirstColumn() > col) rowRecord.SetFirstColumn(col);
 }
 
 namespace {

@@ -293,8 +293,8 @@ public:
     // SetNumber of consecutive cells of row aRow from column aFirstCol on, one value each, all with
     // aXF: appended in one step when they go after the last cell of the last row.
     void SetNumbers(int aRow, int aFirstCol, std::span<const double> aValues, std::uint16_t aXF);
-    // Gives an existing cell the XF; otherwise stores an empty value with it (a BLANK when the XF
-    // differs from the position's default format).
+    // Gives an existing cell the XF; otherwise adds a BLANK of that XF (even where it is the position's
+    // default format, in which SetCellValue of an empty value adds none).
     void SetFormat(int aRow, int aCol, int aXF);
     // Fails as SetCellValue fails on a cell of an array formula or a data table of more than that cell
     // (formula_groups.h) when any cell of aRow from column aFirstCol to aLastCol is one; changes

@@ -1,6 +1,8 @@
 #include "xls/records/font_records.h"
 
+#include "base/engine_messages.h"
 #include "base/little_endian.h"
+#include "kalo/engine_error.h"
 #include "xls/records/record_ids.h"
 #include "xls/records/xls_string.h"
 
@@ -34,6 +36,8 @@ TUnderline UnderlineFromCode(std::uint8_t aCode) {
 }
 
 std::string Key(const std::vector<std::uint8_t>& aData) { return std::string(aData.begin(), aData.end()); }
+
+constexpr std::size_t kMaxFontIndex = 0xFFFF;  // what an XF's font index field holds
 
 }  // namespace
 
@@ -72,7 +76,7 @@ std::uint8_t TFontRecord::GetUnderline() const { return FData[10]; }
 
 std::u16string TFontRecord::GetName() const {
     TRecordCursor at(*this, kFontFixedSize);
-    return TXlsString(1, at).Value();
+    return ReadFittingText(1, at);
 }
 
 TCellFont TFontRecord::GetCellFont() const {
@@ -107,29 +111,56 @@ void TFontRecordList::IndexNewRecords() {
         if (FList[FIndexed]) FByData.try_emplace(Key(FList[FIndexed]->GetData()), FIndexed);
 }
 
+std::optional<std::uint16_t> TFontRecordList::FindFont(const TCellFont& aFont) {
+    const std::vector<std::uint8_t> data = TFontRecord::BuildData(aFont);
+    IndexNewRecords();
+    if (auto found = FByData.find(Key(data)); found != FByData.end())
+        return static_cast<std::uint16_t>(FontPositionToIndex(found->second));
+    return std::nullopt;
+}
+
 std::uint16_t TFontRecordList::AddFont(const TCellFont& aFont) {
     std::vector<std::uint8_t> data = TFontRecord::BuildData(aFont);
     IndexNewRecords();
     if (auto found = FByData.find(Key(data)); found != FByData.end())
         return static_cast<std::uint16_t>(FontPositionToIndex(found->second));
+    // Never at a position a record of the workbook names: those it lacks are filled with what such a
+    // record reads now, the stand-in.
+    const std::size_t position = std::max(FList.size(), FReserved);
+    const std::size_t index = FontPositionToIndex(position);
+    if (index > kMaxFontIndex) throw EEngineError(msg::TooManyEntries(static_cast<long long>(index), kMaxFontIndex));
+    if (FList.size() < position) {
+        const std::vector<std::uint8_t> standIn = StandInData();
+        while (FList.size() < position) TBaseRecordList::Add(std::make_unique<TFontRecord>(standIn));
+    }
     TBaseRecordList::Add(std::make_unique<TFontRecord>(std::move(data)));
-    return static_cast<std::uint16_t>(FontPositionToIndex(FList.size() - 1));
+    return static_cast<std::uint16_t>(index);
+}
+
+std::vector<std::uint8_t> TFontRecordList::StandInData() const {
+    if (!FList.empty() && FList[0]) return FList[0]->GetData();
+    return TFontRecord::BuildData(TCellFont{});
+}
+
+void TFontRecordList::Truncate(std::size_t aCount) {
+    while (FList.size() > aCount) Delete(FList.size() - 1);
 }
 
 TCellFont TFontRecordList::GetFont(std::size_t aIndex) const { return GetXFFont(aIndex == 4 ? 0 : aIndex); }
 
 TCellFont TFontRecordList::GetXFFont(std::size_t aIndex) const {
-    std::size_t position = FontIndexToPosition(aIndex);
-    if (position >= FList.size()) position = 0;
-    if (position >= FList.size() || !FList[position]) return TCellFont{};
-    return (*this)[position]->GetCellFont();
+    const std::size_t position = FontIndexToPosition(aIndex);
+    if (position < FList.size() && FList[position]) return (*this)[position]->GetCellFont();
+    return TFontRecord(StandInData()).GetCellFont();
 }
 
 void TFontRecordList::SetFont(std::size_t aIndex, const TCellFont& aFont) {
     if (aIndex == 4) return;
-    std::size_t position = FontIndexToPosition(aIndex);
-    if (position >= FList.size()) position = 0;
-    if (position >= FList.size()) return;
+    const std::size_t position = FontIndexToPosition(aIndex);
+    if (position >= FList.size()) {
+        const long long last = FList.empty() ? -1 : static_cast<long long>(FontPositionToIndex(FList.size() - 1));
+        throw EEngineError(msg::IndexOutOfRange(static_cast<long long>(aIndex), "FontList", 0, last));
+    }
     SetItem(position, TFontRecord::CreateFromFont(aFont));
 }
 

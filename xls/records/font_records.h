@@ -46,7 +46,8 @@ public:
     std::uint16_t GetWeight() const;
     std::uint16_t GetEscapement() const;
     std::uint8_t GetUnderline() const;
-    // Fails with "Error reading record" when the name runs past the data.
+    // The characters of the name the record holds: a name that runs past the data reads as far as it
+    // goes (as other readers of these files show it), so that every font that loads reads.
     std::u16string GetName() const;
     TCellFont GetCellFont() const;
 
@@ -64,16 +65,33 @@ public:
     void Add(std::unique_ptr<TFontRecord> aRecord) { TBaseRecordList::Add(std::move(aRecord)); }
 
     // The font index of the first FONT record whose data equals the one built for aFont, appending
-    // a new record when there is none.
+    // a new record when there is none, at a reserved position's end at the earliest (ReservePositions).
+    // Refused before anything changes: "Invalid String record" for a name of more than 255 characters,
+    // "Too many entries for this kind of record (%d out of a maximum of %d)" past font index 65535.
     std::uint16_t AddFont(const TCellFont& aFont);
+    // The font index of the record AddFont would find for aFont without adding one, if there is one.
+    std::optional<std::uint16_t> FindFont(const TCellFont& aFont);
     // The font of font index aIndex as the workbook's font list shows it: index 4 reads position 0,
-    // above 4 the index minus 1; a position outside the list reads position 0. A default font when empty.
+    // above 4 the index minus 1; a position outside the list reads as the stand-in (StandInData).
     TCellFont GetFont(std::size_t aIndex) const;
     // The font an XF with font index aIndex shows: above 3 the index minus 1 (so 4 reads position 3);
-    // a position outside the list reads position 0.
+    // a position outside the list reads as the stand-in.
     TCellFont GetXFFont(std::size_t aIndex) const;
-    // Replaces the record at aIndex's position (outside: position 0; index 4 is ignored).
+    // Replaces the record at aIndex's position (index 4 is ignored); a position outside the list fails
+    // with "The index \"%d\" of the property \"FontList\" is not in the range %d-%d".
     void SetFont(std::size_t aIndex, const TCellFont& aFont);
+
+    // Positions below aCount are in use by the workbook's records (an XF's font index or a rich-text
+    // run's past the list, which reads as the stand-in): a new font goes at aCount or later, and the
+    // positions the list lacks up to there are filled with the stand-in, so that those records read as
+    // before. 0 by default.
+    void ReservePositions(std::size_t aCount) { FReserved = aCount; }
+    // The data a font index past the list reads as: the record at position 0 (the workbook's default
+    // font, as other spreadsheet programs read such an index), or this engine's record of a default
+    // TCellFont when the list has none.
+    std::vector<std::uint8_t> StandInData() const;
+    // Removes the records from position aCount on: a call that fails undoes its appends with it.
+    void Truncate(std::size_t aCount);
 
 protected:
     void Notify(const TBaseRecord* aRecord, std::size_t aIndex, bool aAdded) override;
@@ -84,6 +102,7 @@ private:
     // Data of each distinct record -> its first position; covers positions below FIndexed.
     std::unordered_map<std::string, std::size_t> FByData;
     std::size_t FIndexed = 0;
+    std::size_t FReserved = 0;  // new fonts go at this position or later
 };
 
 }  // namespace kalo::xls

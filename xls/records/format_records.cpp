@@ -89,7 +89,7 @@ std::uint16_t TFormatRecord::GetFormatId() const { return get_u16(FData.data(), 
 const std::u16string& TFormatRecord::GetFormatString() const {
     if (!FString) {
         TRecordCursor at(*this, 2);
-        FString = TXlsString(2, at).Value();
+        FString = ReadFittingText(2, at);
     }
     return *FString;
 }
@@ -126,20 +126,27 @@ void TFormatRecordList::Sort() {
     FIndexed = 0;
 }
 
-std::uint16_t TFormatRecordList::AddFormat(std::u16string_view aFormat) {
+std::optional<std::uint16_t> TFormatRecordList::FindFormat(std::u16string_view aFormat) {
     IndexNewRecords();
-    const std::u16string key(aFormat);
-    if (auto found = FByString.find(key); found != FByString.end()) return found->second;
+    if (auto found = FByString.find(std::u16string(aFormat)); found != FByString.end()) return found->second;
     for (std::uint16_t id = 0; id <= kLastBuiltInFormatId; ++id) {
         const bool fromLocale = id == kLocaleDateId || id == kLocaleDateTimeId;
         if (fromLocale ? BuiltInFormat(id) == aFormat : kBuiltIn[id] == aFormat) return id;
     }
+    return std::nullopt;
+}
 
-    if (!FSorted) Sort();
-    std::uint32_t newId = kFirstUserFormatId;
-    if (!FList.empty() && FList.back()) newId = std::max<std::uint32_t>(newId, (*this)[FList.size() - 1]->GetFormatId() + 1u);
+std::uint16_t TFormatRecordList::AddFormat(std::u16string_view aFormat) {
+    if (const auto id = FindFormat(aFormat)) return *id;
+    // The last id after sorting is the highest; found without sorting, so that a refusal leaves the
+    // order as it was.
+    std::uint32_t newId = std::max<std::uint32_t>(kFirstUserFormatId, FReservedIds);
+    for (const auto& record : FList)
+        if (record) newId = std::max<std::uint32_t>(newId, static_cast<const TFormatRecord*>(record.get())->GetFormatId() + 1u);
     if (newId > 0xFFFF) throw EEngineError(msg::TooManyEntries(newId, 0xFFFF));
-    TBaseRecordList::Add(TFormatRecord::CreateFromString(static_cast<std::uint16_t>(newId), aFormat));
+    std::unique_ptr<TFormatRecord> record = TFormatRecord::CreateFromString(static_cast<std::uint16_t>(newId), aFormat);
+    if (!FSorted) Sort();
+    TBaseRecordList::Add(std::move(record));
     return static_cast<std::uint16_t>(newId);
 }
 

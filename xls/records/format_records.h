@@ -34,7 +34,8 @@ public:
     static std::unique_ptr<TFormatRecord> CreateFromString(std::uint16_t aFormatId, std::u16string_view aFormat);
 
     std::uint16_t GetFormatId() const;
-    // Fails with "Error reading record" when the string runs past the data.
+    // The characters of the string the record holds: a string that runs past the data reads as far as
+    // it goes, so that every number format that loads reads (and is found by AddFormat as it reads).
     const std::u16string& GetFormatString() const;
 
 protected:
@@ -55,8 +56,17 @@ public:
     void Sort();
 
     // The id for aFormat: the first FORMAT record with exactly that string, else the first built-in id
-    // 0..49 with it, else a new FORMAT record with the last id + 1 (at least 164).
+    // 0..49 with it, else a new FORMAT record with the last id + 1 (at least 164, and past every id
+    // ReserveIdsBelow keeps). Refused before anything changes: "Invalid String record" for a string of
+    // more than 65535 characters, "Too many entries for this kind of record (%d out of a maximum of %d)"
+    // when the id would pass 65535.
     std::uint16_t AddFormat(std::u16string_view aFormat);
+    // The id AddFormat would give aFormat without adding a record, if there is one.
+    std::optional<std::uint16_t> FindFormat(std::u16string_view aFormat);
+    // Ids below aId are named by the workbook's XFs, with or without a FORMAT record of theirs (an id
+    // without one reads as its built-in string or ""): a new record takes none of them, so that those
+    // XFs keep their number format. 0 by default.
+    void ReserveIdsBelow(std::uint32_t aId) { FReservedIds = aId; }
     // The string of format id aId: its FORMAT record, else the built-in string, else "".
     std::u16string GetFormat(std::uint16_t aId);
 
@@ -69,6 +79,7 @@ private:
     bool FSorted = false;
     std::unordered_map<std::u16string, std::uint16_t> FByString;  // first record of each string
     std::size_t FIndexed = 0;
+    std::uint32_t FReservedIds = 0;  // new ids are this or above
 };
 
 }  // namespace kalo::xls

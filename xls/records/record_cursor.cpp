@@ -38,21 +38,39 @@ std::int64_t TRecordCursor::BytesLeft() const {
 }
 
 void TRecordCursor::ReadString(std::size_t aCharCount, bool& aWide, std::u16string& aText) {
+    ReadCharacters(aCharCount, aWide, aText, false);
+}
+
+void TRecordCursor::ReadFittingString(std::size_t aCharCount, bool& aWide, std::u16string& aText) {
+    ReadCharacters(aCharCount, aWide, aText, true);
+}
+
+void TRecordCursor::ReadCharacters(std::size_t aCharCount, bool& aWide, std::u16string& aText, bool aFitting) {
     aText.clear();
     bool wideNow = aWide;
     while (aText.size() < aCharCount) {
-        if (!FRecord || FPos > FRecord->GetDataSize()) throw EEngineError(msg::ErrorReadingRecord());
+        if (!FRecord || FPos > FRecord->GetDataSize()) {
+            if (aFitting) return;
+            throw EEngineError(msg::ErrorReadingRecord());
+        }
         if (FPos == FRecord->GetDataSize()) {
             // The characters go on in the next continuation, behind an option byte of their own.
-            FRecord = FRecord->GetContinue();
-            if (!FRecord || FRecord->GetDataSize() == 0) throw EEngineError(msg::ErrorReadingRecord());
+            const TBaseRecord* next = FRecord->GetContinue();
+            if (!next || next->GetDataSize() == 0) {
+                if (aFitting) return;
+                throw EEngineError(msg::ErrorReadingRecord());
+            }
+            FRecord = next;
             wideNow = (FRecord->GetData()[0] & 1) != 0;
             FPos = 1;
             continue;
         }
         const std::size_t charSize = wideNow ? 2 : 1;
         const std::size_t available = (FRecord->GetDataSize() - FPos) / charSize;
-        if (available == 0) throw EEngineError(msg::ErrorReadingRecord());  // half a 16-bit character
+        if (available == 0) {  // half a 16-bit character
+            if (aFitting) return;
+            throw EEngineError(msg::ErrorReadingRecord());
+        }
         const std::size_t count = std::min(aCharCount - aText.size(), available);
         const std::uint8_t* p = FRecord->GetData().data() + FPos;
         if (wideNow) {

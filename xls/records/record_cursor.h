@@ -27,12 +27,18 @@ public:
     // width from there on. On return aWide is true when any part was 16-bit (the whole string is then
     // 16-bit); aText receives the characters as UTF-16 code units either way.
     void ReadString(std::size_t aCharCount, bool& aWide, std::u16string& aText);
+    // ReadString of the characters the chain holds, up to aCharCount: where the chain ends first (or
+    // halfway through a 16-bit character) the text ends there, without an error.
+    void ReadFittingString(std::size_t aCharCount, bool& aWide, std::u16string& aText);
 
     // The record of the chain the cursor is in, and the place in its data.
     const TBaseRecord* Record() const { return FRecord; }
     std::size_t Pos() const { return FPos; }
 
 private:
+    // ReadString; with aFitting, the end of the chain ends the text instead of failing.
+    void ReadCharacters(std::size_t aCharCount, bool& aWide, std::u16string& aText, bool aFitting);
+
     const TBaseRecord* FRecord;  // null past the end of the chain
     std::size_t FPos;
 };

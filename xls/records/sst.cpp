@@ -167,6 +167,20 @@ void TSST::Release(TSSTEntry aEntry) {
 
 bool TSST::IsWide(TSSTEntry aEntry) const { return IsEntry(aEntry) && (At(aEntry)[kOfsFlags] & kStrWide) != 0; }
 
+std::int32_t TSST::HighestRunFontIndex() const {
+    std::int32_t highest = -1;
+    for (const TSSTEntry entry : FEntries) {
+        const std::uint8_t* p = At(entry);
+        const std::uint8_t flags = p[kOfsFlags];
+        if (!(flags & kStrRich)) continue;
+        const std::size_t runs = get_u16(p, kOfsFlags + 1);
+        const std::size_t at = kOfsFlags + 1 + 2 + ((flags & kStrFarEast) ? 4 : 0) +
+                               get_u16(p, kOfsCount) * ((flags & kStrWide) ? 2 : 1);
+        for (std::size_t i = 0; i < runs; ++i) highest = std::max<std::int32_t>(highest, get_u16(p, at + 4 * i + 2));
+    }
+    return highest;
+}
+
 std::uint32_t TSST::GetStoredIndex(TSSTEntry aEntry) const { return IsEntry(aEntry) ? get_u32(At(aEntry), kOfsIndex) : 0; }
 
 std::u16string TSST::GetText(TSSTEntry aEntry) const {

@@ -70,6 +70,8 @@ public:
     std::u16string GetText(TSSTEntry aEntry) const;
     TRichString GetRichText(TSSTEntry aEntry) const;
     bool IsWide(TSSTEntry aEntry) const;
+    // The highest font index a rich-text run of the table names, or -1 without runs.
+    std::int32_t HighestRunFontIndex() const;
     // The index stored by the last write.
     std::uint32_t GetStoredIndex(TSSTEntry aEntry) const;
 

@@ -66,6 +66,7 @@ void TWorkbook::LoadFromStream(TStream& aDataStream, TCellSink* aSink) {
     FSheets.Clear();
     FGlobals->Clear();
     FCellsNotKept = aSink != nullptr;
+    FIndexesReserved = false;
     TSST& sst = FGlobals->GetSST();
     bool globalsRead = false;
 
@@ -119,6 +120,40 @@ void TWorkbook::LoadFromStream(TStream& aDataStream, TCellSink* aSink) {
     case TShowProblem::HiddenSheetSelected: throw EEngineError(msg::RecordsInvalid());
     }
     sst.Sort();
+}
+
+void TWorkbook::ReserveUsedIndexes() {
+    if (FIndexesReserved) return;
+    std::size_t used = kDefaultXF + 1;
+    const auto use = [&used](std::size_t aXF) { used = std::max(used, aXF + 1); };
+    for (std::size_t i = 0; i < FSheets.Count(); ++i) {
+        const auto* sheet = dynamic_cast<const TWorkSheet*>(FSheets[i]);
+        if (!sheet) continue;
+        sheet->Cells().CellList().ForEachRow([&](std::size_t, const TCellRecordList& aCells) {
+            for (const TCell& cell : aCells.Cells()) use(cell.XF());
+        });
+        sheet->Cells().RowList().ForEach([&](std::size_t, const TRowRecord& aRow) {
+            if (aRow.HasFormat()) use(aRow.GetXF());
+        });
+        for (std::size_t c = 0; c < sheet->Columns().Count(); ++c) use(sheet->Columns()[c]->XF);
+    }
+    FGlobals->ReserveUsedIndexes(used);
+    FIndexesReserved = true;
+}
+
+std::size_t TWorkbook::AddFormat(const TCellFormat& aFormat) {
+    ReserveUsedIndexes();
+    return FGlobals->AddFormat(aFormat);
+}
+
+std::uint16_t TWorkbook::AddFont(const TCellFont& aFont) {
+    ReserveUsedIndexes();
+    return FGlobals->AddFont(aFont);
+}
+
+void TWorkbook::SetFormatList(std::size_t aIndex, const TCellFormat& aFormat) {
+    ReserveUsedIndexes();
+    FGlobals->SetFormatList(aIndex, aFormat);
 }
 
 TWorkbook::TShowProblem TWorkbook::FindFirstVisibleSheet(std::size_t& aFirst) const {

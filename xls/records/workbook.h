@@ -74,6 +74,13 @@ public:
     // sheets (a workbook read from the template becomes a new file).
     void DropRowIndexes();
 
+    // AddFormat, AddFont and SetFormatList of the globals, with every index the workbook's records use
+    // kept out of reach of a new entry first (ReserveUsedIndexes): an XF, font or number format the file
+    // points to past its list reads as before, and untouched cells keep their format.
+    std::size_t AddFormat(const TCellFormat& aFormat);
+    std::uint16_t AddFont(const TCellFont& aFont);
+    void SetFormatList(std::size_t aIndex, const TCellFormat& aFormat);
+
     // Inserts aSheetCount sheets before aInsertBefore (0-based): copies of sheet aCopyFrom, or new
     // worksheets like the blank sheet when aCopyFrom < 0 ("The empty workbook template is missing"
     // without one).
@@ -89,11 +96,17 @@ private:
     // The BOUNDSHEET positions from the exact sizes, then the first visible tab. Returns the sizes of
     // the globals and of each sheet.
     std::vector<std::int64_t> PrepareSave(bool aNeedsRecalc);
+    // Once per load, before a list first grows: the XFs the worksheets' cells, rows and columns use,
+    // and XFs 0 to 15 (the style XFs and the default cell XF a new cell or column is given), are
+    // reserved in the globals with what the globals' own records use. Enough once: every later write
+    // of an index takes one of the lists' (or XF 15).
+    void ReserveUsedIndexes();
 
     std::unique_ptr<TWorkbookGlobals> FGlobals;
     TSheetList FSheets;
     std::unique_ptr<TWorkSheet> FBlankSheet;  // on the same globals
     bool FCellsNotKept = false;
+    bool FIndexesReserved = false;
 };
 
 }  // namespace kalo::xls

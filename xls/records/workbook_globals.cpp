@@ -1,8 +1,10 @@
 #include "xls/records/workbook_globals.h"
 
+#include <algorithm>
 
 #include "kalo/engine_error.h"
 #include "base/engine_messages.h"
+#include "base/little_endian.h"
 #include "kalo/stream.h"
 #include "xls/records/record_reader.h"
 #include "xls/records/record_ids.h"
@@ -43,6 +45,9 @@ void TWorkbookGlobals::Clear() {
     FXF->Clear();
     FFonts->Clear();
     FFormats->Clear();
+    FXF->ReserveIndexes(0);
+    FFonts->ReservePositions(0);
+    FFormats->ReserveIdsBelow(0);
     FWindow1 = nullptr;
     F1904 = nullptr;
     FBookBool = nullptr;
@@ -369,6 +374,28 @@ TCellFormat TWorkbookGlobals::GetFormatList(std::size_t aIndex) const {
 
 void TWorkbookGlobals::SetFormatList(std::size_t aIndex, const TCellFormat& aFormat) {
     FXF->SetCellFormat(aIndex, aFormat, *FFonts, *FFormats);
+}
+
+void TWorkbookGlobals::ReserveUsedIndexes(std::size_t aXFCount) {
+    std::size_t xfCount = aXFCount;
+    std::size_t fontPositions = 1;
+    std::uint32_t formatIds = 0;
+    for (std::size_t i = 0; i < FXF->Count(); ++i) {
+        const TXFRecord* xf = (*FXF)[i];
+        if (!xf) continue;
+        fontPositions = std::max(fontPositions, FontIndexToPosition(xf->GetFontIndex()) + 1);
+        formatIds = std::max<std::uint32_t>(formatIds, xf->GetFormatId() + 1u);
+        if (!xf->IsStyle()) xfCount = std::max<std::size_t>(xfCount, xf->GetParentIndex() + 1u);
+    }
+    // A STYLE record names its style XF in the low 12 bits of its first word.
+    for (std::size_t i = 0; i < FMiscRecords->Count(); ++i)
+        if (const TBaseRecord* r = (*FMiscRecords)[i]; r && r->GetId() == kIdStyle && r->GetDataSize() >= 2)
+            xfCount = std::max<std::size_t>(xfCount, (get_u16(r->GetData().data(), 0) & 0x0FFF) + 1u);
+    if (const std::int32_t run = FSST->HighestRunFontIndex(); run >= 0)
+        fontPositions = std::max(fontPositions, FontIndexToPosition(static_cast<std::size_t>(run)) + 1);
+    FXF->ReserveIndexes(xfCount);
+    FFonts->ReservePositions(fontPositions);
+    FFormats->ReserveIdsBelow(formatIds);
 }
 
 }  // namespace kalo::xls

@@ -81,11 +81,19 @@ public:
     void SetColorPalette(std::int32_t aEntry, std::uint32_t aColor);
     TPaletteRecord* GetPalette() const { return FPaletteCache; }
 
-    // AddFormat of a TCellFormat (XF index), AddFont (font index), and their reading back.
+    // AddFormat of a TCellFormat (XF index), AddFont (font index), and their reading back: an XF index
+    // past the list reads as the XF list's stand-in (TXFRecordList). SetFormatList refuses an index past
+    // the list. A refused call changes none of the lists.
     std::size_t AddFormat(const TCellFormat& aFormat);
     std::uint16_t AddFont(const TCellFont& aFont);
     TCellFormat GetFormatList(std::size_t aIndex) const;
     void SetFormatList(std::size_t aIndex, const TCellFormat& aFormat);
+    // Keeps the indexes the workbook's records use out of reach of new entries of the lists: new XFs go
+    // at aXFCount or later (the sheets' cells, rows and columns use XFs below it), and past every XF
+    // index, font position and number format id that the globals' own records name (STYLE records, XF
+    // parents, XF fonts and number formats, rich-text runs of the shared strings), whether the lists
+    // hold it or not. Position 0 of the fonts is kept too: the XF stand-in names font 0.
+    void ReserveUsedIndexes(std::size_t aXFCount);
 
     bool GetHasMacro() const { return FHasMacro; }
     const std::u16string& GetCodeName() const { return FCodeName; }

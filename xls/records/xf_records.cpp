@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "base/engine_messages.h"
 #include "base/little_endian.h"
+#include "kalo/engine_error.h"
 #include "xls/records/record_ids.h"
 
 namespace kalo::xls {
@@ -10,6 +12,8 @@ namespace kalo::xls {
 namespace {
 
 constexpr std::uint16_t kAllAttributesSet = 0xFC00;
+constexpr std::uint16_t kProtectionBits = 0x0003;
+constexpr std::uint16_t kStyleXFBit = 0x0004;
 
 std::uint32_t ColorNumber(std::int32_t aColorIndex) {
     return static_cast<std::uint32_t>(aColorIndex + kColorIndexOffset) & 0x7F;
@@ -28,6 +32,20 @@ std::uint32_t StyleBits(TBorderStyle aStyle) { return static_cast<std::uint32_t>
 
 std::string Key(const std::vector<std::uint8_t>& aData) { return std::string(aData.begin(), aData.end()); }
 
+// The font index and the number format id of aFormat, each found or added; when the number format is
+// refused, the font added for it goes again.
+std::pair<std::uint16_t, std::uint16_t> AddFontAndFormat(const TCellFormat& aFormat, TFontRecordList& aFonts,
+                                                         TFormatRecordList& aFormats) {
+    const std::size_t fonts = aFonts.Count();
+    const std::uint16_t font = aFonts.AddFont(aFormat.Font);
+    try {
+        return {font, aFormats.AddFormat(aFormat.Format)};
+    } catch (...) {
+        aFonts.Truncate(fonts);
+        throw;
+    }
+}
+
 // Equal but for Parent, which no record holds; aKey's Parent is 0.
 bool SameRecordContent(const TCellFormat& aKey, const TCellFormat& aFormat) {
     if (aFormat.Parent == 0) return aKey == aFormat;
@@ -45,6 +63,8 @@ std::unique_ptr<TBaseRecord> TXFRecord::DoCopyTo() const { return std::unique_pt
 
 std::uint16_t TXFRecord::GetFontIndex() const { return get_u16(FData.data(), 0); }
 std::uint16_t TXFRecord::GetFormatId() const { return get_u16(FData.data(), 2); }
+bool TXFRecord::IsStyle() const { return (get_u16(FData.data(), 4) & kStyleXFBit) != 0; }
+std::uint16_t TXFRecord::GetParentIndex() const { return get_u16(FData.data(), 4) >> 4; }
 
 std::vector<std::uint8_t> TXFRecord::BuildData(const TCellFormat& aFormat, std::uint16_t aFontIndex,
                                                std::uint16_t aFormatId) {
@@ -130,11 +150,28 @@ void TXFRecordList::IndexNewRecords() {
         if (FList[FIndexed]) FByData.try_emplace(Key(FList[FIndexed]->GetData()), FIndexed);
 }
 
+std::vector<std::uint8_t> TXFRecordList::StandInData() const {
+    if (FList.empty() || !FList[0]) return TXFRecord::BuildData(TCellFormat{}, 0, 0);
+    std::vector<std::uint8_t> data = FList[0]->GetData();
+    data.resize(kXFSize);
+    // A cell XF (even where XF 0 is the Normal style) that shows XF 0's attributes whatever its parent.
+    put_u16(data.data(), 4, static_cast<std::uint16_t>(get_u16(data.data(), 4) & kProtectionBits));
+    put_u16(data.data(), 8, static_cast<std::uint16_t>(get_u16(data.data(), 8) | kAllAttributesSet));
+    return data;
+}
+
 std::size_t TXFRecordList::AddXF(const std::vector<std::uint8_t>& aData) {
     IndexNewRecords();
     if (auto found = FByData.find(Key(aData)); found != FByData.end()) return found->second;
+    const std::size_t index = NextIndex();
+    if (index > kMaxXFIndex) throw EEngineError(msg::TooManyEntries(static_cast<long long>(index), kMaxXFIndex));
+    // The indexes left out are read as the stand-in now; filled with it, they read the same.
+    if (FList.size() < index) {
+        const std::vector<std::uint8_t> standIn = StandInData();
+        while (FList.size() < index) TBaseRecordList::Add(std::make_unique<TXFRecord>(standIn));
+    }
     TBaseRecordList::Add(std::make_unique<TXFRecord>(aData));
-    return FList.size() - 1;
+    return index;
 }
 
 std::size_t TXFRecordList::TFormatHash::operator()(const TCellFormat& aFormat) const {
@@ -176,9 +213,20 @@ std::size_t TXFRecordList::AddCellFormat(const TCellFormat& aFormat, TFontRecord
         return found->second;
     }
 
-    const std::uint16_t font = aFonts.AddFont(aFormat.Font);
-    const std::uint16_t format = aFormats.AddFormat(aFormat.Format);
-    const std::size_t xf = AddXF(TXFRecord::BuildData(aFormat, font, format));
+    std::size_t xf = 0;
+    if (NextIndex() > kMaxXFIndex) {
+        // No room for another XF: only one there is can answer, and then its font and number format
+        // are there too. Nothing is added either way.
+        const std::optional<std::uint16_t> font = aFonts.FindFont(aFormat.Font);
+        const std::optional<std::uint16_t> format = aFormats.FindFormat(aFormat.Format);
+        IndexNewRecords();
+        const auto found = font && format ? FByData.find(Key(TXFRecord::BuildData(aFormat, *font, *format))) : FByData.end();
+        if (found == FByData.end()) throw EEngineError(msg::TooManyEntries(static_cast<long long>(NextIndex()), kMaxXFIndex));
+        xf = found->second;
+    } else {
+        const auto [font, format] = AddFontAndFormat(aFormat, aFonts, aFormats);
+        xf = AddXF(TXFRecord::BuildData(aFormat, font, format));  // there is room
+    }
     // Adding may have sorted the format list; the answer holds for the lists as they are now.
     FAnswerFontChanges = aFonts.GetChangeCount();
     FAnswerFormatChanges = aFormats.GetChangeCount();
@@ -188,21 +236,22 @@ std::size_t TXFRecordList::AddCellFormat(const TCellFormat& aFormat, TFontRecord
 
 TCellFormat TXFRecordList::GetCellFormat(std::size_t aIndex, const TFontRecordList& aFonts,
                                          TFormatRecordList& aFormats) const {
-    if (aIndex >= FList.size()) aIndex = 0;
-    if (aIndex >= FList.size() || !FList[aIndex]) return TCellFormat{};
-    const TXFRecord& xf = *(*this)[aIndex];
-    TCellFormat f = xf.GetCellFormatFields();
-    f.Font = aFonts.GetXFFont(xf.GetFontIndex());
-    f.Format = aFormats.GetFormat(xf.GetFormatId());
-    return f;
+    const auto read = [&](const TXFRecord& aXF) {
+        TCellFormat f = aXF.GetCellFormatFields();
+        f.Font = aFonts.GetXFFont(aXF.GetFontIndex());
+        f.Format = aFormats.GetFormat(aXF.GetFormatId());
+        return f;
+    };
+    if (aIndex < FList.size() && FList[aIndex]) return read(*(*this)[aIndex]);
+    return read(TXFRecord(StandInData()));
 }
 
 void TXFRecordList::SetCellFormat(std::size_t aIndex, const TCellFormat& aFormat, TFontRecordList& aFonts,
                                   TFormatRecordList& aFormats) {
-    if (aIndex >= FList.size()) aIndex = 0;
-    if (aIndex >= FList.size()) return;
-    const std::uint16_t font = aFonts.AddFont(aFormat.Font);
-    const std::uint16_t format = aFormats.AddFormat(aFormat.Format);
+    if (aIndex >= FList.size())
+        throw EEngineError(msg::IndexOutOfRange(static_cast<long long>(aIndex), "FormatList", 0,
+                                                static_cast<long long>(FList.size()) - 1));
+    const auto [font, format] = AddFontAndFormat(aFormat, aFonts, aFormats);
     SetItem(aIndex, std::make_unique<TXFRecord>(TXFRecord::BuildData(aFormat, font, format)));
 }
 

@@ -18,6 +18,7 @@
 //       18    2 0-6    fill foreground colour 7-13 fill background colour
 // Colours are colour numbers (colour index + 7).
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -33,6 +34,7 @@
 namespace kalo::xls {
 
 inline constexpr std::size_t kXFSize = 20;
+inline constexpr std::size_t kMaxXFIndex = 0xFFFF;  // what a cell record's XF field holds
 
 class TXFRecord : public TBaseRecord {
 public:
@@ -42,6 +44,9 @@ public:
 
     std::uint16_t GetFontIndex() const;
     std::uint16_t GetFormatId() const;
+    bool IsStyle() const;
+    // The style XF a cell XF inherits from (0xFFF for a style XF).
+    std::uint16_t GetParentIndex() const;
 
     // The 20 data bytes for aFormat with the given font index and format id.
     static std::vector<std::uint8_t> BuildData(const TCellFormat& aFormat, std::uint16_t aFontIndex,
@@ -65,22 +70,40 @@ protected:
 };
 
 // The cell formats of the workbook; list positions are the XF indexes.
+//
+// An XF index past the list, which a foreign file's cells, rows, columns, styles and XF parents may hold,
+// reads as the stand-in: XF 0 as a cell's format (its every attribute, parent XF 0), as other spreadsheet
+// programs show such a cell; it is kept and saved as it is. A new XF never takes an index the workbook's
+// records use (ReserveIndexes): the positions it leaves are filled with the stand-in, so that whatever
+// pointed there reads the same before and after.
 class TXFRecordList : public TBaseRecordList {
 public:
     TXFRecord* operator[](std::size_t aIndex) const { return static_cast<TXFRecord*>(FList[aIndex].get()); }
     void Add(std::unique_ptr<TXFRecord> aRecord) { TBaseRecordList::Add(std::move(aRecord)); }
 
-    // The position of the first XF whose data equals aData, appending a new XF when there is none.
+    // The position of the first XF whose data equals aData, appending a new XF when there is none (at
+    // the reserved count at the earliest). "Too many entries for this kind of record (%d out of a
+    // maximum of %d)" past XF 65535, before anything changes.
     std::size_t AddXF(const std::vector<std::uint8_t>& aData);
 
-    // AddFormat of a TCellFormat: adds its font and number format, then finds or appends its XF.
+    // AddFormat of a TCellFormat: adds its font and number format, then finds or appends its XF; a
+    // refusal leaves the three lists as they were.
     // Answers are remembered, so the cells of a grid, which share a few formats, cost one lookup each.
     std::size_t AddCellFormat(const TCellFormat& aFormat, TFontRecordList& aFonts, TFormatRecordList& aFormats);
-    // Reads XF aIndex (outside the list: XF 0) back into a TCellFormat.
+    // Reads XF aIndex (past the list: the stand-in) back into a TCellFormat.
     TCellFormat GetCellFormat(std::size_t aIndex, const TFontRecordList& aFonts, TFormatRecordList& aFormats) const;
-    // Replaces XF aIndex (outside the list: XF 0) by the XF built from aFormat.
+    // Replaces XF aIndex by the XF built from aFormat; an index past the list fails with "The index
+    // \"%d\" of the property \"FormatList\" is not in the range %d-%d". A refusal changes nothing.
     void SetCellFormat(std::size_t aIndex, const TCellFormat& aFormat, TFontRecordList& aFonts,
                        TFormatRecordList& aFormats);
+
+    // Indexes below aCount are in use by the workbook's records: a new XF goes at aCount or later.
+    // 0 by default.
+    void ReserveIndexes(std::size_t aCount) { FReserved = aCount; }
+    // The data an XF index past the list reads as: XF 0's with the type word of a cell XF of parent 0
+    // (protection bits kept) and every attribute its own; a default TCellFormat's with font 0 and
+    // format 0 when the list has no XF 0.
+    std::vector<std::uint8_t> StandInData() const;
 
 protected:
     void Notify(const TBaseRecord* aRecord, std::size_t aIndex, bool aAdded) override;
@@ -88,8 +111,12 @@ protected:
 private:
     void IndexNewRecords();
 
+    // The index of a new XF: the list's end or the reserved count, whichever is later.
+    std::size_t NextIndex() const { return std::max(FList.size(), FReserved); }
+
     std::unordered_map<std::string, std::size_t> FByData;  // first position of each distinct XF
     std::size_t FIndexed = 0;
+    std::size_t FReserved = 0;  // new XFs go at this index or later
     // Answers of AddCellFormat by format (Parent left out), valid while the three lists have only
     // grown since they were given: a grid has few distinct formats, so most cells cost one lookup.
     struct TFormatHash {

@@ -60,6 +60,26 @@ TXlsString::TXlsString(int aStrLenLength, TRecordCursor& aCursor)
     if (farEastSize) FFarEastData = ReadBytes(aCursor, farEastSize);
 }
 
+std::u16string ReadFittingText(int aStrLenLength, TRecordCursor& aCursor) {
+    CheckLenLength(aStrLenLength);
+    std::uint8_t head[4] = {};
+    const auto width = static_cast<std::size_t>(aStrLenLength);
+    if (aCursor.BytesLeft() < static_cast<std::int64_t>(width) + 1) return {};
+    aCursor.Read(width, head);
+    const std::size_t count = aStrLenLength == 1 ? head[0] : get_u16(head, 0);
+    std::uint8_t flags = 0;
+    aCursor.Read(1, &flags);
+    // The run count and far-east size come before the characters; the runs and far-east data after
+    // them are not part of the text.
+    const std::size_t skipped = ((flags & kStrRich) ? 2 : 0) + ((flags & kStrFarEast) ? 4 : 0);
+    if (aCursor.BytesLeft() < static_cast<std::int64_t>(skipped)) return {};
+    aCursor.Skip(skipped);
+    bool wide = (flags & kStrWide) != 0;
+    std::u16string text;
+    aCursor.ReadFittingString(count, wide, text);
+    return text;
+}
+
 TRTFRunList TXlsString::GetRTFRuns() const {
     TRTFRunList runs(FRichTextFormats.size() / 4);
     for (std::size_t i = 0; i < runs.size(); ++i)

@@ -41,6 +41,11 @@ struct TRichString {
 // True when every code unit fits in 8 bits.
 bool IsCompressible(std::u16string_view aText);
 
+// The text of a string whose record may end before the string does, as a foreign file's FONT name or
+// FORMAT string may: the characters its record and continuations hold, nothing past them ("" when not
+// even the character count and option byte are there). Never fails, so that what loads reads.
+std::u16string ReadFittingText(int aStrLenLength, TRecordCursor& aCursor);
+
 class TXlsString {
 public:
     // From text: 16-bit when aForceWide or a code unit is above 0xFF, else 8-bit; no runs, no far-east

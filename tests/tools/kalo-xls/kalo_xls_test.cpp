@@ -441,6 +441,39 @@ TEST_F(KaloXlsFiles, CsvNumbersAreXlrdsShortestDigitsLaidOutFromAMillionthToBelo
     EXPECT_NE(run.Out.find("\r\n1e+21,"), std::string::npos);
 }
 
+// A file may give a cell an XF index its list lacks: the cell shows as XF 0 shows it, as the engine
+// reads it everywhere. Here XF 0 gets a date format, so csv and get both show the number as a date.
+TEST_F(KaloXlsFiles, ACellWhoseXFIsPastTheListShowsAsXF0Shows) {
+    kalo::xls::TXlsWorkbookFile made;
+    made.Connect();
+    made.NewFile(1);
+    made.SetCellValue(1, 1, kalo::xls::TVariant(45000.0));
+    made.SetCellValue(2, 1, kalo::xls::TVariant(2.0));  // a row of its own: neighbours would make a MULRK
+    kalo::TMemoryStream saved;
+    made.Save(false, {}, {}, {}, &saved);
+    const std::vector<std::uint8_t> data = saved.TakeData();
+    std::string bytes(data.begin(), data.end());
+    // The first XF record (id 0x00E0, 20 bytes): format id 14 at data offset 2. The first RK record
+    // (id 0x027E, 10 bytes), A1's: the XF at data offset 4.
+    const std::size_t xf0 = bytes.find(std::string("\xe0\x00\x14\x00", 4));
+    const std::size_t a1 = bytes.find(std::string("\x7e\x02\x0a\x00", 4));
+    ASSERT_NE(xf0, std::string::npos);
+    ASSERT_NE(a1, std::string::npos);
+    bytes.replace(xf0 + 6, 2, std::string("\x0e\x00", 2));
+    bytes.replace(a1 + 8, 2, std::string("\x2c\x01", 2));  // XF 300
+    const fs::path path = FFolder / "past.xls";
+    WriteFile(path, bytes);
+
+    const auto csv = Tool({"csv", path.string()});
+    EXPECT_EQ(csv.ExitCode, 0) << csv.Err;
+    EXPECT_EQ(csv.Out, "2023-03-15\r\n2\r\n");
+    const auto get = Tool({"get", path.string(), "A1", "A2"});
+    EXPECT_EQ(get.ExitCode, 0) << get.Err;
+    EXPECT_EQ(get.Out, "2023-03-15\n2\n");
+    const auto check = Tool({"check", path.string()});
+    EXPECT_EQ(check.ExitCode, 0) << check.Out << check.Err;
+}
+
 // Writers do not all put a sheet's cells in row order, and a file may hold two cells for one position
 // (the later one is the cell): csv puts each where it belongs, as the whole workbook holds them.
 TEST_F(KaloXlsFiles, CsvPutsCellsOutOfRowOrderAndRepeatedCellsInTheirPlace) {

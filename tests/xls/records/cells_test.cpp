@@ -321,14 +321,17 @@ TEST(CellStore, TheDefaultFormatComesFromTheRowThenTheColumn) {
     store.Cells.RowList().AddRow(0).SetXF(33);
     EXPECT_EQ(store.Cells.CellList().DefaultXF(0, 4), 33);
 
-    // A format equal to the position's default stores no blank; another one does.
-    store.Cells.CellList().SetFormat(1, 4, 40);
-    store.Cells.CellList().SetFormat(1, 5, 40);
+    // An empty value in the position's default format stores no blank; SetFormat makes its cell in
+    // any format, that one included.
+    store.Cells.CellList().SetCellValue(1, 4, false, nullptr, TCellValue{TVariant(), 40, false});
     TCellValue value;
     EXPECT_FALSE(store.Cells.CellList().GetCellValue(1, 4, nullptr, value));
-    ASSERT_TRUE(store.Cells.CellList().GetCellValue(1, 5, nullptr, value));
-    EXPECT_EQ(value.XF, 40);
-    EXPECT_TRUE(value.Value.IsEmpty());
+    for (const int col : {4, 5}) {
+        store.Cells.CellList().SetFormat(1, col, 40);
+        ASSERT_TRUE(store.Cells.CellList().GetCellValue(1, col, nullptr, value)) << col;
+        EXPECT_EQ(value.XF, 40);
+        EXPECT_TRUE(value.Value.IsEmpty());
+    }
 
     // On an existing cell only the format changes; a value with XF -1 keeps it.
     store.Set(2, 0, TVariant(5));

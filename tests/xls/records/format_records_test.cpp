@@ -92,8 +92,14 @@ TEST(FormatRecords, TemplateCellXF15ReadsBackAsTheDefaultFormat) {
     expected.VAlignment = TVAlignment::va_bottom;
     expected.Locked = true;
     EXPECT_EQ(book.XF.GetCellFormat(15, book.Fonts, book.Formats), expected);
-    // Outside the list reads XF 0, a style XF whose parent bits are all set.
-    EXPECT_EQ(book.XF.GetCellFormat(999, book.Fonts, book.Formats).Parent, 0xFFF0);
+    // Past the list reads XF 0, the Normal style, as a cell's format: parent XF 0, every attribute its own.
+    TCellFormat normal = book.XF.GetCellFormat(0, book.Fonts, book.Formats);
+    EXPECT_EQ(normal.Parent, 0xFFF0);
+    normal.Parent = 0;
+    EXPECT_EQ(book.XF.GetCellFormat(999, book.Fonts, book.Formats), normal);
+    EXPECT_EQ(TBytes(book.XF.StandInData()),
+              (TBytes{0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x20, 0x00, 0x00, 0xFC,  // locked cell XF, parent 0
+                      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xC0, 0x20}));
 }
 
 TEST(FormatRecords, EqualFormatsShareOneXFAndOneFont) {
@@ -245,11 +251,21 @@ TEST(FormatRecords, MalformedRecordsFailWhenReadOrBuilt) {
     ExpectEngineError([] { TFontRecord(TBytes(13)); }, msg::RecordInvalid(0x31));
     ExpectEngineError([] { TFormatRecord(TBytes(1)); }, msg::RecordInvalid(0x41e));
     ExpectEngineError([] { TPaletteRecord(TBytes{3, 0, 1, 2, 3, 4}); }, msg::RecordInvalid(0x92));
-    // A name that runs past the record is noticed when it is read.
-    TFontRecord font(Cat({TBytes(14), TBytes{9, 0, 'a'}}));
-    ExpectEngineError([&] { font.GetName(); }, msg::ErrorReadingRecord());
-    TFormatRecord format(TBytes{164, 0, 200, 0, 1});
-    ExpectEngineError([&] { format.GetFormatString(); }, msg::ErrorReadingRecord());
+}
+
+// What loads must read: a font name or number format string that runs past its record reads the
+// characters the record holds, as other readers show them.
+TEST(FormatRecords, StringsThatRunPastTheirRecordsReadAsFarAsTheyGo) {
+    EXPECT_EQ(TFontRecord(Cat({TBytes(14), TBytes{9, 0, 'a'}})).GetName(), u"a");
+    EXPECT_EQ(TFontRecord(Cat({TBytes(14), TBytes{9, 1, 'a', 0, 'b'}})).GetName(), u"a");  // half a character
+    EXPECT_EQ(TFontRecord(Cat({TBytes(14), TBytes{9}})).GetName(), u"");
+    EXPECT_EQ(TFontRecord(TBytes(14)).GetName(), u"");
+    // Rich-text and far-east fields before the characters are passed over.
+    EXPECT_EQ(TFontRecord(Cat({TBytes(14), TBytes{2, 0x0C, 1, 0, 0, 0, 0, 0, 'x', 'y'}})).GetName(), u"xy");
+    EXPECT_EQ(TFontRecord(Cat({TBytes(14), TBytes{2, 0x0C, 1}})).GetName(), u"");
+    EXPECT_EQ(TFormatRecord(TBytes{164, 0, 200, 0, 0, '0', '.', '0'}).GetFormatString(), u"0.0");
+    EXPECT_EQ(TFormatRecord(TBytes{164, 0, 200}).GetFormatString(), u"");
+    EXPECT_EQ(TFormatRecord(TBytes{164, 0}).GetFormatString(), u"");
 }
 
 TEST(Palette, StandardColoursAndTheirLimits) {
