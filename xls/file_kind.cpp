@@ -1,6 +1,7 @@
 #include "xls/file_kind.h"
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -83,8 +84,9 @@ bool HeaderSectorsPresent(std::span<const std::uint8_t> head, std::uint64_t size
 // Stops the walk over the records once they have told what they can.
 struct TEnough {};
 
-}  // namespace
-
+// What the file is when its first bytes (aHead, of a file of aSize bytes) show plainly that it is no
+// compound file, or a compound file cut short of what its header names; none for a compound file that
+// looks whole, which only reading it tells more of.
 std::optional<TFileKind> SniffFileKind(std::span<const std::uint8_t> aHead, std::uint64_t aSize) {
     if (aSize == 0) return TFileKind::Empty;
     if (aHead.size() >= sizeof kCompoundSignature &&
@@ -121,6 +123,8 @@ std::optional<TFileKind> SniffFileKind(std::span<const std::uint8_t> aHead, std:
     return TFileKind::NoCompoundFile;
 }
 
+// Why the compound file that starts at the stream's current position is no workbook the engine reads,
+// when its directory or its workbook stream shows it.
 std::optional<TFileKind> DiagnoseCompoundFile(TStream& aFile) {
     const std::int64_t start = aFile.Position();
     const std::int64_t size = aFile.Size() - start;
@@ -174,6 +178,8 @@ std::optional<TFileKind> DiagnoseCompoundFile(TStream& aFile) {
     }
     return found;
 }
+
+}  // namespace
 
 std::optional<TFileKind> DiagnoseStream(TStream& aStream, std::int64_t aStart) {
     try {

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <span>
 
 #include "base/engine_messages.h"
 
@@ -16,17 +15,11 @@ class TStream;
 
 namespace kalo::xls {
 
-// What the file is when its first bytes (aHead, of a file of aSize bytes) show plainly that it is no
-// compound file (the container of an .xls workbook), or a compound file cut short of what its header
-// names; none for a compound file that looks whole, which only reading it tells more of.
-std::optional<msg::TFileKind> SniffFileKind(std::span<const std::uint8_t> aHead, std::uint64_t aSize);
-
-// Why the compound file that starts at the stream's current position is no workbook the engine reads,
-// when its directory or its workbook stream shows it: a workbook of Excel 5.0/95, an encrypted one,
-// another kind of document, a cut file. None when nothing more is known.
-std::optional<msg::TFileKind> DiagnoseCompoundFile(TStream& aFile);
-
-// Both, for the bytes of aStream from aStart on. Never fails: what it cannot read tells nothing.
+// What the bytes of aStream from aStart on are, when they show it: told first from the first bytes (a
+// zip archive, HTML, text, an empty file, a compound file cut short of what its header names), then,
+// for a compound file (the container of an .xls workbook), from its directory and its workbook stream
+// (a workbook of Excel 5.0/95, an encrypted one, another kind of document, a file cut inside). None
+// when nothing more is known than the load's error. Never fails: what it cannot read tells nothing.
 std::optional<msg::TFileKind> DiagnoseStream(TStream& aStream, std::int64_t aStart);
 
 // The same for the file aPath, whose bytes aFile holds: a folder is told by its path.
