@@ -60,6 +60,52 @@ std::string CannotCreateFile(const std::filesystem::path& aPath, std::string_vie
     return text;
 }
 
+namespace {
+
+// The phrase after "PATH: ", begun in lower case.
+const char* FileKindText(TFileKind aKind) {
+    switch (aKind) {
+        case TFileKind::Folder: return "a folder, not a file";
+        case TFileKind::Empty: return "an empty file, not an Excel 97-2003 workbook";
+        case TFileKind::Zip: return "a zip archive, not an Excel 97-2003 workbook";
+        case TFileKind::Xlsx: return "an Office Open XML workbook (.xlsx), a zip archive, not an Excel 97-2003 workbook";
+        case TFileKind::Ods: return "an OpenDocument spreadsheet (.ods), not an Excel 97-2003 workbook";
+        case TFileKind::Html: return "an HTML file, not an Excel 97-2003 workbook";
+        case TFileKind::XmlSpreadsheet: return "an XML Spreadsheet 2003 file, not an Excel 97-2003 workbook";
+        case TFileKind::Xml: return "an XML file, not an Excel 97-2003 workbook";
+        case TFileKind::Text: return "a plain text file (CSV or other delimited text), not an Excel 97-2003 workbook";
+        case TFileKind::Biff2To4: return "a workbook of Excel 2.x to 4.0 (BIFF2 to BIFF4), older than Excel 97-2003";
+        case TFileKind::BareWorkbookStream:
+            return "a bare workbook stream without its compound file, not an Excel 97-2003 workbook";
+        case TFileKind::NoCompoundFile: return "not an Excel 97-2003 workbook (no compound file)";
+        case TFileKind::CutHeader: return "a cut file: a compound file that ends inside its header";
+        case TFileKind::CutContainer: return "a cut file: the compound file ends before sectors its header names";
+        case TFileKind::CutSector: return "a cut file: the compound file ends inside a sector";
+        case TFileKind::CutRecords: return "a cut file: its workbook stream ends inside a record";
+        case TFileKind::Biff5: return "a workbook of Excel 5.0/95 (BIFF5), older than Excel 97-2003";
+        case TFileKind::Encrypted: return "an encrypted workbook (FILEPASS): it needs its password to be read";
+        case TFileKind::EncryptedXlsx:
+            return "an encrypted Office Open XML workbook (.xlsx), not an Excel 97-2003 workbook";
+        case TFileKind::WordDocument: return "a Word document, not an Excel 97-2003 workbook";
+        case TFileKind::NoWorkbookStream: return "a compound file without a workbook stream, not an Excel 97-2003 workbook";
+    }
+    return "not an Excel 97-2003 workbook";
+}
+
+}  // namespace
+
+std::string NotAWorkbook(TFileKind aKind) {
+    std::string text = FileKindText(aKind);
+    text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    return text;
+}
+std::string NotAWorkbook(const std::filesystem::path& aPath, TFileKind aKind) {
+    return InFile(aPath, FileKindText(aKind));
+}
+std::string InFile(const std::filesystem::path& aPath, std::string_view aMessage) {
+    return aPath.string() + ": " + std::string(aMessage);
+}
+
 std::string InvalidRow(long long aRow) { return "Invalid Row (" + std::to_string(aRow) + ")"; }
 std::string InvalidColumn(long long aCol) { return "Invalid Column (" + std::to_string(aCol) + ")"; }
 std::string InvalidCellValue(std::string_view aText) { return "Invalid cell value: " + Quoted(aText); }
@@ -84,6 +130,10 @@ std::string SheetNumberInvalid(long long aIndex, long long aLow, long long aHigh
 }
 std::string SheetNameExists(std::string_view aNameUtf8) {
     return "Sheet name already exists: " + std::string(aNameUtf8);
+}
+std::string SheetNameEmpty() { return "A sheet name cannot be empty"; }
+std::string SheetNameApostrophe(std::string_view aNameUtf8) {
+    return "Invalid sheet name " + Quoted(aNameUtf8) + ": a sheet name cannot begin or end with an apostrophe";
 }
 std::string ListIndexOutOfBounds(long long aIndex) {
     return "List index out of bounds (" + std::to_string(aIndex) + ")";

@@ -31,6 +31,18 @@ std::string CannotOpenFile(const std::filesystem::path& aPath);  // Cannot open 
 // Cannot create file "%s", followed by ". <reason>" when a reason is given.
 std::string CannotCreateFile(const std::filesystem::path& aPath, std::string_view aReason = {});
 
+// --- what a file that is no Excel 97-2003 workbook is ---------------------------------------------
+enum class TFileKind : std::uint8_t {
+    Folder, Empty, Zip, Xlsx, Ods, Html, XmlSpreadsheet, Xml, Text, Biff2To4, BareWorkbookStream, NoCompoundFile,
+    CutHeader, CutContainer, CutSector, CutRecords, Biff5, Encrypted, EncryptedXlsx, WordDocument, NoWorkbookStream,
+};
+// What it is, a sentence: "An empty file, not an Excel 97-2003 workbook".
+std::string NotAWorkbook(TFileKind aKind);
+// The same naming the file: "%s: an empty file, not an Excel 97-2003 workbook".
+std::string NotAWorkbook(const std::filesystem::path& aPath, TFileKind aKind);
+// Another failure to read a file, naming it: "%s: %s" with the path and the message.
+std::string InFile(const std::filesystem::path& aPath, std::string_view aMessage);
+
 // --- limits and values --------------------------------------------------------------------------
 std::string InvalidRow(long long aRow);                   // Invalid Row (%d)
 std::string InvalidColumn(long long aCol);                // Invalid Column (%d)
@@ -46,6 +58,9 @@ std::string InvalidStringRecord();                        // Invalid String reco
 std::string StrLenLength();                               // StrLenLength should be 1 or 2
 std::string SheetNumberInvalid(long long aIndex, long long aLow, long long aHigh);
 std::string SheetNameExists(std::string_view aNameUtf8);  // Sheet name already exists: %s
+std::string SheetNameEmpty();                             // A sheet name cannot be empty
+// Invalid sheet name "%s": a sheet name cannot begin or end with an apostrophe
+std::string SheetNameApostrophe(std::string_view aNameUtf8);
 std::string ListIndexOutOfBounds(long long aIndex);       // List index out of bounds (%d)
 // Cannot change part of an array: C2 is a cell of the array formula in C1:C3 (0-based cell and range
 // in, A1 names out); and the same of a data table.

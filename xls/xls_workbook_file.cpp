@@ -1,6 +1,7 @@
 #include "kalo/xls_workbook_file.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <typeinfo>
 
@@ -13,6 +14,7 @@
 #include "ole2/ole2_file.h"
 #include "resources/resources.h"
 #include "xls/cell_text.h"
+#include "xls/file_kind.h"
 #include "kalo/date_time.h"
 #include "kalo/delimited_text.h"
 #include "xls/records/workbook.h"
@@ -107,6 +109,22 @@ TMemoryStream TemplateContainer() {
     return TMemoryStream(empty);
 }
 
+// Runs aLoad, which reads aStream from its present position; when the load fails, raises instead what
+// the bytes show the file is, and names the file aPath, when given, in whatever it raises. Only a
+// failed load reads the bytes again.
+template <class TLoad>
+void DiagnosedLoad(TStream& aStream, const std::filesystem::path* aPath, TLoad&& aLoad) {
+    const std::int64_t start = aStream.Position();
+    try {
+        aLoad();
+    } catch (const EEngineError& error) {
+        const std::optional<msg::TFileKind> kind = aPath ? DiagnoseFile(*aPath, aStream) : DiagnoseStream(aStream, start);
+        if (aPath) throw EEngineError(kind ? msg::NotAWorkbook(*aPath, *kind) : msg::InFile(*aPath, error.what()));
+        if (kind) throw EEngineError(msg::NotAWorkbook(*kind));
+        throw;
+    }
+}
+
 }  // namespace
 
 void TXlsWorkbookFile::LoadContainer(TStream& aStream) { LoadContainer(aStream, nullptr); }
@@ -129,7 +147,10 @@ void TXlsWorkbookFile::LoadContainer(TStream& aStream, TCellSink* aSink) {
     FIsFileModified = false;
 }
 
-void TXlsWorkbookFile::LoadFromStream(TStream& aStream) { LoadContainer(aStream); }
+void TXlsWorkbookFile::LoadFromStream(TStream& aStream) {
+    CheckConnected();
+    DiagnosedLoad(aStream, nullptr, [&] { LoadContainer(aStream); });
+}
 
 namespace {
 
@@ -217,25 +238,29 @@ void TXlsWorkbookFile::ReadActiveSheetCells(const TSheetCellVisitor& aVisit, int
 }
 
 void TXlsWorkbookFile::LoadFromStreamReadingCellRuns(TStream& aStream, const TSheetCellRunVisitor& aVisit) {
+    CheckConnected();
     TVisitorSink sink(aVisit);
-    LoadContainer(aStream, &sink);
+    DiagnosedLoad(aStream, nullptr, [&] { LoadContainer(aStream, &sink); });
 }
 
 void TXlsWorkbookFile::OpenFileReadingCellRuns(const std::filesystem::path& FileName, const TSheetCellRunVisitor& aVisit) {
     CheckConnected();
     TFileStream stream(FileName, TFileMode::OpenRead);
-    LoadFromStreamReadingCellRuns(stream, aVisit);
+    TVisitorSink sink(aVisit);
+    DiagnosedLoad(stream, &FileName, [&] { LoadContainer(stream, &sink); });
 }
 
 void TXlsWorkbookFile::LoadFromStreamReadingCellPlaces(TStream& aStream, const TSheetCellPlaceVisitor& aVisit) {
+    CheckConnected();
     TPlaceSink sink(aVisit);
-    LoadContainer(aStream, &sink);
+    DiagnosedLoad(aStream, nullptr, [&] { LoadContainer(aStream, &sink); });
 }
 
 void TXlsWorkbookFile::OpenFileReadingCellPlaces(const std::filesystem::path& FileName, const TSheetCellPlaceVisitor& aVisit) {
     CheckConnected();
     TFileStream stream(FileName, TFileMode::OpenRead);
-    LoadFromStreamReadingCellPlaces(stream, aVisit);
+    TPlaceSink sink(aVisit);
+    DiagnosedLoad(stream, &FileName, [&] { LoadContainer(stream, &sink); });
 }
 
 void TXlsWorkbookFile::ReadActiveSheetCellRuns(const TSheetCellRunVisitor& aVisit, int FirstRow, int LastRow) {
@@ -275,7 +300,7 @@ void TXlsWorkbookFile::OpenFileAndOrSearch(const std::filesystem::path& FileName
     std::filesystem::path name = FileName;
     if (Search && FAdapter && name.is_relative()) name = FAdapter->GetBasePathToOpen() / name;
     TFileStream stream(name, TFileMode::OpenRead);
-    LoadContainer(stream);
+    DiagnosedLoad(stream, &name, [&] { LoadContainer(stream); });
 }
 
 void TXlsWorkbookFile::OpenFile(const std::filesystem::path& FileName) { OpenFileAndOrSearch(FileName, false); }

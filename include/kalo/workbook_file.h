@@ -72,7 +72,9 @@ public:
     // SelectSheet's.
     virtual void SetActiveSheet(int Value) = 0;
     virtual std::u16string GetActiveSheetName() = 0;
-    // Renames the active sheet; fails when another sheet has that name.
+    // Renames the active sheet, the name made valid (its first 31 characters, / \ ? * [ ] made _ and :
+    // made .); fails for an empty name, one that begins or ends with an apostrophe, or one another
+    // sheet has, ignoring case.
     virtual void SetActiveSheetName(const std::u16string& Value) = 0;
     // Whether the active sheet is a worksheet, a chart, a macro or dialog sheet.
     virtual TSheetKind GetActiveSheetKind() = 0;
@@ -180,13 +182,16 @@ public:
     virtual void Connect() = 0;
     // Frees the workbook; every later call but Connect fails until Connect comes again.
     virtual void Disconnect() = 0;
-    // Loads the workbook of a .xls file; on failure the workbook loaded before stays.
+    // Loads the workbook of a .xls file; on failure the workbook loaded before stays, and the error
+    // names the file and, when the file is no Excel 97-2003 workbook, says what it is ("PATH: a zip
+    // archive, not an Excel 97-2003 workbook", "PATH: a folder, not a file", ...).
     virtual void OpenFile(const std::filesystem::path& FileName) = 0;
     // OpenFile, a relative name taken from the provider's folder (TWorkbookProvider::GetBasePathToOpen).
     virtual void OpenFileAndSearch(const std::filesystem::path& FileName) = 0;
     // Starts a new workbook of SheetCount empty worksheets, named Sheet1, Sheet2...
     virtual void NewFile(int SheetCount) = 0;
-    // Loads the workbook of a .xls file's bytes from aStream (a TMemoryStream, a TFileStream...).
+    // Loads the workbook of a .xls file's bytes from aStream (a TMemoryStream, a TFileStream...); what
+    // the bytes are when they are no workbook is said as by OpenFile, without a name.
     virtual void LoadFromStream(TStream& aStream) = 0;
     virtual void CloseFile() = 0;
     // Inserts SheetCount sheets before sheet InsertBefore (SheetCount() + 1: after the last):

@@ -376,7 +376,7 @@ public:
         const TCellAddress at = ToAddress(aAddress);
         const TWriteCell cell = ToCell(aValue.ptr(), FBook->Is1904(), false);
         std::lock_guard lock(FBook->Mutex);
-        Store(*FBook, FBook->Sheet(FIndex), at.Row, at.Col, cell);
+        Store(*FBook, Worksheet(), at.Row, at.Col, cell);
     }
 
     void Set(const py::handle& aAddress, const py::handle& aValue, const py::object& aFormat) {
@@ -384,12 +384,12 @@ public:
         const TWriteCell cell = ToCell(aValue.ptr(), FBook->Is1904(), false);
         if (aFormat.is_none()) {
             std::lock_guard lock(FBook->Mutex);
-            Store(*FBook, FBook->Sheet(FIndex), at.Row, at.Col, cell);
+            Store(*FBook, Worksheet(), at.Row, at.Col, cell);
             return;
         }
         const TFormatRequest request = ParseFormatRequest(aFormat);
         std::lock_guard lock(FBook->Mutex);
-        TXlsWorkbookFile& file = FBook->Sheet(FIndex);
+        TXlsWorkbookFile& file = Worksheet();
         int xf = file.GetCellFormat(at.Row + 1, at.Col + 1);
         if (xf < 0) xf = kDefaultCellXF;
         TCellFormat format = file.GetFormatList(xf);
@@ -514,6 +514,10 @@ public:
     void WriteRows(const py::handle& aOrigin, const py::handle& aRows) {
         const TCellAddress origin = ToAddress(aOrigin);
         const bool is1904 = FBook->Is1904();
+        {
+            std::lock_guard lock(FBook->Mutex);
+            Worksheet();
+        }
         std::vector<TWriteCell> cells;
         int row = origin.Row;
         py::iterator rows = py::iter(aRows);
@@ -545,6 +549,16 @@ public:
     std::string Repr() { return "<kalo_xls.Sheet " + std::to_string(FIndex) + " '" + Name() + "'>"; }
 
 private:
+    // The sheet made active, for a write: the engine ignores writes to a sheet without cells (a chart, a
+    // macro or dialog sheet), which the module refuses instead, as kalo-xls does. With the lock held.
+    TXlsWorkbookFile& Worksheet() {
+        TXlsWorkbookFile& file = FBook->Sheet(FIndex);
+        if (file.GetActiveSheetKind() != TSheetKind::skWorksheet)
+            throw EEngineError("sheet '" + Utf16ToUtf8(file.GetActiveSheetName()) +
+                               "' is not a worksheet: only worksheets hold cells");
+        return file;
+    }
+
     std::pair<int, int> SizeLocked() {
         const std::optional<TCellRange> used = FBook->Sheet(FIndex).GetUsedRange();
         if (!used) return {0, 0};
@@ -650,11 +664,18 @@ public:
         const int index = file.SheetCount();
         if (!name) {
             // SheetN after the last sheet, N the first number no sheet's name has.
+            // The engine takes names differing only in case for one, as Excel does; SheetN is ASCII, so
+            // comparing ASCII letters ignoring case finds every name it would take for it.
+            const auto folded = [](std::u16string text) {
+                for (char16_t& c : text)
+                    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 0x20);
+                return text;
+            };
             std::vector<std::u16string> names;
-            for (int i = 0; i < index; ++i) names.push_back(FBook->Sheet(i).GetActiveSheetName());
+            for (int i = 0; i < index; ++i) names.push_back(folded(FBook->Sheet(i).GetActiveSheetName()));
             for (int n = index + 1; !name; ++n) {
                 std::u16string candidate = u"Sheet" + Utf8ToUtf16(std::to_string(n));
-                if (std::find(names.begin(), names.end(), candidate) == names.end()) name = std::move(candidate);
+                if (std::find(names.begin(), names.end(), folded(candidate)) == names.end()) name = std::move(candidate);
             }
         }
         file.InsertAndCopySheets(-1, index + 1, 1);
@@ -774,7 +795,10 @@ PYBIND11_MODULE(_kalo_xls, m) {
     py::class_<TPySheet>(m, "Sheet",
                          "One sheet of a workbook. Rows and columns are numbered from 0, as xlrd numbers them; a "
                          "cell is named \"B2\" or given as (row, col).")
-        .def_property("name", &TPySheet::Name, &TPySheet::SetName, "The sheet's name; setting it renames the sheet.")
+        .def_property("name", &TPySheet::Name, &TPySheet::SetName,
+                      "The sheet's name; setting it renames the sheet. A new name keeps its first 31 characters, "
+                      "with / \\ ? * [ ] made _ and : made .; an empty name, one that begins or ends with an "
+                      "apostrophe or one another sheet has (ignoring case) raises kalo_xls.Error.")
         .def_property_readonly("index", &TPySheet::Index, "The sheet's 0-based position in the workbook.")
         .def_property_readonly("kind", &TPySheet::Kind,
                                "\"worksheet\", \"chart\", \"macro\", \"dialog\" or \"other\"; only worksheets "
@@ -790,7 +814,8 @@ PYBIND11_MODULE(_kalo_xls, m) {
              "The value of a cell named \"B2\" or given as (row, col), 0-based: see cell().")
         .def("__setitem__", &TPySheet::SetItem, py::arg("cell"), py::arg("value"),
              "Stores a value in a cell named \"B2\" or given as (row, col), 0-based; the cell keeps its format "
-             "(a date gets a date format unless the cell's shows dates). See set().")
+             "(a date gets a date format unless the cell's shows dates). See set(). A sheet that is not a "
+             "worksheet (a chart sheet, ...) holds no cells: writing one raises kalo_xls.Error.")
         .def("cell", &TPySheet::Cell, py::arg("row"), py::arg("col"),
              "The value of the cell at row, col (0-based, as xlrd): float for a number, str, bool, None for an "
              "empty cell, datetime.datetime for a number whose format shows a date (datetime.time when it has "
@@ -800,7 +825,8 @@ PYBIND11_MODULE(_kalo_xls, m) {
              "Stores a value in a cell (\"B2\" or (row, col), 0-based). value: float, int, str, bool, "
              "datetime.datetime, datetime.date, datetime.time, or None to empty the cell; another type raises "
              "TypeError. format: None keeps the cell's format; a str is a number format (\"0.00\", "
-             "\"yyyy-mm-dd\"); a dict changes the cell's format by its keys (see kalo_xls.FORMAT_KEYS).")
+             "\"yyyy-mm-dd\"); a dict changes the cell's format by its keys (see kalo_xls.FORMAT_KEYS). "
+             "kalo_xls.Error on a sheet that is not a worksheet.")
         .def("values", [](TPySheet& s) { return s.Rows(0, -1); },
              "Every row from row 0 to nrows - 1 as a list of ncols values (see cell()), read in one pass.")
         .def("rows", [](TPySheet& s) { return TRowIterator(s); },
@@ -815,7 +841,8 @@ PYBIND11_MODULE(_kalo_xls, m) {
         .def("write_rows", &TPySheet::WriteRows, py::arg("origin"), py::arg("rows"),
              "Writes a block: rows is an iterable of sequences of values, the first at origin (\"A1\" or (row, "
              "col), 0-based). None leaves a cell as it is. Each cell keeps its format, as with sheet[cell] = "
-             "value. Rows before one that fails are written.")
+             "value. Rows before one that fails are written. kalo_xls.Error, writing nothing, on a sheet that "
+             "is not a worksheet.")
         .def("__repr__", &TPySheet::Repr);
 
     py::class_<TRowIterator>(m, "RowIterator")
@@ -837,7 +864,8 @@ PYBIND11_MODULE(_kalo_xls, m) {
              "A sheet by its name (KeyError when none has it) or its 0-based index (IndexError out of range).")
         .def("__iter__", [](TPyWorkbook& wb) { return py::iter(wb.Sheets()); })
         .def("add_sheet", &TPyWorkbook::AddSheet, py::arg("name") = py::none(),
-             "Adds an empty worksheet after the last sheet and returns it.")
+             "Adds an empty worksheet after the last sheet and returns it, named name (see Sheet.name; a "
+             "name refused raises kalo_xls.Error and adds nothing), or SheetN when none is given.")
         .def("save", &TPyWorkbook::Save, py::arg("path"),
              "Writes the workbook to path, replacing any file there. The file is written whole or not at all.")
         .def("to_bytes", &TPyWorkbook::ToBytes, "The workbook as the bytes of an .xls file.")
@@ -847,7 +875,9 @@ PYBIND11_MODULE(_kalo_xls, m) {
 
     m.def("open", &OpenWorkbook, py::arg("source"),
           "Loads a workbook from a path (str or os.PathLike) or from the bytes of an .xls file. A file the "
-          "engine cannot read raises kalo_xls.Error with its message.");
+          "engine cannot read raises kalo_xls.Error with its message, which names the file and says what it "
+          "is when it is no Excel 97-2003 workbook (a folder, an empty or cut file, an .xlsx or .ods, HTML, "
+          "text, an encrypted or older workbook).");
     m.def("new", &NewWorkbook, py::arg("sheets") = 1, "A new workbook of empty worksheets Sheet1, Sheet2, ...");
     m.attr("FORMAT_KEYS") = kalo::python::FormatKeys();
 }

@@ -8,6 +8,7 @@ import pytest
 import xlrd
 
 import kalo_xls
+import records
 from conftest import CORPUS
 
 
@@ -210,6 +211,103 @@ def test_a_cell_whose_xf_is_past_the_list_reads_as_xf_0_shows_it(tmp_path):
         assert sheet["A1"] == datetime.datetime(2023, 3, 15) and sheet["A2"] == 2.0
         assert sheet.values() == [[datetime.datetime(2023, 3, 15)], [2.0]]
         assert list(sheet.rows()) == sheet.values()
+
+
+XLSX_START = b"PK\x03\x04\x14\0\0\0\x08\0" + bytes(20) + b"[Content_Types].xml"
+
+
+@pytest.mark.parametrize("name, content, says", [
+    ("book.xlsx", XLSX_START + bytes(64), "an Office Open XML workbook (.xlsx), a zip archive, not an Excel 97-2003 "
+                                          "workbook"),
+    ("empty.xls", b"", "an empty file, not an Excel 97-2003 workbook"),
+    ("cut.xls", (CORPUS[0].read_bytes())[:300], "a cut file: a compound file that ends inside its header"),
+    ("data.xls", "nome;valor\r\nAção;1\r\n".encode(), "a plain text file (CSV or other delimited text), not an "
+                                                       "Excel 97-2003 workbook"),
+])
+def test_open_says_what_a_file_that_is_no_workbook_is(tmp_path, name, content, says):
+    path = tmp_path / name
+    path.write_bytes(content)
+    with pytest.raises(kalo_xls.Error) as error:
+        kalo_xls.open(path)
+    assert str(error.value) == f"{path}: {says}"
+    with pytest.raises(kalo_xls.Error) as error:
+        kalo_xls.open(content)
+    assert str(error.value) == says[0].upper() + says[1:]
+
+
+def test_open_of_a_folder_says_it_is_a_folder(tmp_path):
+    with pytest.raises(kalo_xls.Error) as error:
+        kalo_xls.open(tmp_path)
+    assert str(error.value) == f"{tmp_path}: a folder, not a file"
+
+
+def test_sheet_names_excel_refuses_are_refused_and_change_nothing():
+    wb = kalo_xls.new(2)
+    wb[1].name = "Dados"
+    before = wb.to_bytes()
+    for name in ["", "'Q1", "Q1'", "'", "SHEET1", "dados", "x" * 30 + "'" + "cut here"]:
+        with pytest.raises(kalo_xls.Error):
+            wb.add_sheet(name)
+        for sheet in wb:
+            if sheet.name.lower() != name.lower():  # a sheet may change the case of its own name
+                with pytest.raises(kalo_xls.Error):
+                    sheet.name = name
+        assert wb.sheet_names == ["Sheet1", "Dados"], name
+    assert wb.to_bytes() == before
+    assert wb.add_sheet("It's ok").name == "It's ok"
+    wb[1].name = "DADOS"  # its own name in another case
+    # A name given without one passes over a name that differs only in case.
+    wb[2].name = "SHEET4"
+    assert wb.add_sheet().name == "Sheet5"
+    assert wb.sheet_names == ["Sheet1", "DADOS", "SHEET4", "Sheet5"]
+
+
+def chart_sheet_workbook(path):
+    """A worksheet "Sheet1" and a chart sheet "Chart1": the module's own two worksheets with the second's
+    BOUNDSHEET marked a chart and its substream a chart's, written over the Workbook stream in place."""
+    wb = kalo_xls.new(2)
+    wb[1].name = "Chart1"
+    path.write_bytes(wb.to_bytes())
+    stream = records.workbook_stream(path)
+
+    def record(rid, data=b""):
+        return struct.pack("<HH", rid, len(data)) + data
+
+    chart_bof = struct.pack("<HHHH", 0x0600, records.CHART, 0x1338, 0x07CD) + bytes([0xC1, 0xC0, 0, 0, 6, 3, 0, 0])
+    chart = b"".join([record(records.BOF, chart_bof), record(0x0014, b"\0\0\0"), record(0x1060, b"\5\0"),
+                      record(0x1033), record(0x1034), record(records.EOF)])
+    out, sheets, boundsheets = [], -1, 0
+    for rid, data in records.split_records(stream):
+        if rid == records.BOF:
+            sheets += 1
+        if rid == records.BOUNDSHEET:
+            boundsheets += 1
+            if boundsheets == 2:
+                data = data[:5] + b"\x02" + data[6:]
+        if sheets < 2:
+            out.append(record(rid, data))
+    patched = b"".join(out) + chart
+    assert len(patched) <= len(stream)
+    with olefile.OleFileIO(str(path), write_mode=True) as ole:
+        ole.write_stream("Workbook", patched + bytes(len(stream) - len(patched)))
+
+
+def test_writing_a_chart_sheet_raises_and_changes_nothing(tmp_path):
+    path = tmp_path / "chart.xls"
+    chart_sheet_workbook(path)
+    with kalo_xls.open(path) as wb:
+        chart = wb["Chart1"]
+        assert (chart.kind, chart.nrows, chart["A1"]) == ("chart", 0, None)
+        before = wb.to_bytes()
+        says = "sheet 'Chart1' is not a worksheet: only worksheets hold cells"
+        for write in (lambda: chart.__setitem__("A1", 5), lambda: chart.set("A1", 5.0, format="0.0"),
+                      lambda: chart.set((0, 0), "text"), lambda: chart.write_rows("A1", [[1, 2], [3]])):
+            with pytest.raises(kalo_xls.Error) as error:
+                write()
+            assert str(error.value) == says
+        assert wb.to_bytes() == before
+        wb[0]["A1"] = 5  # the worksheet beside it takes cells as ever
+        assert wb[0]["A1"] == 5.0
 
 
 def test_save_replaces_a_file_whole(tmp_path):

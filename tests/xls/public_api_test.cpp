@@ -9,9 +9,11 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "base/engine_messages.h"
 #include "kalo/xls.h"
 #include "ole2/compound_builder.h"
 #include "ole2/ole2_file.h"
@@ -245,56 +247,97 @@ protected:
     fs::path FFolder;
 };
 
-TEST_F(PublicApiFiles, FilesThatAreNotWorkbooksAreRefusedAndTheLoadedOneKept) {
+// What the engine says of a file it refuses, through every load: OpenFile names the file and says
+// what it is when its bytes show that (msg::NotAWorkbook), or names it before the load's own message;
+// LoadFromStream says the same without a name. Either way the loaded workbook stays.
+TEST_F(PublicApiFiles, FilesThatAreNotWorkbooksAreToldForWhatTheyAreAndTheLoadedOneKept) {
+    using msg::TFileKind;
     const TBytes workbook = Corpus("libreoffice_features.xls");
+    // A workbook whose directory comes first, so that a cut after it leaves a container to read.
+    const TBytes poi = Corpus("poi_features.xls");
     // A zip archive's local file header and end record: what an .xlsx begins and ends with.
-    TBytes zip = Bytes("PK\x03\x04\x14\x00\x00\x00\x08\x00");
-    zip.resize(64, 0);
-    const TBytes zipEnd = Bytes(std::string_view("PK\x05\x06\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 22));
-    zip.insert(zip.end(), zipEnd.begin(), zipEnd.end());
+    const auto zip = [](std::string_view aFirstName) {
+        TBytes bytes = Bytes("PK\x03\x04\x14\x00\x00\x00\x08\x00");
+        bytes.resize(30, 0);
+        bytes.insert(bytes.end(), aFirstName.begin(), aFirstName.end());
+        bytes.resize(96, 0);
+        const TBytes end = Bytes(std::string_view("PK\x05\x06\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 22));
+        bytes.insert(bytes.end(), end.begin(), end.end());
+        return bytes;
+    };
     // The stream of an .xls alone, without the compound file around it.
     const TBytes records = WorkbookStream(workbook);
     const TBytes bareRecords(records.begin(), records.begin() + 600);
     // The globals whole, then the stream ends inside the first sheet.
     const TBytes cutRecords(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(records.size() * 3 / 4));
+    // The records with FILEPASS after the globals' BOF (20 bytes): the workbook of a password.
+    TBytes encrypted = records;
+    const TBytes filePass{0x2F, 0x00, 0x06, 0x00, 0x00, 0x00, 1, 0, 1, 0};
+    encrypted.insert(encrypted.begin() + 20, filePass.begin(), filePass.end());
+    // The globals' BOF of Excel 5.0/95 (version 0x0500) where Excel 97 writes 0x0600.
+    TBytes biff5 = records;
+    biff5[5] = 0x05;
 
     const struct {
         const char* Name;
         TBytes Content;
-        std::string Message;
+        std::optional<TFileKind> Kind;
+        std::string Message;  // the load's own, when the bytes tell nothing more
     } cases[] = {
-        {"text", Bytes("name;amount\r\nAna;12\r\n"), "The file \"\" is invalid"},
-        {"zip", zip, "The file \"\" is invalid"},
-        {"empty", {}, "The file \"\" is invalid"},
-        {"records without a container", bareRecords, "The file \"\" is invalid"},
-        {"cut after the header", TBytes(workbook.begin(), workbook.begin() + 512),
-         "Error reading Excel records. File invalid"},
-        {"cut in half", TBytes(workbook.begin(), workbook.begin() + static_cast<std::ptrdiff_t>(workbook.size() / 2)),
-         "Error reading Excel records. File invalid"},
-        {"a container of text", Container(u"Workbook", Bytes("name;amount\r\nAna;12\r\n")),
+        {"empty", {}, TFileKind::Empty, ""},
+        {"xlsx", zip("[Content_Types].xml"), TFileKind::Xlsx, ""},
+        {"ods", zip("mimetypeapplication/vnd.oasis.opendocument.spreadsheet"), TFileKind::Ods, ""},
+        {"zip", zip("notes.txt"), TFileKind::Zip, ""},
+        {"html", Bytes("\xEF\xBB\xBF<!DOCTYPE html>\n<html><table><tr><td>1</td></tr></table></html>\n"),
+         TFileKind::Html, ""},
+        {"xml spreadsheet",
+         Bytes("<?xml version=\"1.0\"?>\n<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\">"),
+         TFileKind::XmlSpreadsheet, ""},
+        {"text", Bytes("name;amount\r\nA\xC3\xA7\xC3\xA3o;12\r\n"), TFileKind::Text, ""},
+        {"binary", Bytes(std::string_view("\x7F" "ELF\x02\x01\x01\0\0\0", 10)), TFileKind::NoCompoundFile, ""},
+        {"records without a container", bareRecords, TFileKind::BareWorkbookStream, ""},
+        {"cut inside the header", TBytes(workbook.begin(), workbook.begin() + 300), TFileKind::CutHeader, ""},
+        {"cut after the header", TBytes(workbook.begin(), workbook.begin() + 512), TFileKind::CutContainer, ""},
+        {"cut inside a sector", TBytes(poi.begin(), poi.begin() + static_cast<std::ptrdiff_t>(poi.size() / 2 + 100)),
+         TFileKind::CutSector, ""},
+        {"a container with a cut workbook stream", Container(u"Workbook", cutRecords), TFileKind::CutRecords, ""},
+        {"encrypted", Container(u"Workbook", encrypted), TFileKind::Encrypted, ""},
+        {"a workbook of an older version", Container(u"Book", records), TFileKind::Biff5, ""},
+        {"an older version in a Workbook stream", Container(u"Workbook", biff5), TFileKind::Biff5, ""},
+        {"a container without a workbook", Container(u"Contents", records), TFileKind::NoWorkbookStream, ""},
+        {"a container of text", Container(u"Workbook", Bytes("name;amount\r\nAna;12\r\n")), std::nullopt,
          "End of stream reached with 25948 bytes left to read"},
-        {"a container with a cut workbook stream", Container(u"Workbook", cutRecords),
-         "End of stream reached with 113 bytes left to read"},
-        {"a container with a workbook of an older version", Container(u"Book", records), "The file \"\" is invalid"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         const fs::path path = Write(std::string(c.Name) + ".xls", c.Content);
+        const std::string named = c.Kind ? msg::NotAWorkbook(path, *c.Kind) : msg::InFile(path, c.Message);
+        const std::string unnamed = c.Kind ? msg::NotAWorkbook(*c.Kind) : c.Message;
         TXlsWorkbookFile file;
         MakeWorkbook(file);
         file.SetActiveSheet(2);
         const TBytes before = SaveToMemory(file);
-        ExpectEngineError([&] { file.OpenFile(path); }, c.Message);
+        ExpectEngineError([&] { file.OpenFile(path); }, named);
+        ExpectEngineError([&] { file.OpenFileReadingCellRuns(path, [](int, TSheetCellRun) {}); }, named);
+        ExpectEngineError([&] { file.OpenFileReadingCellPlaces(path, [](int, int, int, int) {}); }, named);
         TMemoryStream stream(c.Content);
-        ExpectEngineError([&] { file.LoadFromStream(stream); }, c.Message);
+        ExpectEngineError([&] { file.LoadFromStream(stream); }, unnamed);
+        TMemoryStream again(c.Content);
+        ExpectEngineError([&] { file.LoadFromStreamReadingCellPlaces(again, [](int, int, int, int) {}); }, unnamed);
         EXPECT_EQ(file.GetActiveSheet(), 2);
         EXPECT_EQ(file.SheetCount(), 2);
         EXPECT_TRUE(SaveToMemory(file) == before) << "the refused file changed the loaded workbook";
     }
     TXlsWorkbookFile file;
     MakeWorkbook(file);
+    ExpectEngineError([&] { file.OpenFile(FFolder); }, msg::NotAWorkbook(FFolder, TFileKind::Folder));
     ExpectEngineError([&] { file.OpenFile(FFolder / "missing.xls"); },
                       "Cannot open file \"" + (FFolder / "missing.xls").string() + "\"");
+    EXPECT_EQ(file.SheetCount(), 2);
+    // A workbook the load reads whole is not looked at again.
+    const fs::path good = Write("good.xls", workbook);
+    file.OpenFile(good);
+    EXPECT_EQ(file.SheetCount(), 4);
 }
 
 }  // namespace

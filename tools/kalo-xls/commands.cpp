@@ -14,7 +14,6 @@
 
 #include "cell_reference.h"
 #include "csv_output.h"
-#include "file_kind.h"
 #include "kalo/date_time.h"
 #include "kalo/engine_error.h"
 #include "kalo/file_stream.h"
@@ -350,7 +349,7 @@ int SetCells(const TSetOptions& options) {
 }
 
 int ListRecords(const std::string& path, bool hex, bool container) {
-    CheckFileKind(path);
+    OpenableFileSize(path);
     std::string out;
     try {
         TFileStream file(path, TFileMode::OpenRead);

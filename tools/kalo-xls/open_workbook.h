@@ -1,6 +1,7 @@
 #pragma once
 // Loading the workbook a command names, or the one line that says why it cannot be loaded: the
-// system's reason, what the file is when it is no Excel 97-2003 workbook, or the engine's error.
+// system's reason when the file cannot be opened, else the engine's message, which names the file and
+// says what it is when it is no Excel 97-2003 workbook.
 
 #include <cstdint>
 #include <string>
@@ -11,12 +12,12 @@
 
 namespace kalo::xlstool {
 
-// Fails with EToolError "PATH: reason" when the file cannot be read or is plainly no compound file
-// (what it is then told from its first bytes); returns its size.
-std::uintmax_t CheckFileKind(const std::string& path);
+// Fails with EToolError "PATH: reason" when the file cannot be opened for reading; returns its size
+// (0 for what has none, such as a folder, which the engine then names).
+std::uintmax_t OpenableFileSize(const std::string& path);
 
-// Fails with EToolError "PATH: reason" for a file the engine refused with aError: what the file is
-// when its compound file says (an older or encrypted workbook, a cut file), else the engine's message.
+// Fails with EToolError: for a file whose records could not be read (aError), the engine's word on it
+// as a load gives it, else "PATH: " and aError's message.
 [[noreturn]] void ThrowRefused(const std::string& path, const EEngineError& aError);
 
 // Fails with EToolError "PATH: reason".

@@ -35,12 +35,17 @@ bool TSheetNameList::TLess::operator()(const TEntry& a, const TEntry& b) const {
 
 void TSheetNameList::Insert(TEntry aEntry) {
     std::u16string fullName = aEntry.FullName();
+    ++FFolded[FoldedSheetName(fullName)];
     const auto at = FEntries.insert(std::move(aEntry)).first;
     FByFullName.emplace(std::move(fullName), at);
 }
 
 bool TSheetNameList::Contains(std::u16string_view aFullName) const {
     return FByFullName.find(std::u16string(aFullName)) != FByFullName.end();
+}
+
+bool TSheetNameList::ContainsIgnoringCase(std::u16string_view aName) const {
+    return FFolded.find(FoldedSheetName(aName)) != FFolded.end();
 }
 
 void TSheetNameList::Add(std::u16string_view aName) {
@@ -51,7 +56,7 @@ void TSheetNameList::Add(std::u16string_view aName) {
 std::u16string TSheetNameList::AddUniqueName(std::u16string_view aName) {
     const auto first = FEntries.lower_bound(TEntry{std::u16string(aName), 0});
     const bool rootTaken = first != FEntries.end() && CompareNames(first->Root, aName) == 0;
-    if (!rootTaken && !Contains(aName)) {
+    if (!rootTaken && !ContainsIgnoringCase(aName)) {
         Insert(TEntry{std::u16string(aName), 0});
         return std::u16string(aName);
     }
@@ -60,7 +65,7 @@ std::u16string TSheetNameList::AddUniqueName(std::u16string_view aName) {
     TEntry candidate{std::u16string(aName), start};
     TCountHint& hint = FCountHints[candidate.Root];
     if (hint.First == start && hint.Next > start) candidate.Number = hint.Next;
-    while (Contains(candidate.FullName())) ++candidate.Number;
+    while (ContainsIgnoringCase(candidate.FullName())) ++candidate.Number;
     hint = TCountHint{start, candidate.Number + 1};
     std::u16string name = candidate.FullName();
     Insert(std::move(candidate));
@@ -69,7 +74,8 @@ std::u16string TSheetNameList::AddUniqueName(std::u16string_view aName) {
 
 void TSheetNameList::Rename(std::u16string_view aOldName, std::u16string_view aNewName) {
     if (CompareNames(aOldName, aNewName) == 0) return;
-    if (Contains(aNewName)) throw EEngineError(msg::SheetNameExists(Utf16ToUtf8(aNewName)));
+    if (Contains(aNewName) || (FoldedSheetName(aOldName) != FoldedSheetName(aNewName) && ContainsIgnoringCase(aNewName)))
+        throw EEngineError(msg::SheetNameExists(Utf16ToUtf8(aNewName)));
     Delete(aOldName);
     Insert(TEntry{std::u16string(aNewName), 0});
 }
@@ -78,6 +84,8 @@ void TSheetNameList::Delete(std::u16string_view aName) {
     const auto at = FByFullName.find(std::u16string(aName));
     // A name the index does not hold is left alone: the entry it would stand for is gone anyway.
     if (at == FByFullName.end()) return;
+    const auto folded = FFolded.find(FoldedSheetName(aName));
+    if (--folded->second == 0) FFolded.erase(folded);
     FEntries.erase(at->second);
     FByFullName.erase(at);
     FCountHints.clear();  // the name may free a number a hint counts as taken
@@ -87,6 +95,7 @@ void TSheetNameList::Clear() {
     FEntries.clear();
     FByFullName.clear();
     FCountHints.clear();
+    FFolded.clear();
 }
 
 std::u16string ValidSheetName(std::u16string_view aName) {
@@ -96,6 +105,29 @@ std::u16string ValidSheetName(std::u16string_view aName) {
             case u'/': case u'\\': case u'?': case u'[': case u']': case u'*': c = u'_'; break;
             case u':': c = u'.'; break;
             default: break;
+        }
+    }
+    return name;
+}
+
+std::u16string FoldedSheetName(std::u16string_view aName) {
+    std::u16string name(aName);
+    for (char16_t& c : name) {
+        if (c < 0x80) {
+            if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 0x20);
+        } else if ((c >= 0xE0 && c <= 0xFE && c != 0xF7) || (c >= 0x3B1 && c <= 0x3CB && c != 0x3C2) ||
+                   (c >= 0x430 && c <= 0x44F)) {
+            c = static_cast<char16_t>(c - 0x20);  // Latin-1 à..þ but ÷, Greek α..ϋ but ς, Cyrillic а..я
+        } else if (c == 0xFF) {
+            c = 0x178;  // ÿ
+        } else if ((c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177)) {
+            c = static_cast<char16_t>(c & ~1u);  // Latin Extended-A, capital first
+        } else if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) {
+            if ((c & 1u) == 0) c = static_cast<char16_t>(c - 1);  // the same, small first
+        } else if (c == 0x3C2) {
+            c = 0x3A3;  // final sigma
+        } else if (c >= 0x450 && c <= 0x45F) {
+            c = static_cast<char16_t>(c - 0x50);  // Cyrillic ѐ..џ
         }
     }
     return name;
@@ -132,6 +164,8 @@ void TBoundSheetList::DeleteSheet(std::size_t aSheetIndex) {
 void TBoundSheetList::SetSheetName(std::size_t aIndex, std::u16string_view aName) {
     CheckSheetIndex(static_cast<long long>(aIndex));
     const std::u16string name = ValidSheetName(aName);
+    if (name.empty()) throw EEngineError(msg::SheetNameEmpty());
+    if (name.front() == u'\'' || name.back() == u'\'') throw EEngineError(msg::SheetNameApostrophe(Utf16ToUtf8(name)));
     TBoundSheetRecord* record = (*this)[aIndex];
     const std::u16string old = record->GetSheetName();
     if (old == name) return;

@@ -17,7 +17,10 @@
 namespace kalo::xls {
 
 // Entries (root, number), each standing for the full name root + number in decimal, or the root alone
-// when the number is 0. Names compare shorter first, then by UTF-16 code unit, case-sensitively.
+// when the number is 0. Names compare shorter first, then by UTF-16 code unit, case-sensitively; beside
+// them the index counts the names folded to one case, for Excel takes names differing only in case for
+// one: a name the interface gives or makes must differ from every other ignoring case, while a file
+// that holds two such names still loads.
 // A workbook may hold hundreds of sheets named alike (Sheet, Sheet2, Sheet3...): every operation
 // finds what it needs by lookup, and counting up for a root resumes where the last count ended, so
 // naming n sheets costs about n steps, not n squared.
@@ -25,13 +28,17 @@ class TSheetNameList {
 public:
     // Registers a name read from a file; fails with "Sheet name already exists: %s".
     void Add(std::u16string_view aName);
-    // aName when no entry has that root; otherwise the root followed by the first number, counting up
-    // from that entry's number + 1, that makes a name not yet in the index. The result is registered.
+    // aName when no entry has that root and no name is aName ignoring case; otherwise the root followed
+    // by the first number, counting up from that entry's number + 1 (or from 1), that makes a name no
+    // name in the index is, ignoring case. The result is registered.
     std::u16string AddUniqueName(std::u16string_view aName);
-    // Replaces aOldName by aNewName; fails with "Sheet name already exists: %s" when another entry has it.
+    // Replaces aOldName by aNewName; fails with "Sheet name already exists: %s" when another entry has
+    // it, ignoring case (a change of case alone is a rename like any other).
     void Rename(std::u16string_view aOldName, std::u16string_view aNewName);
     void Delete(std::u16string_view aName);
     bool Contains(std::u16string_view aFullName) const;
+    // Whether some name of the index is aName, ignoring case.
+    bool ContainsIgnoringCase(std::u16string_view aName) const;
     void Clear();
     std::size_t Count() const { return FEntries.size(); }
 
@@ -57,10 +64,14 @@ private:
     TEntrySet FEntries;                                             // by root, then number
     std::unordered_map<std::u16string, TEntrySet::iterator> FByFullName;  // the same entries
     std::unordered_map<std::u16string, TCountHint> FCountHints;    // by root
+    std::unordered_map<std::u16string, std::uint32_t> FFolded;      // how many names fold to each
 };
 
 // A sheet name made valid: its first 31 characters, with / \ ? [ ] * replaced by _ and : by .
 std::u16string ValidSheetName(std::u16string_view aName);
+// A sheet name folded to one case, as Excel compares names: the letters of the Latin, Greek and
+// Cyrillic alphabets upper-cased, every other character kept.
+std::u16string FoldedSheetName(std::u16string_view aName);
 
 class TBoundSheetList {
 public:
@@ -75,7 +86,9 @@ public:
     // A new entry at aBeforeSheet named aSheetName made unique; returns the name given.
     std::u16string InsertSheet(std::size_t aBeforeSheet, std::uint16_t aOptionFlags, std::u16string_view aSheetName);
     void DeleteSheet(std::size_t aSheetIndex);
-    // Renames entry aIndex to aName made valid; nothing happens when the names are equal.
+    // Renames entry aIndex to aName made valid; nothing happens when the names are equal. Fails with
+    // "A sheet name cannot be empty" for an empty name and with "Invalid sheet name ..." for one that
+    // begins or ends with an apostrophe, which Excel refuses.
     void SetSheetName(std::size_t aIndex, std::u16string_view aName);
     void Clear();
 

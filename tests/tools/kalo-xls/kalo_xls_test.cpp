@@ -319,6 +319,18 @@ TEST_F(KaloXlsFiles, WhatIsNoExcel97WorkbookGetsOneLineNamingItAndExitCodeOne) {
         }
         EXPECT_EQ(ReadFile(path), c.Bytes) << c.Name << ": set must leave it as it was";
     }
+    // A folder, the engine's word on it as every command gives it.
+    const fs::path folder = FFolder / "folder.xls";
+    fs::create_directory(folder);
+    for (const std::vector<std::string>& command : std::vector<std::vector<std::string>>{
+             {"sheets", folder.string()}, {"csv", folder.string()}, {"get", folder.string(), "A1"},
+             {"set", folder.string(), "A1=1"}, {"records", folder.string()}, {"records", folder.string(), "--container"}}) {
+        const auto run = Tool(command);
+        EXPECT_EQ(run.ExitCode, 1) << command[0];
+        EXPECT_EQ(run.Out, "") << command[0];
+        EXPECT_EQ(run.Err, "kalo-xls: " + folder.string() + ": a folder, not a file\n") << command[0];
+    }
+    EXPECT_TRUE(fs::is_empty(folder));
 }
 
 TEST_F(KaloXlsFiles, TheInputsThatOnceBrokeTheEngineGetACleanErrorOrACleanResult) {

@@ -5,6 +5,7 @@
 
 #include "base/engine_messages.h"
 #include "base/little_endian.h"
+#include "kalo/utf_text.h"
 #include "record_bytes.h"
 #include "xls/records/record_reader.h"
 #include "xls/records/record_ids.h"
@@ -201,6 +202,58 @@ TBytes BoundSheet(const char* aName) {
     TBytes data = {0, 0, 0, 0, 0, 0, static_cast<std::uint8_t>(std::strlen(aName)), 0};
     data.insert(data.end(), aName, aName + std::strlen(aName));
     return Rec(kIdBoundSheet, data);
+}
+
+// What Excel refuses for a name the engine refuses too, whatever front end gives it, and the names
+// stay as they were: no name, an apostrophe first or last (also once a long name is cut to 31), a
+// name another sheet has in another case (Latin, Greek and Cyrillic letters, final sigma too).
+TEST_F(TemplateGlobals, RenamingRefusesWhatExcelRefusesAndIgnoresCase) {
+    Globals.InsertSheets(-1, 1, 4, u"Sheet", 0);
+    Globals.SetSheetName(1, u"Łódź e água");
+    Globals.SetSheetName(2, u"σοφος");
+    Globals.SetSheetName(3, u"Данные");
+    Globals.SetSheetName(4, u"Alvo");
+    const std::vector<std::u16string> names{u"Sheet1", u"Łódź e água", u"σοφος", u"Данные", u"Alvo"};
+    const auto current = [&] {
+        std::vector<std::u16string> now;
+        for (std::size_t i = 0; i < Globals.SheetCount(); ++i) now.push_back(Globals.GetSheetName(i));
+        return now;
+    };
+    ASSERT_EQ(current(), names);
+    const struct {
+        std::u16string Name;
+        std::string Message;
+    } refused[] = {
+        {u"", msg::SheetNameEmpty()},
+        {u"'Q1", msg::SheetNameApostrophe("'Q1")},
+        {u"Q1'", msg::SheetNameApostrophe("Q1'")},
+        {u"'", msg::SheetNameApostrophe("'")},
+        {u"a name of thirty characters xx'tail", msg::SheetNameApostrophe("a name of thirty characters xx'")},
+        {u"SHEET1", msg::SheetNameExists("SHEET1")},
+        {u"ŁÓDŹ E ÁGUA", msg::SheetNameExists("ŁÓDŹ E ÁGUA")},
+        {u"ΣΟΦΟΣ", msg::SheetNameExists("ΣΟΦΟΣ")},
+        {u"данные", msg::SheetNameExists("данные")},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(Utf16ToUtf8(r.Name));
+        ExpectEngineError([&] { Globals.SetSheetName(4, r.Name); }, r.Message);
+        EXPECT_EQ(current(), names);
+    }
+    // An apostrophe inside is Excel's too; a sheet may change the case of its own name.
+    Globals.SetSheetName(4, u"It's 2024");
+    Globals.SetSheetName(3, u"ДАННЫЕ");
+    EXPECT_EQ(Globals.GetSheetName(4), u"It's 2024");
+    EXPECT_EQ(Globals.GetSheetName(3), u"ДАННЫЕ");
+    // A new sheet's name passes over a name that differs only in case.
+    Globals.SetSheetName(0, u"SHEET");
+    Globals.InsertSheets(-1, 5, 1, u"Sheet", 0);
+    EXPECT_EQ(Globals.GetSheetName(5), u"Sheet1");
+    EXPECT_EQ(static_cast<std::int64_t>(SaveGlobals(Globals).size()), Globals.TotalSize());
+
+    // A file that holds names differing only in case is carried as it is.
+    TWorkbookGlobals loaded;
+    LoadGlobals(loaded, Cat({Rec(kIdBOF, kBof), BoundSheet("Same"), BoundSheet("SAME"), Rec(kIdEOF, {})}));
+    EXPECT_EQ(loaded.GetSheetName(1), u"SAME");
 }
 
 TEST(WorkbookGlobals, InterleavedFontsAreWrittenTogetherAtTheFirstFont) {
