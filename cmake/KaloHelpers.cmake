@@ -42,3 +42,14 @@ macro(kalo_add_module_folders)
     endif()
   endforeach()
 endmacro()
+
+# The command-line programs carry the C++ runtime inside them (libstdc++ and libgcc, as the engine's
+# archive already is): starting one then maps and relocates two libraries fewer, which is a fifth of
+# the page faults of a whole `kalo N --out DIR`. The C library stays shared, as Debian requires; the
+# window links Qt, which brings the shared C++ runtime, and keeps it. The sanitizer builds leave the
+# runtime shared, as their own runtimes expect.
+function(kalo_program_runtime name)
+  if(NOT KALO_SANITIZE AND NOT KALO_FUZZ)
+    target_link_options(${name} PRIVATE -static-libstdc++ -static-libgcc)
+  endif()
+endfunction()

@@ -58,7 +58,7 @@ void TCellGrid::SetFixedRows(int count) {
     FFixedRows = count;
 }
 
-TGridCellText& TCellGrid::WritableCell(int col, int row) {
+std::size_t TCellGrid::StoreIndex(int col, int row) {
     // One unsigned comparison each also sends a negative index to the checks.
     if (static_cast<unsigned>(col) >= static_cast<unsigned>(FStoreCols) ||
         static_cast<unsigned>(row) >= static_cast<unsigned>(FStoreRows)) {
@@ -66,7 +66,19 @@ TGridCellText& TCellGrid::WritableCell(int col, int row) {
         CheckIndex(row, "row");
         GrowStore(col, row);
     }
-    return FCells[CellIndex(col, row)];
+    return CellIndex(col, row);
+}
+
+TGridCellText& TCellGrid::TextCell(std::size_t index) {
+    if (FCells.empty()) FCells.resize(static_cast<std::size_t>(FStoreCols) * static_cast<std::size_t>(FStoreRows));
+    if (!FNumbers.empty()) FNumbers[index] = kNoShortNumber;
+    return FCells[index];
+}
+
+std::vector<std::uint16_t>& TCellGrid::Numbers() {
+    if (FNumbers.empty())
+        FNumbers.assign(static_cast<std::size_t>(FStoreCols) * static_cast<std::size_t>(FStoreRows), kNoShortNumber);
+    return FNumbers;
 }
 
 void TCellGrid::SetCellText(int col, int row, std::u16string_view text) {
@@ -75,29 +87,22 @@ void TCellGrid::SetCellText(int col, int row, std::u16string_view text) {
         CheckIndex(row, "row");
         return;
     }
-    WritableCell(col, row).Assign(text);
+    const std::size_t index = StoreIndex(col, row);
+    if (text.empty() && FCells.empty()) {
+        // No cell holds a text: emptying this one only drops its number.
+        if (!FNumbers.empty()) FNumbers[index] = kNoShortNumber;
+        return;
+    }
+    TextCell(index).Assign(text);
 }
 
 void TCellGrid::SetCellText(int col, int row, std::string_view utf8Text) {
-    if (utf8Text.empty() && (col >= FStoreCols || row >= FStoreRows)) {
-        CheckIndex(col, "column");
-        CheckIndex(row, "row");
-        return;
-    }
     std::u16string text;
     AppendUtf8AsUtf16(text, utf8Text);
-    WritableCell(col, row).Assign(text);
+    SetCellText(col, row, std::u16string_view(text));
 }
 
 namespace {
-
-// The UTF-16 units of every two-digit pair "00" to "99".
-constexpr std::array<std::array<char16_t, 2>, 100> kDigitPairs = [] {
-    std::array<std::array<char16_t, 2>, 100> pairs{};
-    for (std::size_t i = 0; i < pairs.size(); ++i)
-        pairs[i] = {static_cast<char16_t>(u'0' + i / 10), static_cast<char16_t>(u'0' + i % 10)};
-    return pairs;
-}();
 
 constexpr std::uint32_t kShortLimit = 1000000;  // the values of six digits or fewer: a text in place
 
@@ -108,9 +113,10 @@ std::uint32_t DecimalLength(std::uint32_t value) {
     return value < 100000 ? 5 : 6;
 }
 
-// Writes a value's decimal text into a cell. A value below a million (every entry of a square) is
-// written as six digits, two at a time, and its leading zeros skipped: one fixed-size copy into the
-// cell, which the spare units after the digits allow. Any other value goes from the right.
+// Writes the decimal text of a number the grid does not keep in two bytes into a cell's text. A value
+// below a million is written as six digits, two at a time, and its leading zeros skipped: one
+// fixed-size copy into the cell, which the spare units after the digits allow. Any other value goes
+// from the right.
 void WriteNumber(TGridCellText& cell, std::int32_t value) {
     if (static_cast<std::uint32_t>(value) < kShortLimit) {
         const auto magnitude = static_cast<std::uint32_t>(value);
@@ -140,27 +146,62 @@ void WriteNumber(TGridCellText& cell, std::int32_t value) {
 
 }  // namespace
 
-void TCellGrid::SetCellNumber(int col, int row, std::int32_t value) { WriteNumber(WritableCell(col, row), value); }
+void TCellGrid::SetCellNumber(int col, int row, std::int32_t value) {
+    const std::size_t index = StoreIndex(col, row);
+    if (!IsShortNumber(value)) {
+        WriteNumber(TextCell(index), value);
+        return;
+    }
+    Numbers()[index] = static_cast<std::uint16_t>(value);
+    if (!FCells.empty()) FCells[index].Clear();
+}
 
 void TCellGrid::SetColumnNumbers(int col, std::span<const std::int32_t> values) {
     if (values.empty()) return;
     if (values.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
         throw std::out_of_range("grid column of " + std::to_string(values.size()) + " values");
-    WritableCell(col, static_cast<int>(values.size()) - 1);  // the store grown to hold the whole column
+    StoreIndex(col, static_cast<int>(values.size()) - 1);  // the store grown to take the whole column in
+    std::size_t index = CellIndex(col, 0);
+    std::uint16_t* const numbers = Numbers().data();
     const auto stride = static_cast<std::size_t>(FStoreCols);
-    TGridCellText* cell = &FCells[CellIndex(col, 0)];
     for (const std::int32_t value : values) {
-        WriteNumber(*cell, value);
-        cell += stride;
+        if (IsShortNumber(value)) {
+            numbers[index] = static_cast<std::uint16_t>(value);
+            if (!FCells.empty()) FCells[index].Clear();
+        } else {
+            WriteNumber(TextCell(index), value);
+        }
+        index += stride;
     }
 }
 
 std::string TCellGrid::GetCellTextUtf8(int col, int row) const { return Utf16ToUtf8(GetCellText(col, row)); }
 
 void TCellGrid::ClearCells() {
+    if (!FNumbers.empty()) std::fill(FNumbers.begin(), FNumbers.end(), kNoShortNumber);
     for (auto& cell : FCells)
         if (!cell.Empty()) cell.Clear();
 }
+
+namespace {
+
+// A table of the store laid out again for a larger area, its cells kept in their places and the new
+// ones `fill`; a table not made yet stays so.
+template <class T>
+void LayOutAgain(std::vector<T>& table, std::size_t cols, std::size_t rows, std::size_t newCols, std::size_t newRows,
+                 const T& fill) {
+    if (table.empty()) return;
+    if (newCols == cols) {
+        table.resize(newCols * newRows, fill);
+        return;
+    }
+    std::vector<T> laidOut(newCols * newRows, fill);
+    for (std::size_t r = 0; r < rows; ++r)
+        for (std::size_t c = 0; c < cols; ++c) laidOut[r * newCols + c] = std::move(table[r * cols + c]);
+    table = std::move(laidOut);
+}
+
+}  // namespace
 
 void TCellGrid::GrowStore(int col, int row) {
     // The store takes in the whole shown area at once, so a square filled cell by cell is laid out
@@ -169,16 +210,9 @@ void TCellGrid::GrowStore(int col, int row) {
     const int newCols = col < FStoreCols ? FStoreCols
                                          : std::max({col + 1, FStoreCols + FStoreCols / 2, GetTotalColCount()});
     const int newRows = row < FStoreRows ? FStoreRows : std::max({row + 1, GetTotalRowCount()});
-    if (newCols == FStoreCols) {
-        FCells.resize(static_cast<std::size_t>(newCols) * static_cast<std::size_t>(newRows));
-    } else {
-        std::vector<TGridCellText> cells(static_cast<std::size_t>(newCols) * static_cast<std::size_t>(newRows));
-        for (int r = 0; r < FStoreRows; ++r)
-            for (int c = 0; c < FStoreCols; ++c)
-                cells[static_cast<std::size_t>(r) * static_cast<std::size_t>(newCols) + static_cast<std::size_t>(c)] =
-                    std::move(FCells[CellIndex(c, r)]);
-        FCells = std::move(cells);
-    }
+    const auto size = [](int count) { return static_cast<std::size_t>(count); };
+    LayOutAgain(FNumbers, size(FStoreCols), size(FStoreRows), size(newCols), size(newRows), kNoShortNumber);
+    LayOutAgain(FCells, size(FStoreCols), size(FStoreRows), size(newCols), size(newRows), TGridCellText());
     FStoreCols = newCols;
     FStoreRows = newRows;
 }

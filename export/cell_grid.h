@@ -127,30 +127,51 @@ public:
     // --- Cell texts ---
     // Cells outside the counts may be written too; writing an empty text where nothing was ever
     // stored costs nothing.
-    // The text stays valid until the cell is written again.
-    std::u16string_view GetCellText(int col, int row) const {
-        if (static_cast<unsigned>(col) >= static_cast<unsigned>(FStoreCols) ||
-            static_cast<unsigned>(row) >= static_cast<unsigned>(FStoreRows))
-            return {};
-        return FCells[CellIndex(col, row)].View();
+    // The cell's text; a cell given a number shows its decimal form.
+    std::u16string GetCellText(int col, int row) const {
+        TShortNumberText digits;
+        bool number;
+        return std::u16string(GetCellText(col, row, digits, number));
     }
-    // The same, and whether the text is a number the grid was given as one (SetCellNumber): such a
-    // text is plain decimal digits.
-    std::u16string_view GetCellText(int col, int row, bool& number) const {
+    // The same as a view, and whether the text is a number the grid was given as one (SetCellNumber):
+    // such a text is plain decimal digits. A number the grid keeps in two bytes is written into
+    // `digits`, which the view then shows; any other text is the grid's own, valid until the cell is
+    // written again.
+    std::u16string_view GetCellText(int col, int row, TShortNumberText& digits, bool& number) const {
         if (static_cast<unsigned>(col) >= static_cast<unsigned>(FStoreCols) ||
             static_cast<unsigned>(row) >= static_cast<unsigned>(FStoreRows)) {
             number = false;
             return {};
         }
-        const TGridCellText& cell = FCells[CellIndex(col, row)];
+        const std::size_t index = CellIndex(col, row);
+        if (!FNumbers.empty() && FNumbers[index] != kNoShortNumber) {
+            number = true;
+            return ShortNumberText(FNumbers[index], digits);
+        }
+        if (FCells.empty()) {
+            number = false;
+            return {};
+        }
+        const TGridCellText& cell = FCells[index];
         number = cell.HoldsNumber();
         return cell.View();
     }
-    // The cells the grid stores for a row, by column: columns past its end hold no text (nor does a row
-    // past the store, whose span is empty).
-    std::span<const TGridCellText> StoredRow(int row) const {
+    // The cells the grid stores for a row, by column: the short numbers (kNoShortNumber where a cell
+    // holds none) and the texts of the other cells. Either span is empty when the grid has no such
+    // cell at all, and columns past a span's end hold nothing of its kind (nor does a row past the
+    // store, whose spans are both empty).
+    struct TStoredRow {
+        std::span<const std::uint16_t> Numbers;
+        std::span<const TGridCellText> Texts;
+    };
+    TStoredRow StoredRow(int row) const {
         if (static_cast<unsigned>(row) >= static_cast<unsigned>(FStoreRows)) return {};
-        return {FCells.data() + CellIndex(0, row), static_cast<std::size_t>(FStoreCols)};
+        const std::size_t first = CellIndex(0, row);
+        const auto cols = static_cast<std::size_t>(FStoreCols);
+        TStoredRow stored;
+        if (!FNumbers.empty()) stored.Numbers = {FNumbers.data() + first, cols};
+        if (!FCells.empty()) stored.Texts = {FCells.data() + first, cols};
+        return stored;
     }
     void SetCellText(int col, int row, std::u16string_view text);
     void SetCellText(int col, int row, std::string_view utf8Text) override;
@@ -158,7 +179,7 @@ public:
     void SetCellNumber(int col, int row, std::int32_t value) override;
     void SetColumnNumbers(int col, std::span<const std::int32_t> values) override;
     std::string GetCellTextUtf8(int col, int row) const;
-    // Every cell's text emptied; the cells that hold none are not touched.
+    // Every cell emptied; the texts of cells that hold none are not touched.
     void ClearCells();
 
     // --- Sizes in pixels ---
@@ -253,15 +274,25 @@ private:
     std::size_t CellIndex(int col, int row) const {
         return static_cast<std::size_t>(row) * static_cast<std::size_t>(FStoreCols) + static_cast<std::size_t>(col);
     }
+    // The cell's index in the store, the store grown to hold it.
+    std::size_t StoreIndex(int col, int row);
     void GrowStore(int col, int row);
-    // The cell's text to replace, the store grown to hold it.
-    TGridCellText& WritableCell(int col, int row);
+    // The text of the cell at a store index, to replace: the text table made, the cell's short number
+    // dropped.
+    TGridCellText& TextCell(std::size_t index);
+    // The number table, made when missing.
+    std::vector<std::uint16_t>& Numbers();
     static std::uint64_t Key(int col, int row) {
         return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(row)) << 32) | static_cast<std::uint32_t>(col);
     }
     static void DropHiddenBeyond(std::vector<int>& hidden, int shownCount);
 
-    // Row-major cell texts over a store area that only grows; reads outside it are empty.
+    // The cells over a store area that only grows, row-major, in two tables made when a cell first
+    // needs one; reads outside the area are empty. A cell given a short number (every entry of a
+    // square) keeps it in FNumbers, two bytes; every other cell, a number outside that range as its
+    // text, keeps its text in FCells, 16 bytes. A square's grid of 250 x 250 is then 125 KB that the
+    // filling writes, not the megabyte of its texts.
+    std::vector<std::uint16_t> FNumbers;  // kNoShortNumber where the cell's content is in FCells
     std::vector<TGridCellText> FCells;
     int FStoreCols = 0;
     int FStoreRows = 0;

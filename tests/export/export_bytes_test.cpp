@@ -162,7 +162,8 @@ TEST_F(ExportBytesTest, RunsOfCellsWriteWhatCellByCellWrites) {
             };
             for (int row = 0; row < 4; ++row)
                 for (int col = 0; col < 7; ++col) grid.SetCellText(col, row, texts[row][col]);
-            grid.SetColumnNumbers(6, std::vector<std::int32_t>{31, 32});
+            // Numbers kept in two bytes beside texts, and numbers kept as their texts.
+            grid.SetColumnNumbers(6, std::vector<std::int32_t>{31, 32, 65535, -3});
             TGridXlsExporter exporter;
             ConfigureSquareExporter(exporter);
             c.Setup(grid, exporter);
