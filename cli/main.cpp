@@ -106,7 +106,8 @@ int ExportOrders(const std::vector<int>& orders, const std::string& folderText, 
             if (check && !CheckSquare(*store, order, orders.size() == 1)) return kFailure;
         }
         try {
-            const auto path = kalo::gridexport::ExportSquareFile(grid, order, folder, format);
+            const auto path = kalo::gridexport::ExportSquareFile(grid, order, folder, format,
+                                                                 kalo::gridexport::TGridAfterExport::Released);
             progress.Clear();
             std::cout << "wrote " << path.string() << '\n';
         } catch (const std::exception& exception) {

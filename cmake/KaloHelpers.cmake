@@ -43,13 +43,15 @@ macro(kalo_add_module_folders)
   endforeach()
 endmacro()
 
-# The command-line programs carry the C++ runtime inside them (libstdc++ and libgcc, as the engine's
-# archive already is): starting one then maps and relocates two libraries fewer, which is a fifth of
-# the page faults of a whole `kalo N --out DIR`. The C library stays shared, as Debian requires; the
-# window links Qt, which brings the shared C++ runtime, and keeps it. The sanitizer builds leave the
-# runtime shared, as their own runtimes expect.
+# The command-line programs carry the C++ runtime inside them (libstdc++ and libgcc, as they carry the
+# engine's archive): starting one then maps and relocates two shared libraries fewer. The linker also
+# leaves out the sections nothing calls, so that the code a run goes through lies on fewer pages, and
+# packs the relative relocations (which C library 2.36 reads). The C library stays shared, as Debian
+# requires; the window links Qt, which brings the shared C++ runtime, and keeps it too. The sanitizer
+# builds leave all this alone: their runtimes expect the shared C++ runtime.
 function(kalo_program_runtime name)
   if(NOT KALO_SANITIZE AND NOT KALO_FUZZ)
-    target_link_options(${name} PRIVATE -static-libstdc++ -static-libgcc)
+    target_link_options(${name} PRIVATE -static-libstdc++ -static-libgcc LINKER:--gc-sections
+      LINKER:-z,pack-relative-relocs)
   endif()
 endfunction()

@@ -69,16 +69,20 @@ std::size_t TCellGrid::StoreIndex(int col, int row) {
     return CellIndex(col, row);
 }
 
-TGridCellText& TCellGrid::TextCell(std::size_t index) {
+TGridCellText& TCellGrid::TextCell(int col, int row) {
     if (FCells.empty()) FCells.resize(static_cast<std::size_t>(FStoreCols) * static_cast<std::size_t>(FStoreRows));
-    if (!FNumbers.empty()) FNumbers[index] = kNoShortNumber;
-    return FCells[index];
+    if (std::uint16_t* numbers = FNumberRows[static_cast<std::size_t>(row)].get()) numbers[col] = kNoShortNumber;
+    return FCells[CellIndex(col, row)];
 }
 
-std::vector<std::uint16_t>& TCellGrid::Numbers() {
-    if (FNumbers.empty())
-        FNumbers.assign(static_cast<std::size_t>(FStoreCols) * static_cast<std::size_t>(FStoreRows), kNoShortNumber);
-    return FNumbers;
+std::uint16_t* TCellGrid::NumberRow(int row) {
+    auto& numbers = FNumberRows[static_cast<std::size_t>(row)];
+    if (!numbers) {
+        const auto cols = static_cast<std::size_t>(FStoreCols);
+        numbers = std::make_unique_for_overwrite<std::uint16_t[]>(cols);
+        std::fill_n(numbers.get(), cols, kNoShortNumber);
+    }
+    return numbers.get();
 }
 
 void TCellGrid::SetCellText(int col, int row, std::u16string_view text) {
@@ -87,13 +91,13 @@ void TCellGrid::SetCellText(int col, int row, std::u16string_view text) {
         CheckIndex(row, "row");
         return;
     }
-    const std::size_t index = StoreIndex(col, row);
+    StoreIndex(col, row);
     if (text.empty() && FCells.empty()) {
         // No cell holds a text: emptying this one only drops its number.
-        if (!FNumbers.empty()) FNumbers[index] = kNoShortNumber;
+        if (std::uint16_t* numbers = FNumberRows[static_cast<std::size_t>(row)].get()) numbers[col] = kNoShortNumber;
         return;
     }
-    TextCell(index).Assign(text);
+    TextCell(col, row).Assign(text);
 }
 
 void TCellGrid::SetCellText(int col, int row, std::string_view utf8Text) {
@@ -149,10 +153,10 @@ void WriteNumber(TGridCellText& cell, std::int32_t value) {
 void TCellGrid::SetCellNumber(int col, int row, std::int32_t value) {
     const std::size_t index = StoreIndex(col, row);
     if (!IsShortNumber(value)) {
-        WriteNumber(TextCell(index), value);
+        WriteNumber(TextCell(col, row), value);
         return;
     }
-    Numbers()[index] = static_cast<std::uint16_t>(value);
+    NumberRow(row)[col] = static_cast<std::uint16_t>(value);
     if (!FCells.empty()) FCells[index].Clear();
 }
 
@@ -161,47 +165,33 @@ void TCellGrid::SetColumnNumbers(int col, std::span<const std::int32_t> values) 
     if (values.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
         throw std::out_of_range("grid column of " + std::to_string(values.size()) + " values");
     StoreIndex(col, static_cast<int>(values.size()) - 1);  // the store grown to take the whole column in
-    std::size_t index = CellIndex(col, 0);
-    std::uint16_t* const numbers = Numbers().data();
-    const auto stride = static_cast<std::size_t>(FStoreCols);
-    for (const std::int32_t value : values) {
+    for (int row = 0; row < static_cast<int>(values.size()); ++row) {
+        const std::int32_t value = values[static_cast<std::size_t>(row)];
         if (IsShortNumber(value)) {
-            numbers[index] = static_cast<std::uint16_t>(value);
-            if (!FCells.empty()) FCells[index].Clear();
+            NumberRow(row)[col] = static_cast<std::uint16_t>(value);
+            if (!FCells.empty()) FCells[CellIndex(col, row)].Clear();
         } else {
-            WriteNumber(TextCell(index), value);
+            WriteNumber(TextCell(col, row), value);
         }
-        index += stride;
     }
 }
 
 std::string TCellGrid::GetCellTextUtf8(int col, int row) const { return Utf16ToUtf8(GetCellText(col, row)); }
 
 void TCellGrid::ClearCells() {
-    if (!FNumbers.empty()) std::fill(FNumbers.begin(), FNumbers.end(), kNoShortNumber);
+    for (const auto& numbers : FNumberRows)
+        if (numbers) std::fill_n(numbers.get(), static_cast<std::size_t>(FStoreCols), kNoShortNumber);
     for (auto& cell : FCells)
         if (!cell.Empty()) cell.Clear();
 }
 
-namespace {
-
-// A table of the store laid out again for a larger area, its cells kept in their places and the new
-// ones `fill`; a table not made yet stays so.
-template <class T>
-void LayOutAgain(std::vector<T>& table, std::size_t cols, std::size_t rows, std::size_t newCols, std::size_t newRows,
-                 const T& fill) {
-    if (table.empty()) return;
-    if (newCols == cols) {
-        table.resize(newCols * newRows, fill);
-        return;
-    }
-    std::vector<T> laidOut(newCols * newRows, fill);
-    for (std::size_t r = 0; r < rows; ++r)
-        for (std::size_t c = 0; c < cols; ++c) laidOut[r * newCols + c] = std::move(table[r * cols + c]);
-    table = std::move(laidOut);
+void TCellGrid::ReleaseRow(int row) {
+    if (static_cast<unsigned>(row) >= static_cast<unsigned>(FStoreRows)) return;
+    FNumberRows[static_cast<std::size_t>(row)].reset();
+    if (FCells.empty()) return;
+    TGridCellText* const cells = FCells.data() + CellIndex(0, row);
+    for (int col = 0; col < FStoreCols; ++col) cells[col].Clear();
 }
-
-}  // namespace
 
 void TCellGrid::GrowStore(int col, int row) {
     // The store takes in the whole shown area at once, so a square filled cell by cell is laid out
@@ -210,9 +200,30 @@ void TCellGrid::GrowStore(int col, int row) {
     const int newCols = col < FStoreCols ? FStoreCols
                                          : std::max({col + 1, FStoreCols + FStoreCols / 2, GetTotalColCount()});
     const int newRows = row < FStoreRows ? FStoreRows : std::max({row + 1, GetTotalRowCount()});
-    const auto size = [](int count) { return static_cast<std::size_t>(count); };
-    LayOutAgain(FNumbers, size(FStoreCols), size(FStoreRows), size(newCols), size(newRows), kNoShortNumber);
-    LayOutAgain(FCells, size(FStoreCols), size(FStoreRows), size(newCols), size(newRows), TGridCellText());
+    const auto cols = static_cast<std::size_t>(FStoreCols);
+    const auto rows = static_cast<std::size_t>(FStoreRows);
+    const auto wider = static_cast<std::size_t>(newCols);
+    if (newCols != FStoreCols) {
+        for (auto& numbers : FNumberRows) {
+            if (!numbers) continue;
+            auto widened = std::make_unique_for_overwrite<std::uint16_t[]>(wider);
+            std::copy_n(numbers.get(), cols, widened.get());
+            std::fill(widened.get() + cols, widened.get() + wider, kNoShortNumber);
+            numbers = std::move(widened);
+        }
+    }
+    FNumberRows.resize(static_cast<std::size_t>(newRows));
+    if (!FCells.empty()) {
+        // The texts laid out again for the larger area, each in its place.
+        if (newCols == FStoreCols) {
+            FCells.resize(wider * static_cast<std::size_t>(newRows));
+        } else {
+            std::vector<TGridCellText> cells(wider * static_cast<std::size_t>(newRows));
+            for (std::size_t r = 0; r < rows; ++r)
+                for (std::size_t c = 0; c < cols; ++c) cells[r * wider + c] = std::move(FCells[r * cols + c]);
+            FCells = std::move(cells);
+        }
+    }
     FStoreCols = newCols;
     FStoreRows = newRows;
 }

@@ -143,16 +143,16 @@ public:
             number = false;
             return {};
         }
-        const std::size_t index = CellIndex(col, row);
-        if (!FNumbers.empty() && FNumbers[index] != kNoShortNumber) {
+        const std::uint16_t* numbers = FNumberRows[static_cast<std::size_t>(row)].get();
+        if (numbers && numbers[col] != kNoShortNumber) {
             number = true;
-            return ShortNumberText(FNumbers[index], digits);
+            return ShortNumberText(numbers[col], digits);
         }
         if (FCells.empty()) {
             number = false;
             return {};
         }
-        const TGridCellText& cell = FCells[index];
+        const TGridCellText& cell = FCells[CellIndex(col, row)];
         number = cell.HoldsNumber();
         return cell.View();
     }
@@ -166,11 +166,10 @@ public:
     };
     TStoredRow StoredRow(int row) const {
         if (static_cast<unsigned>(row) >= static_cast<unsigned>(FStoreRows)) return {};
-        const std::size_t first = CellIndex(0, row);
         const auto cols = static_cast<std::size_t>(FStoreCols);
         TStoredRow stored;
-        if (!FNumbers.empty()) stored.Numbers = {FNumbers.data() + first, cols};
-        if (!FCells.empty()) stored.Texts = {FCells.data() + first, cols};
+        if (const std::uint16_t* numbers = FNumberRows[static_cast<std::size_t>(row)].get()) stored.Numbers = {numbers, cols};
+        if (!FCells.empty()) stored.Texts = {FCells.data() + CellIndex(0, row), cols};
         return stored;
     }
     void SetCellText(int col, int row, std::u16string_view text);
@@ -181,6 +180,9 @@ public:
     std::string GetCellTextUtf8(int col, int row) const;
     // Every cell emptied; the texts of cells that hold none are not touched.
     void ClearCells();
+    // Empties the row's cells and gives back the memory of its numbers: a grid made only to be
+    // written out lets each row go once the export has written it (TGridXlsExporter::SetReleaseRows).
+    void ReleaseRow(int row);
 
     // --- Sizes in pixels ---
     int GetDefaultColWidth() const { return FDefaultColWidth; }
@@ -277,22 +279,23 @@ private:
     // The cell's index in the store, the store grown to hold it.
     std::size_t StoreIndex(int col, int row);
     void GrowStore(int col, int row);
-    // The text of the cell at a store index, to replace: the text table made, the cell's short number
+    // The text of a cell inside the store, to replace: the text table made, the cell's short number
     // dropped.
-    TGridCellText& TextCell(std::size_t index);
-    // The number table, made when missing.
-    std::vector<std::uint16_t>& Numbers();
+    TGridCellText& TextCell(int col, int row);
+    // The short numbers of a row inside the store, made when missing.
+    std::uint16_t* NumberRow(int row);
     static std::uint64_t Key(int col, int row) {
         return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(row)) << 32) | static_cast<std::uint32_t>(col);
     }
     static void DropHiddenBeyond(std::vector<int>& hidden, int shownCount);
 
-    // The cells over a store area that only grows, row-major, in two tables made when a cell first
-    // needs one; reads outside the area are empty. A cell given a short number (every entry of a
-    // square) keeps it in FNumbers, two bytes; every other cell, a number outside that range as its
-    // text, keeps its text in FCells, 16 bytes. A square's grid of 250 x 250 is then 125 KB that the
-    // filling writes, not the megabyte of its texts.
-    std::vector<std::uint16_t> FNumbers;  // kNoShortNumber where the cell's content is in FCells
+    // The cells over a store area that only grows; reads outside it are empty. A cell given a short
+    // number (every entry of a square) keeps it in two bytes in its row's numbers, an array of the
+    // store's width made when the row first takes one; every other cell, a number outside that range
+    // as its text, keeps its text in FCells, 16 bytes a cell, row-major, made when a cell first needs
+    // it. A square's grid of 250 x 250 is then 125 KB that the filling writes, not the megabyte of its
+    // texts, and each row's part can go as soon as it is written out.
+    std::vector<std::unique_ptr<std::uint16_t[]>> FNumberRows;  // by store row; kNoShortNumber: see FCells
     std::vector<TGridCellText> FCells;
     int FStoreCols = 0;
     int FStoreRows = 0;
