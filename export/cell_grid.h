@@ -168,7 +168,8 @@ public:
         if (static_cast<unsigned>(row) >= static_cast<unsigned>(FStoreRows)) return {};
         const auto cols = static_cast<std::size_t>(FStoreCols);
         TStoredRow stored;
-        if (const std::uint16_t* numbers = FNumberRows[static_cast<std::size_t>(row)].get()) stored.Numbers = {numbers, cols};
+        if (const std::uint16_t* numbers = FNumberRows[static_cast<std::size_t>(row)].get())
+            stored.Numbers = {numbers, cols};
         if (!FCells.empty()) stored.Texts = {FCells.data() + CellIndex(0, row), cols};
         return stored;
     }

@@ -205,6 +205,28 @@ TEST(CellGrid, ShortNumbersAndTextsShareTheStore) {
     for (const auto& [col, row] : {std::pair{0, 1}, {1, 1}, {5, 4}, {4, 3}}) EXPECT_EQ(grid.GetCellText(col, row), u"");
 }
 
+// A row let go after an export reads empty, numbers and texts alike, and takes cells again; the rows
+// around it keep theirs.
+TEST(CellGrid, AReleasedRowReadsEmptyAndTakesCellsAgain) {
+    TCellGrid grid;
+    const std::int32_t column[] = {1, 2, 3};
+    grid.SetColumnNumbers(0, column);
+    grid.SetCellText(1, 1, u"text");
+    grid.SetCellNumber(2, 1, 70000);
+    grid.ReleaseRow(1);
+    grid.ReleaseRow(-1);    // outside the store: nothing to let go
+    grid.ReleaseRow(9999);
+    for (int col = 0; col < 3; ++col) EXPECT_EQ(grid.GetCellText(col, 1), u"") << col;
+    EXPECT_TRUE(grid.StoredRow(1).Numbers.empty());
+    EXPECT_EQ(grid.GetCellText(0, 0), u"1");
+    EXPECT_EQ(grid.GetCellText(0, 2), u"3");
+
+    grid.SetCellNumber(0, 1, 12);
+    grid.SetCellText(1, 1, u"again");
+    EXPECT_EQ(grid.GetCellText(0, 1), u"12");
+    EXPECT_EQ(grid.GetCellText(1, 1), u"again");
+}
+
 TEST(CellGrid, ConvertsUtf8AtItsEdge) {
     TCellGrid grid;
     grid.SetCellText(0, 0, "Mágicos \xF0\x9F\x99\x82");
