@@ -168,7 +168,10 @@ void TCellGrid::SetColumnNumbers(int col, std::span<const std::int32_t> values) 
     for (int row = 0; row < static_cast<int>(values.size()); ++row) {
         const std::int32_t value = values[static_cast<std::size_t>(row)];
         if (IsShortNumber(value)) {
-            NumberRow(row)[col] = static_cast<std::uint16_t>(value);
+            // After the first column the rows are there: the call that makes one is the rare case.
+            std::uint16_t* numbers = FNumberRows[static_cast<std::size_t>(row)].get();
+            if (!numbers) numbers = NumberRow(row);
+            numbers[col] = static_cast<std::uint16_t>(value);
             if (!FCells.empty()) FCells[CellIndex(col, row)].Clear();
         } else {
             WriteNumber(TextCell(col, row), value);
