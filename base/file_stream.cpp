@@ -28,8 +28,8 @@ TFileStream::TFileStream(const std::filesystem::path& path, TFileMode mode) {
 }
 
 namespace {
-// Large enough that a write costs little next to what it carries; every page of it that is filled
-// is touched.
+// Large enough that a write costs little next to what it carries; only as much of it as is gathered
+// is ever touched.
 constexpr std::size_t kBufferSize = std::size_t{32} * 1024;
 // A write this large costs little on its own: it goes to the file as it is, after what is gathered,
 // rather than through the buffer (the cell block writer hands over its blocks this way).
