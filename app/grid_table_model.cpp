@@ -77,7 +77,7 @@ void TGridTableModel::multiData(const QModelIndex& index, QModelRoleDataSpan rol
     for (QModelRoleData& roleData : roleDataSpan) {
         switch (roleData.role()) {
             case Qt::DisplayRole: {
-                const std::u16string_view text = FGrid.GetCellText(col, row);
+                const std::u16string text = FGrid.GetCellText(col, row);
                 roleData.setData(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
                 break;
             }

@@ -28,8 +28,12 @@ TFileStream::TFileStream(const std::filesystem::path& path, TFileMode mode) {
 }
 
 namespace {
-// Large enough that a write costs little next to what it carries; every page of it is touched.
+// Large enough that a write costs little next to what it carries; only as much of it as is gathered
+// is ever touched.
 constexpr std::size_t kBufferSize = std::size_t{32} * 1024;
+// A write this large costs little on its own: it goes to the file as it is, after what is gathered,
+// rather than through the buffer (the cell block writer hands over its blocks this way).
+constexpr std::size_t kWriteThroughSize = kBufferSize / 4;
 }  // namespace
 
 TFileStream::~TFileStream() {
@@ -79,14 +83,13 @@ std::size_t TFileStream::Read(void* buffer, std::size_t count) {
 void TFileStream::Write(const void* buffer, std::size_t count) {
     const auto* in = static_cast<const std::uint8_t*>(buffer);
     if (!FBuffer.empty() && FBufferPos + static_cast<std::int64_t>(FBuffer.size()) != FPosition) Flush();
-    if (FBuffer.size() + count > kBufferSize) {
+    if (count >= kWriteThroughSize) {
         Flush();
-        if (count >= kBufferSize) {
-            WriteThrough(in, count, FPosition);
-            FPosition += static_cast<std::int64_t>(count);
-            return;
-        }
+        WriteThrough(in, count, FPosition);
+        FPosition += static_cast<std::int64_t>(count);
+        return;
     }
+    if (FBuffer.size() + count > kBufferSize) Flush();
     if (FBuffer.empty()) {
         FBuffer.reserve(kBufferSize);
         FBufferPos = FPosition;

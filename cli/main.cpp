@@ -2,6 +2,7 @@
 // workbooks exactly as the window's "Excel" command does, as text files, or as one workbook of many.
 
 #include <CLI/CLI.hpp>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <exception>
@@ -106,7 +107,8 @@ int ExportOrders(const std::vector<int>& orders, const std::string& folderText, 
             if (check && !CheckSquare(*store, order, orders.size() == 1)) return kFailure;
         }
         try {
-            const auto path = kalo::gridexport::ExportSquareFile(grid, order, folder, format);
+            const auto path = kalo::gridexport::ExportSquareFile(grid, order, folder, format,
+                                                                 kalo::gridexport::TGridAfterExport::Released);
             progress.Clear();
             std::cout << "wrote " << path.string() << '\n';
         } catch (const std::exception& exception) {
@@ -158,6 +160,13 @@ int UsageError(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Memory given back stays with the process rather than going to the system to be faulted in again:
+    // a list of orders writes square after square, each into what the one before gave back, and a large
+    // block comes from that memory too rather than from a mapping of its own (32 MB is the highest the C
+    // library would raise its threshold to by itself).
+    constexpr int kKeptMemory = 32 * 1024 * 1024;
+    mallopt(M_TRIM_THRESHOLD, kKeptMemory);
+    mallopt(M_MMAP_THRESHOLD, kKeptMemory);
     CLI::App app{"Builds the magic square of an order from 3 to 250, prints or checks it, and writes it as an "
                  "Excel 97-2003 workbook or as text; several orders go to a file each or to one workbook."};
     app.footer(kForms);

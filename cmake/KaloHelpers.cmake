@@ -42,3 +42,16 @@ macro(kalo_add_module_folders)
     endif()
   endforeach()
 endmacro()
+
+# The command-line programs carry the C++ runtime inside them (libstdc++ and libgcc, as they carry the
+# engine's archive): starting one then maps and relocates two shared libraries fewer. The linker also
+# leaves out the sections nothing calls, so that the code a run goes through lies on fewer pages, and
+# packs the relative relocations (which C library 2.36 reads). The C library stays shared, as Debian
+# requires; the window links Qt, which brings the shared C++ runtime, and keeps it too. The sanitizer
+# builds leave all this alone: their runtimes expect the shared C++ runtime.
+function(kalo_program_runtime name)
+  if(NOT KALO_SANITIZE AND NOT KALO_FUZZ)
+    target_link_options(${name} PRIVATE -static-libstdc++ -static-libgcc LINKER:--gc-sections
+      LINKER:-z,pack-relative-relocs)
+  endif()
+endfunction()

@@ -64,6 +64,7 @@ TCellFormatBuilder::TCellFormatBuilder(TCellGrid& grid, xls::TWorkbookFile& work
       FPalette(MakePaletteMatcher(workbook, options)),
       FBorderMemory(static_cast<std::size_t>(std::max(columns, 0)) + 2),
       FMemoryColumns(std::max(columns, 0)),
+      FColumnDigits(static_cast<std::size_t>(FMemoryColumns)),
       // Without events nothing sets the grid's border event while the builder lives.
       FPlainPossible(rememberPlain && !grid.OnGetCellBorder && !options.ExportHardBorders) {}
 
@@ -200,16 +201,20 @@ int TCellFormatBuilder::TakePlainRun(int dataCol, int endCol, int dataRow, int x
     }
 
     TOneRowBorder* const memory = FBorderMemory.data();
-    const std::span<const TGridCellText> stored = FGrid.StoredRow(dataRow);
-    const int storedCols = static_cast<int>(stored.size());
+    const TCellGrid::TStoredRow stored = FGrid.StoredRow(dataRow);
+    const int numberCols = static_cast<int>(stored.Numbers.size());
+    const int textCols = static_cast<int>(stored.Texts.size());
     int col = dataCol;
     for (; col < end; ++col) {
         if (BorderReaches(memory[col])) break;
         if (FAskCells && SeedIndex(xlsRow, col + xlsColOffset) != FPlainKey.SeedIndex) break;
-        // Columns past the grid's store hold no text.
+        // Columns past the grid's store hold nothing; col < end lies within the builder's columns.
         std::u16string_view text;
-        if (col < storedCols) {
-            const TGridCellText& cell = stored[static_cast<std::size_t>(col)];
+        const auto slot = static_cast<std::size_t>(col);
+        if (col < numberCols && stored.Numbers[slot] != kNoShortNumber) {
+            text = ShortNumberText(stored.Numbers[slot], FColumnDigits[slot]);
+        } else if (col < textCols) {
+            const TGridCellText& cell = stored.Texts[slot];
             text = cell.View();
             if (!cell.HoldsNumber() && CellTextNeedsCleaning(text, FOptions)) break;
         }

@@ -49,15 +49,17 @@ public:
     const xls::TCellFormat& SeedFormat(int xlsRow, int xlsCol);
 
     // The format and the cleaned text of grid cell (dataCol, dataRow), whose property object is
-    // `properties`, going to sheet cell (xlsRow, xlsCol). The format and the text are valid until the
-    // next call (the text may be the grid's own).
+    // `properties`, going to sheet cell (xlsRow, xlsCol). The format is valid until the next call; so
+    // is a cleaned text (TextCleaned). Any other text is the grid's own, or the digits of a number the
+    // grid keeps in two bytes, which the builder holds for the cell's column until a cell of that
+    // column is built or taken again (a whole row, for a column within the builder's columns).
     // Asked of every exported cell: the usual path, a cell drawn like the one before it, is inline.
     [[gnu::always_inline]] const xls::TCellFormat& Build(int dataCol, int dataRow, const TCellProperties* properties,
                                                          int xlsRow, int xlsCol, std::u16string_view& text) {
         const int seedIndex = SeedIndex(xlsRow, xlsCol);
         const bool fixed = FGrid.IsFixedCell(dataCol, dataRow);
         bool number;
-        const std::u16string_view gridText = FGrid.GetCellText(dataCol, dataRow, number);
+        const std::u16string_view gridText = FGrid.GetCellText(dataCol, dataRow, Digits(dataCol), number);
         bool wrap;
         FTextCleaned = !number && CellTextNeedsCleaning(gridText, FOptions);
         if (FTextCleaned) {
@@ -80,7 +82,8 @@ public:
     const xls::TCellFormat& PlainFormat() const { return FPlain; }
     // Takes the cells of grid row dataRow from dataCol on, before endCol, while Build would give each
     // of them PlainFormat() unchanged and its text as the grid holds it: puts their texts in `texts`
-    // (room for endCol - dataCol) and leaves everything as Build would have. Returns how many it took.
+    // (room for endCol - dataCol; valid as Build's) and leaves everything as Build would have. Returns
+    // how many it took.
     // For a grid whose cells have no property objects; sheet column = grid column + xlsColOffset.
     int TakePlainRun(int dataCol, int endCol, int dataRow, int xlsRow, int xlsColOffset, std::u16string_view* texts);
 
@@ -113,6 +116,12 @@ private:
     static bool BorderReaches(const TOneRowBorder& aMemory) {
         // Both sides read without a branch between them: the run's loop asks it of every cell.
         return (aMemory.HasBottom | aMemory.HasRight) != 0;
+    }
+
+    // Where the digits of a short number in the column go: its own place for the builder's columns.
+    TShortNumberText& Digits(int dataCol) {
+        return static_cast<unsigned>(dataCol) < FColumnDigits.size() ? FColumnDigits[static_cast<std::size_t>(dataCol)]
+                                                                      : FOtherDigits;
     }
 
     // The format built anew: the seed with the grid's settings laid over it. Kept out of Build, whose
@@ -150,6 +159,10 @@ private:
     TPaletteMatcher FPalette;
     std::vector<TOneRowBorder> FBorderMemory;
     int FMemoryColumns;  // the data columns the border memory was made for (its size less two)
+    // The texts of the short numbers last built or taken, one place per data column, and one for a
+    // column beyond them (only met where the owner's events change the grid, whose texts are used at once).
+    std::vector<TShortNumberText> FColumnDigits;
+    TShortNumberText FOtherDigits;
 
     bool FAskCells = true;
     std::u16string FText;                // a cell's text when cleaning changed it

@@ -58,7 +58,7 @@ void TCellGrid::SetFixedRows(int count) {
     FFixedRows = count;
 }
 
-TGridCellText& TCellGrid::WritableCell(int col, int row) {
+std::size_t TCellGrid::StoreIndex(int col, int row) {
     // One unsigned comparison each also sends a negative index to the checks.
     if (static_cast<unsigned>(col) >= static_cast<unsigned>(FStoreCols) ||
         static_cast<unsigned>(row) >= static_cast<unsigned>(FStoreRows)) {
@@ -66,7 +66,23 @@ TGridCellText& TCellGrid::WritableCell(int col, int row) {
         CheckIndex(row, "row");
         GrowStore(col, row);
     }
+    return CellIndex(col, row);
+}
+
+TGridCellText& TCellGrid::TextCell(int col, int row) {
+    if (FCells.empty()) FCells.resize(static_cast<std::size_t>(FStoreCols) * static_cast<std::size_t>(FStoreRows));
+    if (std::uint16_t* numbers = FNumberRows[static_cast<std::size_t>(row)].get()) numbers[col] = kNoShortNumber;
     return FCells[CellIndex(col, row)];
+}
+
+std::uint16_t* TCellGrid::NumberRow(int row) {
+    auto& numbers = FNumberRows[static_cast<std::size_t>(row)];
+    if (!numbers) {
+        const auto cols = static_cast<std::size_t>(FStoreCols);
+        numbers = std::make_unique_for_overwrite<std::uint16_t[]>(cols);
+        std::fill_n(numbers.get(), cols, kNoShortNumber);
+    }
+    return numbers.get();
 }
 
 void TCellGrid::SetCellText(int col, int row, std::u16string_view text) {
@@ -75,29 +91,22 @@ void TCellGrid::SetCellText(int col, int row, std::u16string_view text) {
         CheckIndex(row, "row");
         return;
     }
-    WritableCell(col, row).Assign(text);
+    StoreIndex(col, row);
+    if (text.empty() && FCells.empty()) {
+        // No cell holds a text: emptying this one only drops its number.
+        if (std::uint16_t* numbers = FNumberRows[static_cast<std::size_t>(row)].get()) numbers[col] = kNoShortNumber;
+        return;
+    }
+    TextCell(col, row).Assign(text);
 }
 
 void TCellGrid::SetCellText(int col, int row, std::string_view utf8Text) {
-    if (utf8Text.empty() && (col >= FStoreCols || row >= FStoreRows)) {
-        CheckIndex(col, "column");
-        CheckIndex(row, "row");
-        return;
-    }
     std::u16string text;
     AppendUtf8AsUtf16(text, utf8Text);
-    WritableCell(col, row).Assign(text);
+    SetCellText(col, row, std::u16string_view(text));
 }
 
 namespace {
-
-// The UTF-16 units of every two-digit pair "00" to "99".
-constexpr std::array<std::array<char16_t, 2>, 100> kDigitPairs = [] {
-    std::array<std::array<char16_t, 2>, 100> pairs{};
-    for (std::size_t i = 0; i < pairs.size(); ++i)
-        pairs[i] = {static_cast<char16_t>(u'0' + i / 10), static_cast<char16_t>(u'0' + i % 10)};
-    return pairs;
-}();
 
 constexpr std::uint32_t kShortLimit = 1000000;  // the values of six digits or fewer: a text in place
 
@@ -108,9 +117,10 @@ std::uint32_t DecimalLength(std::uint32_t value) {
     return value < 100000 ? 5 : 6;
 }
 
-// Writes a value's decimal text into a cell. A value below a million (every entry of a square) is
-// written as six digits, two at a time, and its leading zeros skipped: one fixed-size copy into the
-// cell, which the spare units after the digits allow. Any other value goes from the right.
+// Writes the decimal text of a number the grid does not keep in two bytes into a cell's text. A value
+// below a million is written as six digits, two at a time, and its leading zeros skipped: one
+// fixed-size copy into the cell, which the spare units after the digits allow. Any other value goes
+// from the right.
 void WriteNumber(TGridCellText& cell, std::int32_t value) {
     if (static_cast<std::uint32_t>(value) < kShortLimit) {
         const auto magnitude = static_cast<std::uint32_t>(value);
@@ -140,26 +150,50 @@ void WriteNumber(TGridCellText& cell, std::int32_t value) {
 
 }  // namespace
 
-void TCellGrid::SetCellNumber(int col, int row, std::int32_t value) { WriteNumber(WritableCell(col, row), value); }
+void TCellGrid::SetCellNumber(int col, int row, std::int32_t value) {
+    const std::size_t index = StoreIndex(col, row);
+    if (!IsShortNumber(value)) {
+        WriteNumber(TextCell(col, row), value);
+        return;
+    }
+    NumberRow(row)[col] = static_cast<std::uint16_t>(value);
+    if (!FCells.empty()) FCells[index].Clear();
+}
 
 void TCellGrid::SetColumnNumbers(int col, std::span<const std::int32_t> values) {
     if (values.empty()) return;
     if (values.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
         throw std::out_of_range("grid column of " + std::to_string(values.size()) + " values");
-    WritableCell(col, static_cast<int>(values.size()) - 1);  // the store grown to hold the whole column
-    const auto stride = static_cast<std::size_t>(FStoreCols);
-    TGridCellText* cell = &FCells[CellIndex(col, 0)];
-    for (const std::int32_t value : values) {
-        WriteNumber(*cell, value);
-        cell += stride;
+    StoreIndex(col, static_cast<int>(values.size()) - 1);  // the store grown to take the whole column in
+    for (int row = 0; row < static_cast<int>(values.size()); ++row) {
+        const std::int32_t value = values[static_cast<std::size_t>(row)];
+        if (IsShortNumber(value)) {
+            // After the first column the rows are there: the call that makes one is the rare case.
+            std::uint16_t* numbers = FNumberRows[static_cast<std::size_t>(row)].get();
+            if (!numbers) numbers = NumberRow(row);
+            numbers[col] = static_cast<std::uint16_t>(value);
+            if (!FCells.empty()) FCells[CellIndex(col, row)].Clear();
+        } else {
+            WriteNumber(TextCell(col, row), value);
+        }
     }
 }
 
 std::string TCellGrid::GetCellTextUtf8(int col, int row) const { return Utf16ToUtf8(GetCellText(col, row)); }
 
 void TCellGrid::ClearCells() {
+    for (const auto& numbers : FNumberRows)
+        if (numbers) std::fill_n(numbers.get(), static_cast<std::size_t>(FStoreCols), kNoShortNumber);
     for (auto& cell : FCells)
         if (!cell.Empty()) cell.Clear();
+}
+
+void TCellGrid::ReleaseRow(int row) {
+    if (static_cast<unsigned>(row) >= static_cast<unsigned>(FStoreRows)) return;
+    FNumberRows[static_cast<std::size_t>(row)].reset();
+    if (FCells.empty()) return;
+    TGridCellText* const cells = FCells.data() + CellIndex(0, row);
+    for (int col = 0; col < FStoreCols; ++col) cells[col].Clear();
 }
 
 void TCellGrid::GrowStore(int col, int row) {
@@ -169,15 +203,29 @@ void TCellGrid::GrowStore(int col, int row) {
     const int newCols = col < FStoreCols ? FStoreCols
                                          : std::max({col + 1, FStoreCols + FStoreCols / 2, GetTotalColCount()});
     const int newRows = row < FStoreRows ? FStoreRows : std::max({row + 1, GetTotalRowCount()});
-    if (newCols == FStoreCols) {
-        FCells.resize(static_cast<std::size_t>(newCols) * static_cast<std::size_t>(newRows));
-    } else {
-        std::vector<TGridCellText> cells(static_cast<std::size_t>(newCols) * static_cast<std::size_t>(newRows));
-        for (int r = 0; r < FStoreRows; ++r)
-            for (int c = 0; c < FStoreCols; ++c)
-                cells[static_cast<std::size_t>(r) * static_cast<std::size_t>(newCols) + static_cast<std::size_t>(c)] =
-                    std::move(FCells[CellIndex(c, r)]);
-        FCells = std::move(cells);
+    const auto cols = static_cast<std::size_t>(FStoreCols);
+    const auto rows = static_cast<std::size_t>(FStoreRows);
+    const auto wider = static_cast<std::size_t>(newCols);
+    if (newCols != FStoreCols) {
+        for (auto& numbers : FNumberRows) {
+            if (!numbers) continue;
+            auto widened = std::make_unique_for_overwrite<std::uint16_t[]>(wider);
+            std::copy_n(numbers.get(), cols, widened.get());
+            std::fill(widened.get() + cols, widened.get() + wider, kNoShortNumber);
+            numbers = std::move(widened);
+        }
+    }
+    FNumberRows.resize(static_cast<std::size_t>(newRows));
+    if (!FCells.empty()) {
+        // The texts laid out again for the larger area, each in its place.
+        if (newCols == FStoreCols) {
+            FCells.resize(wider * static_cast<std::size_t>(newRows));
+        } else {
+            std::vector<TGridCellText> cells(wider * static_cast<std::size_t>(newRows));
+            for (std::size_t r = 0; r < rows; ++r)
+                for (std::size_t c = 0; c < cols; ++c) cells[r * wider + c] = std::move(FCells[r * cols + c]);
+            FCells = std::move(cells);
+        }
     }
     FStoreCols = newCols;
     FStoreRows = newRows;

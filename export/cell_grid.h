@@ -127,18 +127,28 @@ public:
     // --- Cell texts ---
     // Cells outside the counts may be written too; writing an empty text where nothing was ever
     // stored costs nothing.
-    // The text stays valid until the cell is written again.
-    std::u16string_view GetCellText(int col, int row) const {
-        if (static_cast<unsigned>(col) >= static_cast<unsigned>(FStoreCols) ||
-            static_cast<unsigned>(row) >= static_cast<unsigned>(FStoreRows))
-            return {};
-        return FCells[CellIndex(col, row)].View();
+    // The cell's text; a cell given a number shows its decimal form.
+    std::u16string GetCellText(int col, int row) const {
+        TShortNumberText digits;
+        bool number;
+        return std::u16string(GetCellText(col, row, digits, number));
     }
-    // The same, and whether the text is a number the grid was given as one (SetCellNumber): such a
-    // text is plain decimal digits.
-    std::u16string_view GetCellText(int col, int row, bool& number) const {
+    // The same as a view, and whether the text is a number the grid was given as one (SetCellNumber):
+    // such a text is plain decimal digits. A number the grid keeps in two bytes is written into
+    // `digits`, which the view then shows; any other text is the grid's own, valid until the cell is
+    // written again.
+    std::u16string_view GetCellText(int col, int row, TShortNumberText& digits, bool& number) const {
         if (static_cast<unsigned>(col) >= static_cast<unsigned>(FStoreCols) ||
             static_cast<unsigned>(row) >= static_cast<unsigned>(FStoreRows)) {
+            number = false;
+            return {};
+        }
+        const std::uint16_t* numbers = FNumberRows[static_cast<std::size_t>(row)].get();
+        if (numbers && numbers[col] != kNoShortNumber) {
+            number = true;
+            return ShortNumberText(numbers[col], digits);
+        }
+        if (FCells.empty()) {
             number = false;
             return {};
         }
@@ -146,11 +156,22 @@ public:
         number = cell.HoldsNumber();
         return cell.View();
     }
-    // The cells the grid stores for a row, by column: columns past its end hold no text (nor does a row
-    // past the store, whose span is empty).
-    std::span<const TGridCellText> StoredRow(int row) const {
+    // The cells the grid stores for a row, by column: the short numbers (kNoShortNumber where a cell
+    // holds none) and the texts of the other cells. Either span is empty when the grid has no such
+    // cell at all, and columns past a span's end hold nothing of its kind (nor does a row past the
+    // store, whose spans are both empty).
+    struct TStoredRow {
+        std::span<const std::uint16_t> Numbers;
+        std::span<const TGridCellText> Texts;
+    };
+    TStoredRow StoredRow(int row) const {
         if (static_cast<unsigned>(row) >= static_cast<unsigned>(FStoreRows)) return {};
-        return {FCells.data() + CellIndex(0, row), static_cast<std::size_t>(FStoreCols)};
+        const auto cols = static_cast<std::size_t>(FStoreCols);
+        TStoredRow stored;
+        if (const std::uint16_t* numbers = FNumberRows[static_cast<std::size_t>(row)].get())
+            stored.Numbers = {numbers, cols};
+        if (!FCells.empty()) stored.Texts = {FCells.data() + CellIndex(0, row), cols};
+        return stored;
     }
     void SetCellText(int col, int row, std::u16string_view text);
     void SetCellText(int col, int row, std::string_view utf8Text) override;
@@ -158,8 +179,11 @@ public:
     void SetCellNumber(int col, int row, std::int32_t value) override;
     void SetColumnNumbers(int col, std::span<const std::int32_t> values) override;
     std::string GetCellTextUtf8(int col, int row) const;
-    // Every cell's text emptied; the cells that hold none are not touched.
+    // Every cell emptied; the texts of cells that hold none are not touched.
     void ClearCells();
+    // Empties the row's cells and gives back the memory of its numbers: a grid made only to be
+    // written out lets each row go once the export has written it (TGridXlsExporter::SetReleaseRows).
+    void ReleaseRow(int row);
 
     // --- Sizes in pixels ---
     int GetDefaultColWidth() const { return FDefaultColWidth; }
@@ -253,15 +277,26 @@ private:
     std::size_t CellIndex(int col, int row) const {
         return static_cast<std::size_t>(row) * static_cast<std::size_t>(FStoreCols) + static_cast<std::size_t>(col);
     }
+    // The cell's index in the store, the store grown to hold it.
+    std::size_t StoreIndex(int col, int row);
     void GrowStore(int col, int row);
-    // The cell's text to replace, the store grown to hold it.
-    TGridCellText& WritableCell(int col, int row);
+    // The text of a cell inside the store, to replace: the text table made, the cell's short number
+    // dropped.
+    TGridCellText& TextCell(int col, int row);
+    // The short numbers of a row inside the store, made when missing.
+    std::uint16_t* NumberRow(int row);
     static std::uint64_t Key(int col, int row) {
         return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(row)) << 32) | static_cast<std::uint32_t>(col);
     }
     static void DropHiddenBeyond(std::vector<int>& hidden, int shownCount);
 
-    // Row-major cell texts over a store area that only grows; reads outside it are empty.
+    // The cells over a store area that only grows; reads outside it are empty. A cell given a short
+    // number (every entry of a square) keeps it in two bytes in its row's numbers, an array of the
+    // store's width made when the row first takes one; every other cell, a number outside that range
+    // as its text, keeps its text in FCells, 16 bytes a cell, row-major, made when a cell first needs
+    // it. A square's grid of 250 x 250 is then 125 KB that the filling writes, not the megabyte of its
+    // texts, and each row's part can go as soon as it is written out.
+    std::vector<std::unique_ptr<std::uint16_t[]>> FNumberRows;  // by store row; kNoShortNumber: see FCells
     std::vector<TGridCellText> FCells;
     int FStoreCols = 0;
     int FStoreRows = 0;

@@ -1,14 +1,43 @@
 #pragma once
-// The text of one grid cell in 16 bytes: up to six UTF-16 units in place (every number of a square of
-// order 250 and below), a longer text in a buffer of its own. A grid of 250 x 250 cells is then one
-// megabyte that the filling writes without allocating.
+// The text of one grid cell in 16 bytes: up to six UTF-16 units in place, a longer text in a buffer of
+// its own; and the decimal text of a number the grid keeps in two bytes instead (see TCellGrid).
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 
 namespace kalo::gridexport {
+
+// The numbers a grid keeps in two bytes a cell: 0 to 65534, every entry of a square up to order 255.
+inline constexpr std::uint16_t kMaxShortNumber = 0xFFFE;
+// In the grid's number table: the cell holds no such number.
+inline constexpr std::uint16_t kNoShortNumber = 0xFFFF;
+
+constexpr bool IsShortNumber(std::int32_t value) { return value >= 0 && value <= kMaxShortNumber; }
+
+// Room for the decimal text of a short number.
+using TShortNumberText = std::array<char16_t, 5>;
+
+// The UTF-16 units of every two-digit pair "00" to "99".
+inline constexpr std::array<std::array<char16_t, 2>, 100> kDigitPairs = [] {
+    std::array<std::array<char16_t, 2>, 100> pairs{};
+    for (std::size_t i = 0; i < pairs.size(); ++i)
+        pairs[i] = {static_cast<char16_t>(u'0' + i / 10), static_cast<char16_t>(u'0' + i % 10)};
+    return pairs;
+}();
+
+// Writes the decimal text of a short number into `units` and returns it: all five places are written,
+// two digits at a time, and the text is their last ones, leading zeros left out.
+inline std::u16string_view ShortNumberText(std::uint16_t value, TShortNumberText& units) {
+    const unsigned low = value % 10000u;
+    units[0] = static_cast<char16_t>(u'0' + value / 10000u);
+    std::memcpy(units.data() + 1, kDigitPairs[low / 100].data(), sizeof(kDigitPairs[0]));
+    std::memcpy(units.data() + 3, kDigitPairs[low % 100].data(), sizeof(kDigitPairs[0]));
+    const std::size_t length = value < 100 ? (value < 10 ? 1 : 2) : value < 10000 ? (value < 1000 ? 3 : 4) : 5;
+    return {units.data() + units.size() - length, length};
+}
 
 class TGridCellText {
 public:

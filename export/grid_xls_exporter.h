@@ -55,6 +55,12 @@ public:
     xls::TSaveFormat GetSaveFormat() const { return FSaveFormat; }
     void SetSaveFormat(xls::TSaveFormat format) { FSaveFormat = format; }
 
+    // Whether the export lets go of each grid row once it has written it (TCellGrid::ReleaseRow), so
+    // that the row's memory serves the sheet's cells: for a grid made only to be written out, which is
+    // left without the cells of the rows written. Off by default, as the window shows its grid on.
+    bool GetReleaseRows() const { return FReleaseRows; }
+    void SetReleaseRows(bool release) { FReleaseRows = release; }
+
     static const char* GetVersion() { return "1.0.0"; }
 
     // Writes the grid into sheet `sheetName` of `fileName` and saves the file. With a grid book, an
@@ -115,6 +121,7 @@ private:
     std::u16string FDateFormat;
     std::u16string FTimeFormat;
     xls::TSaveFormat FSaveFormat = xls::TSaveFormat::sfXls;
+    bool FReleaseRows = false;
     bool FSheetStartsEmpty = true;  // the target sheet has no cells when its export begins
     int FSheetNum = 1;
     int FSheetTot = 1;

@@ -109,6 +109,7 @@ void TSheetExport::WriteCells() {
         if (inRuns) {
             WriteRowInRuns(builder, runFormat, xlsRow, dataRow, colEnd);
             WriteOutlineLevel(xlsRow, dataRow);
+            if (exporter.FReleaseRows) FGrid.ReleaseRow(dataRow);
             continue;
         }
 
@@ -173,6 +174,7 @@ void TSheetExport::WriteCells() {
         }
 
         if (options.ExportCellProperties) WriteOutlineLevel(xlsRow, dataRow);
+        if (exporter.FReleaseRows) FGrid.ReleaseRow(dataRow);
     }
 }
 

@@ -38,7 +38,7 @@ void ConfigureSquareExporter(TGridXlsExporter& exporter) {
 }
 
 std::filesystem::path ExportSquareFile(TCellGrid& grid, int order, const std::filesystem::path& folder,
-                                       xls::TSaveFormat format) {
+                                       xls::TSaveFormat format, TGridAfterExport after) {
     auto path = folder / SquareFileName(order, format);
     // An older file of that name is replaced without a question, but only once the new workbook is
     // complete, so a failed export leaves it as it was. The workbook is always new, as it would be from
@@ -46,6 +46,7 @@ std::filesystem::path ExportSquareFile(TCellGrid& grid, int order, const std::fi
     TGridXlsExporter exporter;
     ConfigureSquareExporter(exporter);
     exporter.SetSaveFormat(format);
+    exporter.SetReleaseRows(after == TGridAfterExport::Released);
     exporter.SetGrid(&grid);
     ReplaceFile(path, [&](TStream& out) { exporter.ExportXls(out, u"", 1); });
     return path;
@@ -60,7 +61,9 @@ void ExportSquareBook(const std::vector<int>& orders, const std::filesystem::pat
     exporter.OnSheetStart = [&orders, &fill](TGridXlsExporter&, TCellGrid& grid, int sheetNum, int) {
         fill(orders[static_cast<std::size_t>(sheetNum - 1)], grid);
     };
-    // The sheet holds the cells now; an order-250 grid is 2 MB of texts.
+    // The sheet holds the cells now: each row of the grid goes once written, the rest of it (its
+    // sizes and settings) after the sheet.
+    exporter.SetReleaseRows(true);
     exporter.OnSheetDone = [](TGridXlsExporter&, TCellGrid& grid, int, int) { grid = TCellGrid(); };
     ReplaceFile(path, [&exporter](TStream& out) { exporter.ExportXls(out, u"", 1); });
 }

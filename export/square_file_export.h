@@ -35,11 +35,16 @@ std::u16string SquareSheetName(int order);
 // into sheet cell A1, and the window's overwrite question.
 void ConfigureSquareExporter(TGridXlsExporter& exporter);
 
+// What becomes of the grid a square's export writes: the window shows it on; the command line makes
+// it only to write it, and the export lets go of each row once written (the grid is left empty).
+enum class TGridAfterExport { Kept, Released };
+
 // Writes `grid` as a new one-sheet workbook (or as the text of that sheet) to
 // folder/SquareFileName(order, format), replacing an older file of that name only once the new one
 // is complete. Returns the path.
 std::filesystem::path ExportSquareFile(TCellGrid& grid, int order, const std::filesystem::path& folder,
-                                       xls::TSaveFormat format = xls::TSaveFormat::sfXls);
+                                       xls::TSaveFormat format = xls::TSaveFormat::sfXls,
+                                       TGridAfterExport after = TGridAfterExport::Kept);
 
 // Builds the square of an order into a grid as the window's "Gerar" does.
 using TSquareFill = std::function<void(int order, TCellGrid& grid)>;

@@ -532,16 +532,21 @@ void TOle2File::Close() {
 }
 
 void TOle2File::FinishWrite() {
-    const std::vector<std::uint8_t> zeros(FHeader.ulMiniSectorCutoff, 0);
+    // Zero bytes go out a sector's worth at a time, from one constant sector.
+    static constexpr std::uint8_t kZeroSector[kSectorSize] = {};
+    const auto writeZeros = [this](std::uint64_t count) {
+        for (; count > 0; count -= std::min<std::uint64_t>(count, kSectorSize))
+            FStream->Write(kZeroSector, static_cast<std::size_t>(std::min<std::uint64_t>(count, kSectorSize)));
+    };
     // The rewritten stream is never left to the mini stream: it is stored at least cutoff bytes long.
     if (static_cast<std::uint64_t>(FDir->ulSize) < FHeader.ulMiniSectorCutoff) {
-        const std::size_t fill = FHeader.ulMiniSectorCutoff - static_cast<std::size_t>(FDir->ulSize);
-        FStream->Write(zeros.data(), fill);
+        const std::uint64_t fill = FHeader.ulMiniSectorCutoff - static_cast<std::uint64_t>(FDir->ulSize);
+        writeZeros(fill);
         FDir->ulSize += static_cast<std::int64_t>(fill);
     }
     const auto size = static_cast<std::uint64_t>(FDir->ulSize);
     const std::size_t tail = static_cast<std::size_t>(size % kSectorSize);
-    if (tail != 0) FStream->Write(zeros.data(), kSectorSize - tail);
+    if (tail != 0) writeZeros(kSectorSize - tail);
 
     const std::uint64_t F0 = FFirstNewSector;
     const std::uint64_t n = ((size - 1) >> kSectorShift) + 1;
@@ -565,7 +570,7 @@ void TOle2File::FinishWrite() {
     // Sector F0 + n is not part of any chain; its zeros are written so that every stream, not only
     // one that fills gaps with zeros, gets the same bytes.
     FStream->Seek(sectorPos(F0 + n));
-    FStream->Write(zeros.data(), kSectorSize);
+    writeZeros(kSectorSize);
 
     std::vector<std::uint8_t> block(static_cast<std::size_t>(D * kSectorSize), 0xFF);
     for (std::uint64_t l = 0; l < D; ++l) {

@@ -15,6 +15,10 @@ inline constexpr int kStoreSize = 251;  // room for orders up to 251
 
 class TSquareStore {
 public:
+    // The entries are left unwritten: each order fills its N x N corner before anything reads it, and
+    // a small order then touches only the few pages its corner lies in, not all 126 KB of the store.
+    TSquareStore() {}
+
     std::int32_t Get(int x, int y) const { return FEntries[Index(x, y)]; }
 
     // The order last generated; the even construction reads it for its remainder-by-4 test.
@@ -38,7 +42,7 @@ private:
     // Never cleared between orders: only the N x N corner of the latest order is ever copied out.
     // Sixteen bits hold every entry, and a store half the size is half the memory to touch.
     static_assert(kStoreSize * kStoreSize <= 0xFFFF);
-    std::array<std::uint16_t, std::size_t{kStoreSize} * kStoreSize> FEntries{};
+    std::array<std::uint16_t, std::size_t{kStoreSize} * kStoreSize> FEntries;
     std::int32_t FCurrentOrder = 0;
 };
 

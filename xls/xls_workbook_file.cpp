@@ -393,7 +393,14 @@ void TXlsWorkbookFile::DeleteSheet(int aSheetCount) {
 
 void TXlsWorkbookFile::SaveXls(TStream& aOut) {
     TWorkbook& workbook = Workbook();
-    TMemoryStream frame(FOtherStreams);
+    // The container only reads the frame: its bytes are lent to the stream, not copied, and come back
+    // however the save ends.
+    TMemoryStream frame(std::move(FOtherStreams));
+    struct TGiveBack {
+        TMemoryStream& Frame;
+        std::vector<std::uint8_t>& Bytes;
+        ~TGiveBack() { Bytes = Frame.TakeData(); }
+    } giveBack{frame, FOtherStreams};
     ole2::TOle2File container(frame);
     container.PrepareForWrite(aOut, u"Workbook");
     try {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "export/cell_grid.h"
 #include "squares/square_store.h"
@@ -128,17 +129,102 @@ TEST(CellGrid, AColumnOfNumbersIsWrittenAsCellByCell) {
     EXPECT_THROW(column.SetColumnNumbers(-1, values), std::out_of_range);
 
     // A cell knows it holds a number only until it is written otherwise.
+    TShortNumberText digits;
     bool number = false;
-    EXPECT_EQ(column.GetCellText(2, 0, number), u"-2147483648");
+    EXPECT_EQ(column.GetCellText(2, 0, digits, number), u"-2147483648");
+    EXPECT_TRUE(number);
+    EXPECT_EQ(column.GetCellText(2, 2, digits, number), u"62500");
     EXPECT_TRUE(number);
     column.SetCellText(2, 0, u"1<br>2");
-    EXPECT_EQ(column.GetCellText(2, 0, number), u"1<br>2");
+    EXPECT_EQ(column.GetCellText(2, 0, digits, number), u"1<br>2");
     EXPECT_FALSE(number);
     column.SetCellText(2, 1, u"3");
-    column.GetCellText(2, 1, number);
+    column.GetCellText(2, 1, digits, number);
     EXPECT_FALSE(number);
-    column.GetCellText(9, 9, number);
+    column.SetCellText(2, 2, u"62500");
+    column.GetCellText(2, 2, digits, number);
     EXPECT_FALSE(number);
+    column.GetCellText(9, 9, digits, number);
+    EXPECT_FALSE(number);
+}
+
+// Numbers from 0 to 65534 are kept in two bytes, every other cell as its text: a cell moves between the
+// two as it is written, reads back what was written last, and the store grows and clears both alike.
+TEST(CellGrid, ShortNumbersAndTextsShareTheStore) {
+    TCellGrid grid;
+    grid.SetColCount(3);
+    grid.SetRowCount(2);
+    const std::int32_t column[] = {65534, 0};
+    grid.SetColumnNumbers(0, column);
+    // A grid of short numbers alone keeps no texts at all, and a row past the store nothing.
+    EXPECT_TRUE(grid.StoredRow(0).Texts.empty());
+    ASSERT_EQ(grid.StoredRow(0).Numbers.size(), 3u);
+    EXPECT_EQ(grid.StoredRow(1).Numbers[0], 0);
+    EXPECT_EQ(grid.StoredRow(1).Numbers[1], kNoShortNumber);
+    EXPECT_TRUE(grid.StoredRow(2).Numbers.empty() && grid.StoredRow(2).Texts.empty());
+
+    grid.SetCellText(0, 0, u"");  // emptied without a texts table
+    EXPECT_EQ(grid.GetCellText(0, 0), u"");
+    EXPECT_TRUE(grid.StoredRow(0).Texts.empty());
+
+    // Each write replaces what the cell held, in either table.
+    struct TStep {
+        const char* Text;  // a text to write, or null for Value as a number
+        std::int32_t Value;
+        const char16_t* Shown;
+    };
+    const TStep steps[] = {
+        {nullptr, 7, u"7"},
+        {"seven", 0, u"seven"},
+        {nullptr, 65535, u"65535"},  // the first number kept as its text
+        {nullptr, 65534, u"65534"},  // the last one kept in two bytes
+        {nullptr, -1, u"-1"},
+        {nullptr, 0, u"0"},
+        {"", 0, u""},
+        {nullptr, 10000, u"10000"},
+        {"a text longer than six", 0, u"a text longer than six"},
+        {nullptr, 99, u"99"},
+    };
+    for (const TStep& step : steps) {
+        if (step.Text) grid.SetCellText(1, 1, step.Text);
+        else grid.SetCellNumber(1, 1, step.Value);
+        EXPECT_EQ(grid.GetCellText(1, 1), step.Shown) << (step.Text ? step.Text : std::to_string(step.Value));
+    }
+    EXPECT_EQ(grid.GetCellText(0, 1), u"0");  // its neighbour untouched
+
+    // Growing lays both tables out again, their cells in place.
+    grid.SetCellText(5, 4, u"far");
+    grid.SetCellNumber(4, 3, 12);
+    EXPECT_EQ(grid.GetCellText(0, 1), u"0");
+    EXPECT_EQ(grid.GetCellText(1, 1), u"99");
+    EXPECT_EQ(grid.GetCellText(5, 4), u"far");
+    EXPECT_EQ(grid.GetCellText(4, 3), u"12");
+    EXPECT_EQ(grid.GetCellText(5, 3), u"");
+
+    grid.ClearCells();
+    for (const auto& [col, row] : {std::pair{0, 1}, {1, 1}, {5, 4}, {4, 3}}) EXPECT_EQ(grid.GetCellText(col, row), u"");
+}
+
+// A row let go after an export reads empty, numbers and texts alike, and takes cells again; the rows
+// around it keep theirs.
+TEST(CellGrid, AReleasedRowReadsEmptyAndTakesCellsAgain) {
+    TCellGrid grid;
+    const std::int32_t column[] = {1, 2, 3};
+    grid.SetColumnNumbers(0, column);
+    grid.SetCellText(1, 1, u"text");
+    grid.SetCellNumber(2, 1, 70000);
+    grid.ReleaseRow(1);
+    grid.ReleaseRow(-1);    // outside the store: nothing to let go
+    grid.ReleaseRow(9999);
+    for (int col = 0; col < 3; ++col) EXPECT_EQ(grid.GetCellText(col, 1), u"") << col;
+    EXPECT_TRUE(grid.StoredRow(1).Numbers.empty());
+    EXPECT_EQ(grid.GetCellText(0, 0), u"1");
+    EXPECT_EQ(grid.GetCellText(0, 2), u"3");
+
+    grid.SetCellNumber(0, 1, 12);
+    grid.SetCellText(1, 1, u"again");
+    EXPECT_EQ(grid.GetCellText(0, 1), u"12");
+    EXPECT_EQ(grid.GetCellText(1, 1), u"again");
 }
 
 TEST(CellGrid, ConvertsUtf8AtItsEdge) {

@@ -113,7 +113,8 @@ TEST_F(ExportBytesTest, AGridOfMixedLooksAndValues) {
 // A grid without property objects goes out row by row in runs of cells; an owner's progress event
 // sends it cell by cell. Both write the same bytes, whatever sets its cells apart: fixed cells, texts
 // of every kind, texts to clean, word wrap, hard borders, start positions, a column too many for the
-// sheet, and a sheet that holds cells already.
+// sheet, and a sheet that holds cells already; and so does either walk that lets each grid row go
+// once written, which leaves the rows it wrote empty and the others as they were.
 TEST_F(ExportBytesTest, RunsOfCellsWriteWhatCellByCellWrites) {
     struct TCase {
         const char* Name;
@@ -148,9 +149,12 @@ TEST_F(ExportBytesTest, RunsOfCellsWriteWhatCellByCellWrites) {
     SetLocaleSettings(TLocaleSettings{});
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        std::vector<std::uint8_t> bytes[2];
-        std::string errors[2];
-        for (int cellByCell = 0; cellByCell < 2; ++cellByCell) {
+        constexpr int kWalks = 4;  // runs, cell by cell, and each again letting the rows go
+        std::vector<std::uint8_t> bytes[kWalks];
+        std::string errors[kWalks];
+        for (int walk = 0; walk < kWalks; ++walk) {
+            const int cellByCell = walk % 2;
+            const bool releaseRows = walk >= 2;
             TCellGrid grid;
             grid.SetColCount(7);
             grid.SetRowCount(4);
@@ -162,15 +166,17 @@ TEST_F(ExportBytesTest, RunsOfCellsWriteWhatCellByCellWrites) {
             };
             for (int row = 0; row < 4; ++row)
                 for (int col = 0; col < 7; ++col) grid.SetCellText(col, row, texts[row][col]);
-            grid.SetColumnNumbers(6, std::vector<std::int32_t>{31, 32});
+            // Numbers kept in two bytes beside texts, and numbers kept as their texts.
+            grid.SetColumnNumbers(6, std::vector<std::int32_t>{31, 32, 65535, -3});
             TGridXlsExporter exporter;
             ConfigureSquareExporter(exporter);
             c.Setup(grid, exporter);
             exporter.SetGrid(&grid);
+            exporter.SetReleaseRows(releaseRows);
             if (cellByCell) exporter.OnProgress = [](TGridXlsExporter&, int, int, int, int) {};
             try {
                 if (c.IntoFile) {
-                    const auto path = FFolder / (std::to_string(cellByCell) + ".xls");
+                    const auto path = FFolder / (std::to_string(walk) + ".xls");
                     TCellGrid older;
                     FillSquare(older, 9);
                     older.MergeCells(1, 1, 2, 2);
@@ -180,19 +186,28 @@ TEST_F(ExportBytesTest, RunsOfCellsWriteWhatCellByCellWrites) {
                     first.ExportXls(path, u"Sheet1", -1, 1, TInsertMode::im_Clear);
                     exporter.Options().ExportOverwrite = TOverwriteMode::omAlways;
                     exporter.ExportXls(path, u"Sheet1", -1, 1, TInsertMode::im_OverwriteCells);
-                    bytes[cellByCell] = FileBytes(path);
+                    bytes[walk] = FileBytes(path);
                 } else {
                     TMemoryStream out;
                     exporter.ExportXls(out, u"", 1);
-                    bytes[cellByCell] = out.Data();
+                    bytes[walk] = out.Data();
                 }
             } catch (const EEngineError& error) {
-                errors[cellByCell] = error.what();
+                errors[walk] = error.what();
+            }
+            if (releaseRows && errors[walk].empty()) {
+                for (int row = 0; row < 4; ++row)
+                    for (int col = 0; col < 7; ++col)
+                        EXPECT_EQ(grid.GetCellText(col, row).empty(),
+                                  row >= exporter.GetGridStartRow() || (row < 2 && texts[row][col][0] == '\0'))
+                            << walk << ": " << col << "," << row;
             }
         }
-        EXPECT_EQ(errors[0], errors[1]);
-        EXPECT_EQ(bytes[0].size(), bytes[1].size());
-        EXPECT_TRUE(bytes[0] == bytes[1]);
+        for (int walk = 1; walk < kWalks; ++walk) {
+            EXPECT_EQ(errors[0], errors[walk]) << walk;
+            EXPECT_EQ(bytes[0].size(), bytes[walk].size()) << walk;
+            EXPECT_TRUE(bytes[0] == bytes[walk]) << walk;
+        }
     }
     SetLocaleSettings(machine);
 }
