@@ -175,7 +175,7 @@ std::int32_t TSST::HighestRunFontIndex() const {
         if (!(flags & kStrRich)) continue;
         const std::size_t runs = get_u16(p, kOfsFlags + 1);
         const std::size_t at = kOfsFlags + 1 + 2 + ((flags & kStrFarEast) ? 4 : 0) +
-                               get_u16(p, kOfsCount) * ((flags & kStrWide) ? 2 : 1);
+                               std::size_t{get_u16(p, kOfsCount)} * ((flags & kStrWide) ? 2u : 1u);
         for (std::size_t i = 0; i < runs; ++i) highest = std::max<std::int32_t>(highest, get_u16(p, at + 4 * i + 2));
     }
     return highest;
