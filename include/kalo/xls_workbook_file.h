@@ -153,6 +153,8 @@ public:
     int GetColOutlineLevel(int aCol) override;
     void SetColOutlineLevel(int FirstCol, int LastCol, int Level) override;
 
+    TDateTimeKind GetFormatListDateTimeKind(int index) override;
+
     // The in-memory workbook (null before Connect and after Disconnect); not owned by the caller.
     TWorkbook* GetTWorkbook() const { return FWorkbook.get(); }
     // Whether Save may replace an existing file (false: it fails with "Can't write to file").

@@ -26,7 +26,8 @@ public:
     xls::TSheetValue CellValue(const xls::TSheetCell& cell) const;
 
 private:
-    enum class TDateKind : std::uint8_t { Unknown, NotDate, Date, DateTime };
+    // xls::TDateTimeKind shifted by one, so that a new entry reads as not looked at yet.
+    enum class TDateKind : std::uint8_t { Unknown, NotDate, Date, Time, DateTime };
     TDateKind DateKindOf(int xf) const;
     // A number as the sheet shows it: as its date, or date and time, where its XF's format shows one.
     xls::TSheetValue NumberValue(double number, int xf) const;
