@@ -20,7 +20,6 @@
 #include "kalo/cell_format.h"
 #include "kalo/cell_range.h"
 #include "kalo/cell_value.h"
-#include "kalo/date_time.h"
 #include "kalo/export.h"
 #include "kalo/sheet_kind.h"
 
@@ -260,13 +259,6 @@ public:
     virtual void SetRowOutlineLevel(int FirstRow, int LastRow, int Value) = 0;
     virtual int GetColOutlineLevel(int aCol) = 0;
     virtual void SetColOutlineLevel(int FirstCol, int LastCol, int Level) = 0;
-
-    // --- The date rule
-
-    // What the number format of an XF shows of its number (DateTimeFormatKind of its string), for any
-    // index GetFormatList reads: the cells of a date format read as dates. The built-in dates 27..36
-    // and 50..58 of East Asian versions of Excel, which the file holds no string for, show a date.
-    virtual TDateTimeKind GetFormatListDateTimeKind(int index) = 0;
 };
 
 }  // namespace kalo::xls

@@ -5,7 +5,7 @@
 
 namespace kalo::xlstool {
 
-TSheetTextValues::TSheetTextValues(xls::TWorkbookFile& workbook) : FWorkbook(workbook) {
+TSheetTextValues::TSheetTextValues(xls::TXlsWorkbookFile& workbook) : FWorkbook(workbook) {
     if (const auto used = workbook.GetUsedRange()) {
         FLastRow = used->LastRow - 1;
         FLastCol = used->LastCol - 1;
