@@ -58,7 +58,7 @@ std::string Field(TXlsWorkbookFile& file, const TCellValue& cell) {
     if (value.IsBoolean()) return value.AsBoolean() ? "TRUE" : "FALSE";
     if (!value.IsNumeric()) return "";
     // A number is a date when its cell's number format shows one (formats are XF indexes).
-    if (cell.XF >= 0 && IsDateTimeFormat(file.GetFormatList(cell.XF).Format)) {
+    if (cell.XF >= 0 && file.GetFormatListDateTimeKind(cell.XF) != TDateTimeKind::None) {
         try {
             return Date(SerialToDateTime(value.AsDouble(), file.GetOptions1904Dates()));
         } catch (const kalo::EEngineError&) {

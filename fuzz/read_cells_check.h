@@ -30,10 +30,10 @@ struct TLoadedCell {
     xls::TCellValue Value;
 };
 
-// Whether the XF's format is a date or time, as GetFormatList reads it: an XF past the workbook's list
+// Whether the XF's format is a date or time, by the workbook's date rule: an XF past the workbook's list
 // as XF 0 shows. The read is never refused for an XF a cell holds.
 inline bool XFShowsDate(xls::TXlsWorkbookFile& aFile, int aXF) {
-    return aXF >= 0 && xls::IsDateTimeFormat(aFile.GetFormatList(aXF).Format);
+    return aXF >= 0 && aFile.GetFormatListDateTimeKind(aXF) != xls::TDateTimeKind::None;
 }
 
 // A cell handed over, with a copy of its text.

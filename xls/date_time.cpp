@@ -45,8 +45,6 @@ std::int64_t Epoch(double aSerial, bool Is1904) {
     return aSerial < kFirstDayCountedFrom18991230 ? DaysFromCivil(1899, 12, 31) : DaysFromCivil(1899, 12, 30);
 }
 
-char16_t Lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
-
 }  // namespace
 
 TDateTimeParts SerialToDateTime(double Serial, bool Is1904) {
@@ -84,35 +82,6 @@ double DateTimeToSerial(const TDateTimeParts& Parts, bool Is1904) {
     const double time =
         ((Parts.Hour * 60.0 + Parts.Minute) * 60.0 + Parts.Second + Parts.Millisecond / 1000.0) / 86'400.0;
     return static_cast<double>(whole) + time;
-}
-
-bool IsDateTimeFormat(std::u16string_view Format) {
-    int dateCodes = 0;
-    int digitCodes = 0;
-    for (std::size_t i = 0; i < Format.size(); ++i) {
-        const char16_t c = Lower(Format[i]);
-        if (c == u'"') {
-            const std::size_t end = Format.find(u'"', i + 1);
-            if (end == std::u16string_view::npos) break;
-            i = end;
-        } else if (c == u'\\' || c == u'_' || c == u'*') {
-            ++i;  // an escaped character, a space as wide as one, a fill character
-        } else if (c == u'[') {
-            const std::size_t end = Format.find(u']', i + 1);
-            if (end == std::u16string_view::npos) break;
-            // [h], [mm], [ss]: elapsed time; colours, conditions and locales are not codes
-            const std::u16string_view inside = Format.substr(i + 1, end - i - 1);
-            if (!inside.empty() && inside.find_first_not_of(u"hHmMsS") == std::u16string_view::npos) ++dateCodes;
-            i = end;
-        } else if (c == u';') {
-            break;  // the first section decides, as it formats positive numbers
-        } else if (c == u'y' || c == u'm' || c == u'd' || c == u'h' || c == u's') {
-            ++dateCodes;
-        } else if (c == u'0' || c == u'#' || c == u'?') {
-            ++digitCodes;
-        }
-    }
-    return dateCodes > digitCodes;
 }
 
 }  // namespace kalo::xls

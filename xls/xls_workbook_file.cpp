@@ -187,7 +187,7 @@ private:
     bool IsDate(int aXF) {
         const auto xf = static_cast<std::size_t>(aXF);
         if (xf >= FDates.size()) FDates.resize(xf + 1, kUnknown);
-        if (FDates[xf] == kUnknown) FDates[xf] = IsDateTimeFormat(FGlobals->GetFormatList(xf).Format) ? kDate : kNotDate;
+        if (FDates[xf] == kUnknown) FDates[xf] = FGlobals->GetDateTimeKind(xf) != TDateTimeKind::None ? kDate : kNotDate;
         return FDates[xf] == kDate;
     }
 
@@ -634,6 +634,13 @@ TCellFormat TXlsWorkbookFile::GetFormatList(int index) {
     if (index < 0 || static_cast<std::size_t>(index) > kMaxXFIndex)
         throw EEngineError(msg::IndexOutOfRange(index, "FormatList", 0, static_cast<long long>(kMaxXFIndex)));
     return workbook.Globals().GetFormatList(static_cast<std::size_t>(index));
+}
+
+TDateTimeKind TXlsWorkbookFile::GetFormatListDateTimeKind(int index) {
+    const TWorkbook& workbook = Workbook();
+    if (index < 0 || static_cast<std::size_t>(index) > kMaxXFIndex)
+        throw EEngineError(msg::IndexOutOfRange(index, "FormatList", 0, static_cast<long long>(kMaxXFIndex)));
+    return workbook.Globals().GetDateTimeKind(static_cast<std::size_t>(index));
 }
 
 void TXlsWorkbookFile::SetFormatList(int index, const TCellFormat& Value) {

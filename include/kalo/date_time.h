@@ -2,6 +2,7 @@
 // Dates and times as a workbook stores them: a number of days (the fraction the time of day) shown
 // as a date by its cell's number format. Readers that turn such cells into calendar values use these.
 
+#include <cstdint>
 #include <string_view>
 
 #include "kalo/export.h"
@@ -34,5 +35,11 @@ KALO_API double DateTimeToSerial(const TDateTimeParts& Parts, bool Is1904);
 // second codes outside quoted text, escaped characters and bracketed parts ([Red], [$-409]), and
 // more of them than digit placeholders. "General" and "" are not.
 KALO_API bool IsDateTimeFormat(std::u16string_view Format);
+
+// What a number format shows of its number: nothing of a date (not IsDateTimeFormat), a date only, a
+// time of day only (hours or seconds, an elapsed [h] [m] [s], and no year, day or month), or both.
+// Month codes next to hours count as minutes.
+enum class TDateTimeKind : std::uint8_t { None, Date, Time, DateTime };
+KALO_API TDateTimeKind DateTimeFormatKind(std::u16string_view Format);
 
 }  // namespace kalo::xls

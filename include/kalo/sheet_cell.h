@@ -29,7 +29,7 @@ struct TSheetCell {
     TSheetCellKind Kind = TSheetCellKind::Blank;
     int XF = 0;
     bool IsFormula = false;  // a formula cell; its value is the stored result
-    // The XF's number format shows a date or time (IsDateTimeFormat); Number is then a date serial of
+    // The XF's number format shows a date or time (GetFormatListDateTimeKind); Number is then a date serial of
     // the workbook's date system (GetOptions1904Dates).
     bool IsDate = false;
     double Number = 0;

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kalo/date_time.h"
 #include "kalo/sheet_cell.h"
 #include "kalo/workbook_file.h"
 
@@ -152,6 +153,12 @@ public:
     void SetRowOutlineLevel(int FirstRow, int LastRow, int Value) override;
     int GetColOutlineLevel(int aCol) override;
     void SetColOutlineLevel(int FirstCol, int LastCol, int Level) override;
+
+    // What the number format of an XF shows of its number (DateTimeFormatKind of its string), for any
+    // index GetFormatList reads: the cells of a date format read as dates. The built-in dates 27..36
+    // and 50..58 of East Asian versions of Excel, which the file holds no string for, show a date.
+    // (Not on the abstract interface: a new pure function there would break its implementations.)
+    TDateTimeKind GetFormatListDateTimeKind(int index);
 
     // The in-memory workbook (null before Connect and after Disconnect); not owned by the caller.
     TWorkbook* GetTWorkbook() const { return FWorkbook.get(); }

@@ -7,8 +7,8 @@
         sheet["B2"] = 42.5            # keeps the cell's format
         wb.save("report-new.xls")
 
-Cells read as float, str, bool, None (empty), datetime.datetime (a number shown as a date; datetime.time
-when it has no date part) or CellError. kalo_xls.Error carries the engine's message.
+Cells read as float, str, bool, None (empty), datetime.datetime (a number shown as a date or time;
+datetime.time when its format shows only a time and it has no date part) or CellError. kalo_xls.Error carries the engine's message.
 """
 from datetime import datetime as _datetime
 

@@ -51,11 +51,12 @@ int ErrorCode(const std::string& aText) {
 // ---- The workbook shared by a Workbook and its Sheet objects --------------------------------------------
 
 // What a read gives before it becomes a Python object: the copy made without the GIL.
-enum class TReadKind : std::uint8_t { Empty, Number, Date, Text, Boolean, Error };
+// Date: a number whose format shows a date (and maybe a time); Time: one whose format shows only a time.
+enum class TReadKind : std::uint8_t { Empty, Number, Date, Time, Text, Boolean, Error };
 
 struct TReadCell {
     TReadKind Kind = TReadKind::Empty;
-    double Number = 0;       // Number, Date; Boolean as 0 or 1
+    double Number = 0;       // Number, Date, Time; Boolean as 0 or 1
     std::uint32_t Text = 0;  // Text, Error: index into the texts read along
 };
 
@@ -92,13 +93,23 @@ public:
         return file;
     }
 
-    bool IsDateXF(int aXF) {
-        if (aXF < 0) return false;
+    // What the format of aXF shows of a date and time, looked up once per XF.
+    TDateTimeKind DateKindOfXF(int aXF) {
+        if (aXF < 0) return TDateTimeKind::None;
         const auto index = static_cast<std::size_t>(aXF);
         if (index >= FDateXF.size()) FDateXF.resize(index + 1, -1);
         // An XF past the workbook's list reads as XF 0 does, as in the engine's own reads of cells.
-        if (FDateXF[index] < 0) FDateXF[index] = IsDateTimeFormat(File().GetFormatList(aXF).Format) ? 1 : 0;
-        return FDateXF[index] == 1;
+        if (FDateXF[index] < 0) FDateXF[index] = static_cast<signed char>(File().GetFormatListDateTimeKind(aXF));
+        return static_cast<TDateTimeKind>(FDateXF[index]);
+    }
+    bool IsDateXF(int aXF) { return DateKindOfXF(aXF) != TDateTimeKind::None; }
+    // The kind a number of aXF reads as.
+    TReadKind NumberKind(int aXF) {
+        switch (DateKindOfXF(aXF)) {
+        case TDateTimeKind::None: return TReadKind::Number;
+        case TDateTimeKind::Time: return TReadKind::Time;
+        default: return TReadKind::Date;
+        }
     }
 
     // An XF like aXF (the default cell's when negative) but with a date format of aKind.
@@ -126,19 +137,19 @@ public:
             cell.Kind = TReadKind::Boolean;
             cell.Number = v.AsBoolean() ? 1 : 0;
         } else if (v.IsNumeric()) {
-            cell.Kind = IsDateXF(value.XF) ? TReadKind::Date : TReadKind::Number;
+            cell.Kind = NumberKind(value.XF);
             cell.Number = v.AsDouble();
         }
         return cell;
     }
 
     // The same for a cell the workbook hands over in a pass over its rows.
-    static TReadCell Read(const TSheetCell& aCell, std::vector<std::u16string>& aTexts) {
+    TReadCell Read(const TSheetCell& aCell, std::vector<std::u16string>& aTexts) {
         TReadCell cell;
         switch (aCell.Kind) {
         case TSheetCellKind::Blank: break;
         case TSheetCellKind::Number:
-            cell.Kind = aCell.IsDate ? TReadKind::Date : TReadKind::Number;
+            cell.Kind = aCell.IsDate ? NumberKind(aCell.XF) : TReadKind::Number;
             cell.Number = aCell.Number;
             break;
         case TSheetCellKind::Boolean:
@@ -158,7 +169,7 @@ public:
 private:
     std::unique_ptr<TXlsWorkbookFile> FFile;
     bool FIs1904 = false;
-    std::vector<signed char> FDateXF;  // per XF: -1 not looked at yet, 0 no date format, 1 a date format
+    std::vector<signed char> FDateXF;  // per XF: -1 not looked at yet, else its TDateTimeKind
     std::map<std::pair<int, int>, int> FDateFormats;
 };
 
@@ -173,17 +184,18 @@ py::str Str(const std::u16string& aText) {
     return py::reinterpret_steal<py::str>(s);
 }
 
-// As pandas reads dates through xlrd: a datetime, or a time when the date part is the date system's day 0;
-// a number no date can show stays a float.
-py::object DateValue(double aSerial, bool aIs1904) {
+// A datetime, or a time when the format shows only a time and the date part is the date system's day 0
+// (as pandas reads such cells through xlrd); a date format shows day 0 as its date, 1899-12-31 or
+// 1904-01-01. A number no date can show stays a float.
+py::object DateValue(double aSerial, bool aIs1904, bool aTimeOnly) {
     TDateTimeParts p;
     try {
         p = SerialToDateTime(aSerial, aIs1904);
     } catch (const EEngineError&) {
         return py::float_(aSerial);
     }
-    const bool dayZero = aIs1904 ? (p.Year == 1904 && p.Month == 1 && p.Day == 1)
-                                 : (p.Year == 1899 && p.Month == 12 && p.Day == 31);
+    const bool dayZero = aTimeOnly && (aIs1904 ? (p.Year == 1904 && p.Month == 1 && p.Day == 1)
+                                               : (p.Year == 1899 && p.Month == 12 && p.Day == 31));
     PyObject* o = dayZero ? PyTime_FromTime(p.Hour, p.Minute, p.Second, p.Millisecond * 1000)
                           : PyDateTime_FromDateAndTime(p.Year, p.Month, p.Day, p.Hour, p.Minute, p.Second,
                                                        p.Millisecond * 1000);
@@ -195,7 +207,8 @@ py::object Value(const TReadCell& aCell, const std::vector<std::u16string>& aTex
     switch (aCell.Kind) {
     case TReadKind::Empty: return py::none();
     case TReadKind::Number: return py::reinterpret_steal<py::object>(PyFloat_FromDouble(aCell.Number));
-    case TReadKind::Date: return DateValue(aCell.Number, aIs1904);
+    case TReadKind::Date: return DateValue(aCell.Number, aIs1904, false);
+    case TReadKind::Time: return DateValue(aCell.Number, aIs1904, true);
     case TReadKind::Text: return Str(aTexts[aCell.Text]);
     case TReadKind::Boolean: return py::bool_(aCell.Number != 0);
     case TReadKind::Error: {
@@ -401,7 +414,7 @@ public:
 
     // The cells of rows [aFirst, aLast) and columns [0, aCols) of the active sheet of aFile, row by row,
     // empty where none is stored, in one pass over the sheet's cells (with the book's lock held).
-    static void ReadBlock(TXlsWorkbookFile& aFile, int aFirst, int aLast, int aCols, std::vector<TReadCell>& aCells,
+    void ReadBlock(TXlsWorkbookFile& aFile, int aFirst, int aLast, int aCols, std::vector<TReadCell>& aCells,
                           std::vector<std::u16string>& aTexts) {
         aCells.assign(aFirst < aLast ? static_cast<std::size_t>(aLast - aFirst) * static_cast<std::size_t>(aCols) : 0,
                       TReadCell{});
@@ -411,7 +424,7 @@ public:
                 TReadCell* const row = aCells.data() + static_cast<std::size_t>(aRow.front().Row - aFirst) *
                                                            static_cast<std::size_t>(aCols);
                 for (const TSheetCell& cell : aRow)
-                    if (cell.Col < aCols) row[cell.Col] = TBook::Read(cell, aTexts);
+                    if (cell.Col < aCols) row[cell.Col] = FBook->Read(cell, aTexts);
             },
             aFirst + 1, aLast);
     }
@@ -818,8 +831,9 @@ PYBIND11_MODULE(_kalo_xls, m) {
              "worksheet (a chart sheet, ...) holds no cells: writing one raises kalo_xls.Error.")
         .def("cell", &TPySheet::Cell, py::arg("row"), py::arg("col"),
              "The value of the cell at row, col (0-based, as xlrd): float for a number, str, bool, None for an "
-             "empty cell, datetime.datetime for a number whose format shows a date (datetime.time when it has "
-             "no date part, as pandas reads it through xlrd), CellError for an error. A formula gives its "
+             "empty cell, datetime.datetime for a number whose format shows a date or time (datetime.time when "
+             "the format shows only a time and the number has no date part, as pandas reads it through "
+             "xlrd; a date format shows 0 as 1899-12-31), CellError for an error. A formula gives its "
              "stored result. IndexError outside rows 0..65535 and columns 0..255.")
         .def("set", &TPySheet::Set, py::arg("cell"), py::arg("value"), py::arg("format") = py::none(),
              "Stores a value in a cell (\"B2\" or (row, col), 0-based). value: float, int, str, bool, "

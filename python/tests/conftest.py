@@ -2,6 +2,7 @@
 import datetime
 import os
 import pathlib
+import sys
 
 import pytest
 import xlrd
@@ -13,9 +14,13 @@ CORPUS = sorted((SOURCE / "tests" / "corpus").glob("*.xls"))
 REGRESSIONS = sorted(p for p in (SOURCE / "fuzz" / "regressions").rglob("*") if p.is_file())
 
 
+sys.path.insert(0, str(SOURCE / "tests" / "support"))
+from xlrd_read import shows  # noqa: E402  what a date format shows: "date", "time" or "both"
+
+
 def xlrd_value(book, cell):
     """A cell as xlrd reads it, given as the module gives it: dates the way pandas turns xlrd's into
-    datetime (or time, on the date system's day 0)."""
+    datetime (or time, on the date system's day 0, where the format shows only a time)."""
     if cell.ctype in (xlrd.XL_CELL_EMPTY, xlrd.XL_CELL_BLANK):
         return None
     if cell.ctype == xlrd.XL_CELL_BOOLEAN:
@@ -27,7 +32,8 @@ def xlrd_value(book, cell):
             value = xlrd.xldate.xldate_as_datetime(cell.value, book.datemode)
         except (OverflowError, ValueError):
             return cell.value
-        if value.date() == (datetime.date(1904, 1, 1) if book.datemode else datetime.date(1899, 12, 31)):
+        day_zero = value.date() == (datetime.date(1904, 1, 1) if book.datemode else datetime.date(1899, 12, 31))
+        if day_zero and shows(book.format_map[book.xf_list[cell.xf_index].format_key].format_str) == "time":
             return value.time()
         return value
     return cell.value

@@ -9,7 +9,7 @@ import xlrd
 
 import kalo_xls
 import records
-from conftest import CORPUS
+from conftest import CORPUS, xlrd_sheets
 
 
 def xlrd_book(data):
@@ -181,6 +181,49 @@ def test_engine_errors_and_closed_workbooks(tmp_path):
         sheet["A1"]
     with pytest.raises(ValueError):
         wb.to_bytes()
+
+
+EAST_ASIAN_DATES = list(range(27, 37)) + list(range(50, 59))
+
+
+def test_east_asian_built_in_dates_and_day_zero_read_as_their_format_shows(tmp_path):
+    """East Asian versions of Excel give cells the built-in dates 27..36 and 50..58 without a FORMAT
+    record: they read as dates, as xlrd reads them. A 0 reads as its format shows it: a date format's day
+    0 is 1899-12-31, a time format's a time, a date and time format's both."""
+    wb = kalo_xls.new()
+    sheet = wb[0]
+    for col in range(len(EAST_ASIAN_DATES)):   # formats of their own, moved to the built-in ids below
+        sheet.set((0, col), 45000.5, format="0.00" + "#" * (col + 1))
+    day_zero = [("yyyy-mm-dd", datetime.datetime(1899, 12, 31)), ("hh:mm:ss", datetime.time(0, 0)),
+                ("yyyy-mm-dd hh:mm", datetime.datetime(1899, 12, 31)), ("[h]:mm", datetime.time(0, 0))]
+    for col, (number_format, _) in enumerate(day_zero):
+        sheet.set((1, col), 0.0, format=number_format)
+    path = tmp_path / "east_asian.xls"
+    wb.save(path)
+    with olefile.OleFileIO(str(path), write_mode=True) as ole:
+        stream = bytearray(ole.openstream("Workbook").read())
+        pos, moved = 0, 0
+        while pos + 4 <= len(stream):
+            rid, size = struct.unpack_from("<HH", stream, pos)
+            if rid == 0:
+                break
+            if rid == 0x00E0:   # XF: the format id at data offset 2
+                (fmt,) = struct.unpack_from("<H", stream, pos + 6)
+                if 164 <= fmt < 164 + len(EAST_ASIAN_DATES):
+                    struct.pack_into("<H", stream, pos + 6, EAST_ASIAN_DATES[fmt - 164])
+                    moved += 1
+            pos += 4 + size
+        assert moved == len(EAST_ASIAN_DATES)
+        ole.write_stream("Workbook", bytes(stream))
+    expected = [[datetime.datetime(2023, 3, 15, 12)] * len(EAST_ASIAN_DATES),
+                [value for _, value in day_zero] + [None] * (len(EAST_ASIAN_DATES) - len(day_zero))]
+    with kalo_xls.open(path) as book:
+        assert book[0].values() == expected
+        assert [book[0].cell(1, col) for col in range(len(day_zero))] == expected[1][:len(day_zero)]
+        assert [type(book[0].cell(1, col)) for col in range(len(day_zero))] == [type(v) for _, v in day_zero]
+    xlrd_sheet = xlrd_book(path.read_bytes()).sheet_by_index(0)
+    assert all(xlrd_sheet.cell(0, col).ctype == xlrd.XL_CELL_DATE for col in range(len(EAST_ASIAN_DATES)))
+    assert xlrd_sheets(path.read_bytes())[0][1] == expected
 
 
 def test_a_cell_whose_xf_is_past_the_list_reads_as_xf_0_shows_it(tmp_path):

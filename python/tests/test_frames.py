@@ -44,6 +44,9 @@ def test_read_frame_as_pandas_reads_through_xlrd(path):
         actual = kalo_xls.read_frame(path, sheet=sheet)
         # pandas turns error cells into NaN and the text of a formula's empty result into NaN too.
         actual = actual.applymap(lambda v: np.nan if isinstance(v, kalo_xls.CellError) or v == "" else v)
+        # pandas reads day 0 as a time whatever the format shows; the module reads a date format's as a date.
+        day_zero = (datetime.date(1904, 1, 1), datetime.date(1899, 12, 31))
+        actual = actual.applymap(lambda v: v.time() if isinstance(v, datetime.datetime) and v.date() in day_zero else v)
         pd.testing.assert_frame_equal(actual.infer_objects(), expected.infer_objects(), check_dtype=False)
 
 

@@ -100,20 +100,27 @@ def shortest(value):
     return ("-" if negative else "") + text
 
 
-def shows_time(format_string):
-    text = re.sub(r'"[^"]*"|\\.|_.|\*.', "", format_string)
-    for part in re.findall(r"\[([^\]]*)\]", text):
-        if part and all(c in "hHmMsS" for c in part):
-            return True
+def shows(format_string):
+    """What a date format shows, as kalo's date rule tells it: "date", "time" or "both". The built-in
+    dates xlrd knows no string of (None) show a date."""
+    if format_string is None:
+        return "date"
+    text = re.sub(r'"[^"]*"|\\.|_.|\*.', "", format_string).split(";")[0]
+    time = any(part and all(c in "hHmMsS" for c in part) for part in re.findall(r"\[([^\]]*)\]", text))
     text = re.sub(r"\[[^\]]*\]", "", text)
-    return any(c in "hHsS" for c in text)
+    time = time or any(c in "hHsS" for c in text)
+    date = any(c in "yYdD" for c in text) or (not time and any(c in "mM" for c in text))
+    return "both" if date and time else "time" if time else "date"
 
 
 def date_text(value, datemode, format_string):
+    kind = shows(format_string)
     year, month, day, hour, minute, second = xlrd.xldate_as_tuple(value, datemode)
     if (year, month, day) == (0, 0, 0):
-        return "%02d:%02d:%02d" % (hour, minute, second)
-    if (hour, minute, second) == (0, 0, 0) and not shows_time(format_string):
+        if kind == "time":
+            return "%02d:%02d:%02d" % (hour, minute, second)
+        year, month, day = (1904, 1, 1) if datemode else (1899, 12, 31)  # the date system's day 0
+    if (hour, minute, second) == (0, 0, 0) and kind == "date":
         return "%04d-%02d-%02d" % (year, month, day)
     return "%04d-%02d-%02dT%02d:%02d:%02d" % (year, month, day, hour, minute, second)
 

@@ -128,27 +128,30 @@ TEST(DateTime, SerialsAndDatesOutsideTheCalendarAreRefused) {
     }
 }
 
-TEST(DateTime, DateFormatsAreToldFromNumberFormats) {
+TEST(DateTime, DateFormatsAreToldFromNumberFormatsAsDateTimeOrBoth) {
+    constexpr TDateTimeKind N = TDateTimeKind::None, D = TDateTimeKind::Date, T = TDateTimeKind::Time,
+                            DT = TDateTimeKind::DateTime;
     const struct {
         const char16_t* Format;
-        bool IsDate;
+        TDateTimeKind Kind;
     } formats[] = {
         // Built-in formats (14-22, 45-47) and the number formats beside them.
-        {u"M/D/YY", true}, {u"D-MMM-YY", true}, {u"D-MMM", true}, {u"MMM-YY", true}, {u"h:mm AM/PM", true},
-        {u"h:mm:ss AM/PM", true}, {u"h:mm", true}, {u"h:mm:ss", true}, {u"M/D/YY h:mm", true}, {u"mm:ss", true},
-        {u"[h]:mm:ss", true}, {u"mm:ss.0", true}, {u"General", false}, {u"", false}, {u"0", false}, {u"0.00", false},
-        {u"#,##0", false}, {u"#,##0.00", false}, {u"0%", false}, {u"0.00E+00", false}, {u"# ?/?", false}, {u"@", false},
-        {u"_(* #,##0.00_);_(* (#,##0.00);_(* \"-\"??_);_(@_)", false},
+        {u"M/D/YY", D}, {u"D-MMM-YY", D}, {u"D-MMM", D}, {u"MMM-YY", D}, {u"h:mm AM/PM", T}, {u"h:mm:ss AM/PM", T},
+        {u"h:mm", T}, {u"h:mm:ss", T}, {u"M/D/YY h:mm", DT}, {u"mm:ss", T}, {u"[h]:mm:ss", T}, {u"mm:ss.0", T},
+        {u"General", N}, {u"", N}, {u"0", N}, {u"0.00", N}, {u"#,##0", N}, {u"#,##0.00", N}, {u"0%", N},
+        {u"0.00E+00", N}, {u"# ?/?", N}, {u"@", N}, {u"_(* #,##0.00_);_(* (#,##0.00);_(* \"-\"??_);_(@_)", N},
         // Custom formats: locales, colours, conditions, quoted and escaped text, elapsed time.
-        {u"yyyy-mm-dd", true}, {u"DD/MM/YYYY HH:MM:SS", true}, {u"[$-409]mmmm d, yyyy;@", true},
-        {u"[$-F800]dddd\\, mmmm dd\\, yyyy", true}, {u"[Red]dd/mm", true}, {u"[mm]:ss", true}, {u"[ss]", true},
-        {u"d\\-m", true}, {u"yyyy;0.00", true}, {u"0.00 \"days\"", false}, {u"0 \\d", false}, {u"[Red]0.00", false},
-        {u"[$€-2] #,##0.00", false}, {u"[>=100]0;0.0", false}, {u"\"Date: \"0", false}, {u"0.0;[Red]dd/mm", false},
-        {u"#,##0 \"m\"", false}, {u"_m0", false}, {u"*d0", false},
+        {u"yyyy-mm-dd", D}, {u"DD/MM/YYYY HH:MM:SS", DT}, {u"[$-409]mmmm d, yyyy;@", D},
+        {u"[$-F800]dddd\\, mmmm dd\\, yyyy", D}, {u"[Red]dd/mm", D}, {u"[mm]:ss", T}, {u"[ss]", T}, {u"[mm]", T},
+        {u"mmmm", D}, {u"d\\-m", D}, {u"yyyy;0.00", D}, {u"d \"h\" mmm", D}, {u"dd\\h", D}, {u"[Red]d/m/y", D},
+        {u"yyyy-mm-dd h:mm", DT}, {u"0.00 \"days\"", N}, {u"0 \\d", N}, {u"[Red]0.00", N}, {u"[$€-2] #,##0.00", N},
+        {u"[>=100]0;0.0", N}, {u"\"Date: \"0", N}, {u"0.0;[Red]dd/mm", N}, {u"#,##0 \"m\"", N}, {u"_m0", N},
+        {u"*d0", N},
     };
     for (const auto& f : formats) {
         SCOPED_TRACE(Utf16ToUtf8(f.Format));
-        EXPECT_EQ(IsDateTimeFormat(f.Format), f.IsDate);
+        EXPECT_EQ(DateTimeFormatKind(f.Format), f.Kind);
+        EXPECT_EQ(IsDateTimeFormat(f.Format), f.Kind != N);
     }
 }
 

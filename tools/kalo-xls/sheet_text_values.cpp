@@ -5,7 +5,7 @@
 
 namespace kalo::xlstool {
 
-TSheetTextValues::TSheetTextValues(xls::TWorkbookFile& workbook) : FWorkbook(workbook) {
+TSheetTextValues::TSheetTextValues(xls::TXlsWorkbookFile& workbook) : FWorkbook(workbook) {
     if (const auto used = workbook.GetUsedRange()) {
         FLastRow = used->LastRow - 1;
         FLastCol = used->LastCol - 1;
@@ -28,9 +28,7 @@ TSheetTextValues::TDateKind TSheetTextValues::DateKindOf(int xf) const {
     TDateKind& kind = FDateKinds[static_cast<std::size_t>(xf)];
     if (kind == TDateKind::Unknown) {
         // An XF past the workbook's list reads as XF 0 does, as in the engine's own reads of cells.
-        const std::u16string format = FWorkbook.GetFormatList(xf).Format;
-        kind = TDateKind::NotDate;
-        if (xls::IsDateTimeFormat(format)) kind = FormatShowsTime(format) ? TDateKind::DateTime : TDateKind::Date;
+        kind = static_cast<TDateKind>(static_cast<std::uint8_t>(FWorkbook.GetFormatListDateTimeKind(xf)) + 1);
     }
     return kind;
 }
@@ -60,8 +58,9 @@ xls::TSheetValue TSheetTextValues::NumberValue(double number, int xf) const {
     xls::TSheetValue out;
     out.Kind = xls::TSheetValueKind::Number;
     out.Number = number;
-    if (const TDateKind kind = DateKindOf(xf); kind == TDateKind::Date || kind == TDateKind::DateTime) {
-        if (auto text = DateCellText(number, FIs1904, kind == TDateKind::DateTime)) {
+    if (const TDateKind kind = DateKindOf(xf); kind != TDateKind::NotDate) {
+        const auto shows = static_cast<xls::TDateTimeKind>(static_cast<std::uint8_t>(kind) - 1);
+        if (auto text = DateCellText(number, FIs1904, shows)) {
             out.Kind = xls::TSheetValueKind::Text;
             out.Text.assign(text->begin(), text->end());
         }

@@ -9,14 +9,14 @@
 
 #include "kalo/delimited_text.h"
 #include "kalo/sheet_cell.h"
-#include "kalo/workbook_file.h"
+#include "kalo/xls_workbook_file.h"
 
 namespace kalo::xlstool {
 
 class TSheetTextValues : public xls::TSheetValueSource {
 public:
     // Over the workbook's active sheet at the time of the call; the workbook must outlive it.
-    explicit TSheetTextValues(xls::TWorkbookFile& workbook);
+    explicit TSheetTextValues(xls::TXlsWorkbookFile& workbook);
 
     bool UsedRange(int& firstRow, int& firstCol, int& lastRow, int& lastCol) const override;
     xls::TSheetValue Value(int row, int col) const override;  // 0-based
@@ -26,12 +26,13 @@ public:
     xls::TSheetValue CellValue(const xls::TSheetCell& cell) const;
 
 private:
-    enum class TDateKind : std::uint8_t { Unknown, NotDate, Date, DateTime };
+    // xls::TDateTimeKind shifted by one, so that a new entry reads as not looked at yet.
+    enum class TDateKind : std::uint8_t { Unknown, NotDate, Date, Time, DateTime };
     TDateKind DateKindOf(int xf) const;
     // A number as the sheet shows it: as its date, or date and time, where its XF's format shows one.
     xls::TSheetValue NumberValue(double number, int xf) const;
 
-    xls::TWorkbookFile& FWorkbook;
+    xls::TXlsWorkbookFile& FWorkbook;
     int FLastRow = -1;
     int FLastCol = -1;
     bool FIs1904 = false;

@@ -150,14 +150,25 @@ std::uint16_t TFormatRecordList::AddFormat(std::u16string_view aFormat) {
     return static_cast<std::uint16_t>(newId);
 }
 
-std::u16string TFormatRecordList::GetFormat(std::uint16_t aId) {
+const TFormatRecord* TFormatRecordList::FindRecord(std::uint16_t aId) {
     if (!FSorted) Sort();
     const auto at = std::lower_bound(FList.begin(), FList.end(), aId, [](const auto& record, std::uint16_t id) {
         return record && static_cast<const TFormatRecord*>(record.get())->GetFormatId() < id;
     });
     if (at != FList.end() && *at && static_cast<const TFormatRecord*>(at->get())->GetFormatId() == aId)
-        return static_cast<const TFormatRecord*>(at->get())->GetFormatString();
+        return static_cast<const TFormatRecord*>(at->get());
+    return nullptr;
+}
+
+std::u16string TFormatRecordList::GetFormat(std::uint16_t aId) {
+    if (const TFormatRecord* record = FindRecord(aId)) return record->GetFormatString();
     return BuiltInFormat(aId);
+}
+
+TDateTimeKind TFormatRecordList::GetDateTimeKind(std::uint16_t aId) {
+    if (const TFormatRecord* record = FindRecord(aId)) return DateTimeFormatKind(record->GetFormatString());
+    if ((aId >= 27 && aId <= 36) || (aId >= 50 && aId <= 58)) return TDateTimeKind::Date;
+    return DateTimeFormatKind(BuiltInFormat(aId));
 }
 
 }  // namespace kalo::xls

@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "kalo/date_time.h"
 #include "xls/records/base_record_list.h"
 
 namespace kalo::xls {
@@ -69,12 +70,17 @@ public:
     void ReserveIdsBelow(std::uint32_t aId) { FReservedIds = aId; }
     // The string of format id aId: its FORMAT record, else the built-in string, else "".
     std::u16string GetFormat(std::uint16_t aId);
+    // What format id aId shows (DateTimeFormatKind of its string), and a date for the ids 27..36 and
+    // 50..58 without a FORMAT record: East Asian versions of Excel show those built-in dates without
+    // writing their strings.
+    TDateTimeKind GetDateTimeKind(std::uint16_t aId);
 
 protected:
     void Notify(const TBaseRecord* aRecord, std::size_t aIndex, bool aAdded) override;
 
 private:
     void IndexNewRecords();
+    const TFormatRecord* FindRecord(std::uint16_t aId);
 
     bool FSorted = false;
     std::unordered_map<std::u16string, std::uint16_t> FByString;  // first record of each string

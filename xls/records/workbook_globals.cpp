@@ -372,6 +372,10 @@ TCellFormat TWorkbookGlobals::GetFormatList(std::size_t aIndex) const {
     return FXF->GetCellFormat(aIndex, *FFonts, *FFormats);
 }
 
+TDateTimeKind TWorkbookGlobals::GetDateTimeKind(std::size_t aIndex) const {
+    return FXF->GetDateTimeKind(aIndex, *FFormats);
+}
+
 void TWorkbookGlobals::SetFormatList(std::size_t aIndex, const TCellFormat& aFormat) {
     FXF->SetCellFormat(aIndex, aFormat, *FFonts, *FFormats);
 }

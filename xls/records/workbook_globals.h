@@ -87,6 +87,8 @@ public:
     std::size_t AddFormat(const TCellFormat& aFormat);
     std::uint16_t AddFont(const TCellFont& aFont);
     TCellFormat GetFormatList(std::size_t aIndex) const;
+    // What the number format of XF aIndex shows of a date and time, read as GetFormatList reads the XF.
+    TDateTimeKind GetDateTimeKind(std::size_t aIndex) const;
     void SetFormatList(std::size_t aIndex, const TCellFormat& aFormat);
     // Keeps the indexes the workbook's records use out of reach of new entries of the lists: new XFs go
     // at aXFCount or later (the sheets' cells, rows and columns use XFs below it), and past every XF

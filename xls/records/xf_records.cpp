@@ -246,6 +246,11 @@ TCellFormat TXFRecordList::GetCellFormat(std::size_t aIndex, const TFontRecordLi
     return read(TXFRecord(StandInData()));
 }
 
+TDateTimeKind TXFRecordList::GetDateTimeKind(std::size_t aIndex, TFormatRecordList& aFormats) const {
+    if (aIndex < FList.size() && FList[aIndex]) return aFormats.GetDateTimeKind((*this)[aIndex]->GetFormatId());
+    return aFormats.GetDateTimeKind(TXFRecord(StandInData()).GetFormatId());
+}
+
 void TXFRecordList::SetCellFormat(std::size_t aIndex, const TCellFormat& aFormat, TFontRecordList& aFonts,
                                   TFormatRecordList& aFormats) {
     if (aIndex >= FList.size())

@@ -92,6 +92,8 @@ public:
     std::size_t AddCellFormat(const TCellFormat& aFormat, TFontRecordList& aFonts, TFormatRecordList& aFormats);
     // Reads XF aIndex (past the list: the stand-in) back into a TCellFormat.
     TCellFormat GetCellFormat(std::size_t aIndex, const TFontRecordList& aFonts, TFormatRecordList& aFormats) const;
+    // What the number format of XF aIndex (past the list: the stand-in) shows of a date and time.
+    TDateTimeKind GetDateTimeKind(std::size_t aIndex, TFormatRecordList& aFormats) const;
     // Replaces XF aIndex by the XF built from aFormat; an index past the list fails with "The index
     // \"%d\" of the property \"FormatList\" is not in the range %d-%d". A refusal changes nothing.
     void SetCellFormat(std::size_t aIndex, const TCellFormat& aFormat, TFontRecordList& aFonts,

@@ -78,28 +78,30 @@ TEST(CellReference, PlainAndSheetQualifiedInEitherCaseWithinTheSheetLimits) {
     EXPECT_EQ(ColumnName(256), "IV");
 }
 
-TEST(DateCellText, DateTimeOrTimeToTheSecondAsXlrdRoundsInBothDateSystems) {
+TEST(DateCellText, WhatTheFormatShowsToTheSecondAsXlrdRoundsInBothDateSystems) {
+    constexpr xls::TDateTimeKind D = xls::TDateTimeKind::Date, T = xls::TDateTimeKind::Time,
+                                 DT = xls::TDateTimeKind::DateTime;
     struct TCase {
         double Serial;
         bool Is1904;
-        bool ShowsTime;
+        xls::TDateTimeKind Shows;
         const char* Text;
     };
     const TCase cases[] = {
-        {45356, false, false, "2024-03-05"},       {45356, false, true, "2024-03-05T00:00:00"},
-        {43894, true, false, "2024-03-05"},        {45356.5, false, false, "2024-03-05T12:00:00"},
-        {0.75, false, true, "18:00:00"},           {0.999999999, false, false, "1900-01-01"},
-        {61.2500057, false, true, "1900-03-01T06:00:00"}, {0, true, false, "00:00:00"},
-        {2958465, false, false, "9999-12-31"},
+        {45356, false, D, "2024-03-05"},        {45356, false, DT, "2024-03-05T00:00:00"},
+        {43894, true, D, "2024-03-05"},         {45356.5, false, D, "2024-03-05T12:00:00"},
+        {0.75, false, T, "18:00:00"},           {0.999999999, false, D, "1900-01-01"},
+        {61.2500057, false, DT, "1900-03-01T06:00:00"}, {2958465, false, D, "9999-12-31"},
+        {45356.25, false, T, "2024-03-05T06:00:00"},
+        // Day 0, a formula's 0 under each kind of format: the date it shows, the time, or both.
+        {0, false, D, "1899-12-31"},            {0, true, D, "1904-01-01"},
+        {0, false, T, "00:00:00"},              {0, true, T, "00:00:00"},
+        {0, false, DT, "1899-12-31T00:00:00"},  {0.5, false, D, "1899-12-31T12:00:00"},
+        {0.5, true, DT, "1904-01-01T12:00:00"},
     };
-    for (const TCase& c : cases) EXPECT_EQ(DateCellText(c.Serial, c.Is1904, c.ShowsTime), c.Text) << c.Serial;
-    EXPECT_EQ(DateCellText(-1, false, false), std::nullopt);
-    EXPECT_EQ(DateCellText(2958466, false, false), std::nullopt);
-
-    for (const char16_t* format : {u"hh:mm", u"yyyy-mm-dd h:mm", u"[h]:mm", u"mm:ss", u"[mm]"})
-        EXPECT_TRUE(FormatShowsTime(format));
-    for (const char16_t* format : {u"yyyy-mm-dd", u"d \"h\" mmm", u"[$-409]mmmm", u"dd\\h", u"[Red]d/m/y"})
-        EXPECT_FALSE(FormatShowsTime(format));
+    for (const TCase& c : cases) EXPECT_EQ(DateCellText(c.Serial, c.Is1904, c.Shows), c.Text) << c.Serial;
+    EXPECT_EQ(DateCellText(-1, false, D), std::nullopt);
+    EXPECT_EQ(DateCellText(2958466, false, D), std::nullopt);
 }
 
 // --- The corpus -------------------------------------------------------------------------------------
@@ -484,6 +486,74 @@ TEST_F(KaloXlsFiles, ACellWhoseXFIsPastTheListShowsAsXF0Shows) {
     EXPECT_EQ(get.Out, "2023-03-15\n2\n");
     const auto check = Tool({"check", path.string()});
     EXPECT_EQ(check.ExitCode, 0) << check.Out << check.Err;
+}
+
+// East Asian versions of Excel give cells the built-in dates 27..36 and 50..58 and write no FORMAT
+// record for them; a formula's 0 under a date format is that format's day 0. Each cell shows what its
+// format shows (a date, a time, both), in csv as in the engine's reads of cells and as xlrd reads them.
+TEST_F(KaloXlsFiles, BuiltInEastAsianDatesAndDayZeroShowWhatTheirFormatShows) {
+    kalo::xls::TXlsWorkbookFile made;
+    made.Connect();
+    made.NewFile(1);
+    std::vector<std::uint16_t> eastAsian;
+    for (std::uint16_t id = 27; id <= 58; id = id == 36 ? 50 : id + 1) eastAsian.push_back(id);
+    // Each East Asian id first gets a format string of its own (id 164 + i); its XF is moved to the
+    // built-in id below, which leaves the FORMAT record unused.
+    auto format = made.GetFormatList(15);
+    std::vector<int> xfs;
+    for (std::size_t i = 0; i < eastAsian.size(); ++i) {
+        format.Format = u"0.00" + std::u16string(i + 1, u'#');  // none built in
+        xfs.push_back(made.AddFormat(format));
+        made.SetCellValueX(1, static_cast<int>(i) + 1, {kalo::xls::TVariant(45000.0), xfs.back()});
+    }
+    const std::pair<const char16_t*, const char*> dayZero[] = {
+        {u"yyyy-mm-dd", "1899-12-31"}, {u"hh:mm:ss", "00:00:00"}, {u"yyyy-mm-dd hh:mm", "1899-12-31T00:00:00"},
+        {u"mmm-yy", "1899-12-31"}, {u"[h]:mm", "00:00:00"}};
+    std::string expected(eastAsian.size() - 1, ',');
+    for (std::size_t i = 0; i < eastAsian.size(); ++i) expected.insert(i * 11, "2023-03-15");
+    expected += "\r\n";
+    int col = 1;
+    for (const auto& [text, shown] : dayZero) {
+        format.Format = text;
+        made.SetCellValueX(2, col++, {kalo::xls::TVariant(0.0), made.AddFormat(format)});
+        expected += shown + std::string(col <= 5 ? "," : "");
+    }
+    made.SetCellValueX(2, col, {kalo::xls::TVariant(0.0), xfs.front()});  // id 27
+    expected += ",1899-12-31" + std::string(eastAsian.size() - 6, ',') + "\r\n";
+    kalo::TMemoryStream saved;
+    made.Save(false, {}, {}, {}, &saved);
+    const std::vector<std::uint8_t> data = saved.TakeData();
+    std::string bytes(data.begin(), data.end());
+    // XF records (id 0x00E0, 20 bytes): font index at data offset 0, format id at 2.
+    std::size_t moved = 0;
+    for (std::size_t at = bytes.find(std::string("\xe0\x00\x14\x00", 4)); at != std::string::npos;
+         at = bytes.find(std::string("\xe0\x00\x14\x00", 4), at + 1)) {
+        const unsigned id = static_cast<unsigned char>(bytes[at + 6]) | static_cast<unsigned char>(bytes[at + 7]) << 8;
+        if (id < 164 || id >= 164 + eastAsian.size()) continue;
+        const std::uint16_t to = eastAsian[id - 164];
+        bytes[at + 6] = static_cast<char>(to);
+        bytes[at + 7] = 0;
+        ++moved;
+    }
+    ASSERT_EQ(moved, eastAsian.size());
+    const fs::path path = FFolder / "east_asian.xls";
+    WriteFile(path, bytes);
+
+    const auto csv = Tool({"csv", path.string()});
+    EXPECT_EQ(csv.ExitCode, 0) << csv.Err;
+    EXPECT_EQ(csv.Out, expected);
+    const auto xlrd = Python("tests/support/xlrd_read.py", {"csv", path.string()});
+    EXPECT_EQ(xlrd.ExitCode, 0) << xlrd.Err;
+    EXPECT_EQ(xlrd.Out, expected);
+
+    kalo::xls::TXlsWorkbookFile read;
+    read.Connect();
+    read.OpenFile(path);
+    int dates = 0;
+    read.ReadActiveSheetCells([&](int, const kalo::xls::TSheetCell& cell) { dates += cell.IsDate; });
+    EXPECT_EQ(dates, static_cast<int>(eastAsian.size()) + 6);
+    for (const int xf : xfs) EXPECT_EQ(read.GetFormatListDateTimeKind(xf), kalo::xls::TDateTimeKind::Date) << xf;
+    EXPECT_EQ(read.GetFormatList(xfs.front()).Format, u"");  // the string stays the built-in one, none
 }
 
 // Writers do not all put a sheet's cells in row order, and a file may hold two cells for one position

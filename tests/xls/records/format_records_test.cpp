@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "base/engine_messages.h"
 #include "base/little_endian.h"
 #include "base/locale_settings.h"
@@ -203,6 +205,23 @@ TEST(FormatRecords, NumberFormatsReuseBuiltInsAndNumberNewOnesFrom164) {
     EXPECT_EQ(book.Formats.GetFormat(165), u"0.0000");
     EXPECT_EQ(book.Formats.GetFormat(9), u"0%");
     EXPECT_EQ(book.Formats.GetFormat(300), u"");
+}
+
+// The built-in dates of East Asian versions of Excel (27..36, 50..58) have no string here; without a
+// FORMAT record of theirs they show a date, with one its string decides.
+TEST(FormatRecords, DateTimeKindOfAnIdFollowsItsRecordElseTheBuiltInFormats) {
+    TFormatRecordList formats;
+    formats.Add(TFormatRecord::CreateFromString(31, u"0.00"));
+    formats.Add(TFormatRecord::CreateFromString(21, u"yyyy-mm-dd hh:mm"));
+    formats.Add(TFormatRecord::CreateFromString(164, u"hh:mm"));
+    constexpr TDateTimeKind N = TDateTimeKind::None, D = TDateTimeKind::Date, T = TDateTimeKind::Time,
+                            DT = TDateTimeKind::DateTime;
+    const std::pair<std::uint16_t, TDateTimeKind> cases[] = {
+        {0, N},   {2, N},  {14, D},  {15, D},  {18, T},  {20, T},  {21, DT}, {22, DT}, {26, N},  {27, D},
+        {30, D},  {31, N}, {32, D},  {36, D},  {37, N},  {45, T},  {46, T},  {49, N},  {50, D},  {58, D},
+        {59, N},  {163, N}, {164, T}, {165, N},
+    };
+    for (const auto& [id, kind] : cases) EXPECT_EQ(formats.GetDateTimeKind(id), kind) << id;
 }
 
 TEST(FormatRecords, LocaleDateFormatsFollowTheCachedSettings) {
