@@ -244,9 +244,12 @@ void TCellList::Append(std::size_t aRow, TRowRecord& aRowRecord, TCellRecordList
     // Rows of a sheet tend to be alike: a new row starts with room for as many cells as the last.
     if (aCells.Empty() && aRow > 0) aCells.Reserve(FRows[aRow - 1].Count());
     aCells.Add(aCell);
-    const std::uint8_t col = aCell.Col();
-    if (aRowRecord.GetLastColumnPlusOne() < col + 1) aRowRecord.SetLastColumnPlusOne(static_cast<std::uint16_t>(col + 1));
-    if (aRowRecord.GetFirstColumn() > col) aRowRecord.SetFirstColumn(col);
+    WidenRowSpan(aRowRecord, aCell.Col());
+}
+
+void TCellList::WidenRowSpan(TRowRecord& aRowRecord, std::uint8_t aCol) {
+    if (aRowRecord.GetLastColumnPlusOne() < aCol + 1) aRowRecord.SetLastColumnPlusOne(static_cast<std::uint16_t>(aCol + 1));
+    if (aRowRecord.GetFirstColumn() > aCol) aRowRecord.SetFirstColumn(aCol);
 }
 
 void TCellList::SetNumber(int aRow, int aCol, double aValue, std::uint16_t aXF) {
@@ -397,8 +400,7 @@ void TCellList::SetCellValue(int aRow, int aCol, bool aOptions1904, const TRTFRu
 
     if (!hasNew) return;
     // Rows at or above this one are never trimmed when a cell is made, so the record is still there.
-    if (rowRecord->GetLastColumnPlusOne() < col + 1) rowRecord->SetLastColumnPlusOne(static_cast<std::uint16_t>(col + 1));
-    if (rowRecord->GetFirstColumn() > col) rowRecord->SetFirstColumn(col);
+    WidenRowSpan(*rowRecord, col);
     if (found) return;
     // Rows of a sheet tend to be alike: a new row starts with room for as many cells as the last.
     if (cells.Empty() && row > 0) cells.Reserve(FRows[row - 1].Count());
@@ -449,13 +451,9 @@ void TCellList::SetFormat(int aRow, int aCol, int aXF) {
         Append(row, rowRecord, cells, blank);
         return;
     }
-    cells.Find(aCol, index);
-    if (index >= cells.Count())
-        cells.Add(blank);
-    else
-        cells.Insert(index, blank);
-    if (rowRecord.GetLastColumnPlusOne() < col + 1) rowRecord.SetLastColumnPlusOne(static_cast<std::uint16_t>(col + 1));
-    if (rowRecord.GetFirstColumn() > col) rowRecord.SetFirstColumn(col);
+    cells.Find(aCol, index);  // where the cell goes
+    cells.Insert(index, blank);
+    WidenRowSpan(rowRecord, col);
 }
 
 namespace {

@@ -372,6 +372,8 @@ private:
     // trailing row would be trimmed by the general path.
     bool AppendsInPlace(std::size_t aRow, std::uint8_t aCol, const TCellRecordList& aCells) const;
     void Append(std::size_t aRow, TRowRecord& aRowRecord, TCellRecordList& aCells, const TCell& aCell);
+    // Widens the row's column span to take column aCol.
+    static void WidenRowSpan(TRowRecord& aRowRecord, std::uint8_t aCol);
     // Whether setting a cell in aRow leaves every row after it in place.
     bool NothingToTrimAfter(std::size_t aRow) const;
     bool MakeCell(TCellRecordList& aCells, const TCellValue& aValue, std::uint8_t aCol, std::uint16_t aXF,
