@@ -18,6 +18,7 @@
 #include "kalo/date_time.h"
 #include "kalo/delimited_text.h"
 #include "xls/records/workbook.h"
+#include "xls/sheet_cell_destinations.h"
 #include "kalo/workbook_provider.h"
 #include "xls/worksheet_values.h"
 
@@ -129,15 +130,15 @@ void DiagnosedLoad(TStream& aStream, const std::filesystem::path* aPath, TLoad&&
 
 void TXlsWorkbookFile::LoadContainer(TStream& aStream) { LoadContainer(aStream, nullptr); }
 
-void TXlsWorkbookFile::LoadContainer(TStream& aStream, TCellSink* aSink) {
+void TXlsWorkbookFile::LoadContainer(TStream& aStream, TCellDestination* aCells) {
     CheckConnected();
     // Loaded beside the present workbook, which a file that fails halfway must leave as it was.
     auto loaded = std::make_unique<TWorkbook>();
     ole2::TOle2File container(aStream);
     container.SelectStream(u"Workbook");
-    loaded->LoadFromStream(container.EntryStream(), aSink);
+    loaded->LoadFromStream(container.EntryStream(), aCells);
     // The frame every save writes into: the same container with an empty "Workbook" stream. Made
-    // with a sink too, which refuses a container a save could not rewrite, as a load does.
+    // with the cells put elsewhere too, which refuses a container a save could not rewrite, as a load does.
     TMemoryStream frame;
     container.PrepareForWrite(frame, u"Workbook");
     container.Close();
@@ -153,68 +154,6 @@ void TXlsWorkbookFile::LoadFromStream(TStream& aStream) {
 }
 
 namespace {
-
-// Hands the cells to the program's visitor with the sheet counted from 1 and whether the XF shows a
-// date, looked up once per XF in the globals of the workbook being loaded (read before any sheet).
-class TVisitorSink : public TCellSink {
-public:
-    explicit TVisitorSink(const TSheetCellRunVisitor& aVisit) : FVisit(aVisit) {}
-
-    void BeginSheet(const TWorkbookGlobals& aGlobals, std::size_t aSheet) override {
-        FGlobals = &aGlobals;
-        FSheet = static_cast<int>(aSheet) + 1;
-        FLastXF = -1;
-    }
-    void Cells(std::span<TSheetCell> aCells) override {
-        // Neighbouring cells mostly share their XF.
-        int lastXF = FLastXF;
-        bool lastIsDate = FLastIsDate;
-        for (TSheetCell& cell : aCells) {
-            if (cell.XF != lastXF) {
-                lastXF = cell.XF;
-                lastIsDate = IsDate(cell.XF);
-            }
-            cell.IsDate = lastIsDate;
-        }
-        FLastXF = lastXF;
-        FLastIsDate = lastIsDate;
-        FVisit(FSheet, aCells);
-    }
-
-private:
-    enum : std::uint8_t { kUnknown, kNotDate, kDate };
-    // An XF past the workbook's list reads as GetFormatList reads it (as XF 0 shows).
-    bool IsDate(int aXF) {
-        const auto xf = static_cast<std::size_t>(aXF);
-        if (xf >= FDates.size()) FDates.resize(xf + 1, kUnknown);
-        if (FDates[xf] == kUnknown) FDates[xf] = FGlobals->GetDateTimeKind(xf) != TDateTimeKind::None ? kDate : kNotDate;
-        return FDates[xf] == kDate;
-    }
-
-    const TWorkbookGlobals* FGlobals = nullptr;
-    const TSheetCellRunVisitor& FVisit;
-    int FSheet = 0;
-    std::vector<std::uint8_t> FDates;
-    int FLastXF = -1;
-    bool FLastIsDate = false;
-};
-
-// Tells the program's visitor where the cells are, the sheet counted from 1.
-class TPlaceSink : public TCellSink {
-public:
-    explicit TPlaceSink(const TSheetCellPlaceVisitor& aVisit) : FVisit(aVisit) {}
-
-    void BeginSheet(const TWorkbookGlobals&, std::size_t aSheet) override { FSheet = static_cast<int>(aSheet) + 1; }
-    bool TakesValues() const override { return false; }
-    void Cells(std::span<TSheetCell> aCells) override {
-        FVisit(FSheet, aCells.front().Row, aCells.front().Col, aCells.back().Col);
-    }
-    void Place(int aRow, int aFirstCol, int aLastCol) override { FVisit(FSheet, aRow, aFirstCol, aLastCol); }
-
-private:
-    const TSheetCellPlaceVisitor& FVisit;
-    int FSheet = 0;
-};
 
 // A visitor of runs that hands their cells to a visitor of cells one by one.
 TSheetCellRunVisitor CellByCell(const TSheetCellVisitor& aVisit) {
@@ -239,28 +178,28 @@ void TXlsWorkbookFile::ReadActiveSheetCells(const TSheetCellVisitor& aVisit, int
 
 void TXlsWorkbookFile::LoadFromStreamReadingCellRuns(TStream& aStream, const TSheetCellRunVisitor& aVisit) {
     CheckConnected();
-    TVisitorSink sink(aVisit);
-    DiagnosedLoad(aStream, nullptr, [&] { LoadContainer(aStream, &sink); });
+    TCellVisitorDestination cells(aVisit);
+    DiagnosedLoad(aStream, nullptr, [&] { LoadContainer(aStream, &cells); });
 }
 
 void TXlsWorkbookFile::OpenFileReadingCellRuns(const std::filesystem::path& FileName, const TSheetCellRunVisitor& aVisit) {
     CheckConnected();
     TFileStream stream(FileName, TFileMode::OpenRead);
-    TVisitorSink sink(aVisit);
-    DiagnosedLoad(stream, &FileName, [&] { LoadContainer(stream, &sink); });
+    TCellVisitorDestination cells(aVisit);
+    DiagnosedLoad(stream, &FileName, [&] { LoadContainer(stream, &cells); });
 }
 
 void TXlsWorkbookFile::LoadFromStreamReadingCellPlaces(TStream& aStream, const TSheetCellPlaceVisitor& aVisit) {
     CheckConnected();
-    TPlaceSink sink(aVisit);
-    DiagnosedLoad(aStream, nullptr, [&] { LoadContainer(aStream, &sink); });
+    TCellPlaceDestination cells(aVisit);
+    DiagnosedLoad(aStream, nullptr, [&] { LoadContainer(aStream, &cells); });
 }
 
 void TXlsWorkbookFile::OpenFileReadingCellPlaces(const std::filesystem::path& FileName, const TSheetCellPlaceVisitor& aVisit) {
     CheckConnected();
     TFileStream stream(FileName, TFileMode::OpenRead);
-    TPlaceSink sink(aVisit);
-    DiagnosedLoad(stream, &FileName, [&] { LoadContainer(stream, &sink); });
+    TCellPlaceDestination cells(aVisit);
+    DiagnosedLoad(stream, &FileName, [&] { LoadContainer(stream, &cells); });
 }
 
 void TXlsWorkbookFile::ReadActiveSheetCellRuns(const TSheetCellRunVisitor& aVisit, int FirstRow, int LastRow) {
@@ -268,9 +207,10 @@ void TXlsWorkbookFile::ReadActiveSheetCellRuns(const TSheetCellRunVisitor& aVisi
     if (!sheet || FirstRow > LastRow) return;
     CheckRow(FirstRow - 1);
     CheckRow(LastRow - 1);
-    TVisitorSink sink(aVisit);
-    sink.BeginSheet(Workbook().Globals(), static_cast<std::size_t>(GetActiveSheet() - 1));
-    sheet->Cells().CellList().HandCells(sink, static_cast<std::size_t>(FirstRow - 1), static_cast<std::size_t>(LastRow - 1));
+    TCellVisitorDestination cells(aVisit);
+    cells.BeginSheet(Workbook().Globals(), static_cast<std::size_t>(GetActiveSheet() - 1));
+    sheet->Cells().CellList().ReadRows(static_cast<std::size_t>(FirstRow - 1), static_cast<std::size_t>(LastRow - 1),
+                                       [&](std::span<TSheetCell> aRow) { cells.Visit(aRow); });
 }
 
 void TXlsWorkbookFile::NewFile(int SheetCount) {

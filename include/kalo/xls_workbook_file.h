@@ -22,7 +22,7 @@ class TWorkbook;
 class TWorkSheet;
 class TSheet;
 class TWorkbookProvider;
-class TCellSink;
+class TCellDestination;
 
 // The workbook file of an Excel 97-2003 workbook (.xls, BIFF8). One object per thread; separate
 // objects share nothing.
@@ -178,8 +178,8 @@ private:
     // The active sheet when it is a worksheet, else null.
     TWorkSheet* ActiveWorkSheet() const;
     void LoadContainer(TStream& aStream);
-    // With a sink: the cells go to it instead of the workbook.
-    void LoadContainer(TStream& aStream, TCellSink* aSink);
+    // With aCells: the worksheets' cells go there instead of into the workbook.
+    void LoadContainer(TStream& aStream, TCellDestination* aCells);
     // The empty worksheet new and cleared worksheets start from.
     const TWorkSheet& BlankSheet();
     // The engine's index error unless aIndex names an XF, or a font, of the workbook.

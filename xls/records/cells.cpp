@@ -16,6 +16,7 @@
 #include "xls/records/record_ids.h"
 #include "xls/records/rk_value.h"
 #include "xls/records/sheet_records.h"
+#include "xls/records/stored_cell.h"
 #include "xls/records/string_cell_records.h"
 
 namespace kalo::xls {
@@ -456,68 +457,6 @@ void TCellList::SetFormat(int aRow, int aCol, int aXF) {
     WidenRowSpan(rowRecord, col);
 }
 
-namespace {
-
-// The text of a formula's STRING record: character count, option byte, characters.
-std::u16string ReadText(const TBaseRecord& aRecord) {
-    TRecordCursor at(aRecord);
-    std::uint8_t head[3];
-    at.Read(sizeof head, head);
-    bool wide = (head[2] & 1) != 0;
-    std::u16string text;
-    at.ReadString(get_u16(head, 0), wide, text);
-    return text;
-}
-
-// The kind of a formula's stored result when its bytes 12..13 are 0xFFFF (byte 6).
-constexpr std::uint8_t kFormulaResultError = 2;
-
-TVariant FormulaValue(const TFormulaRecord& aFormula) {
-    const std::uint8_t* d = aFormula.GetData().data();
-    if (aFormula.GetDataSize() < 14) return {};
-    if (get_u16(d, 12) != 0xFFFF) return get_f64(d, 6);
-    switch (d[6]) {
-    case 1:
-        return TVariant(d[8] != 0);
-    case kFormulaResultError:
-        return TVariant(BoolErrErrorText(d[8]));
-    case 0:
-        if (const TBaseRecord* text = aFormula.GetStringRecord()) return ReadText(*text);
-        return TVariant(u"");
-    default:
-        return TVariant(u"");
-    }
-}
-
-// The value a kept cell record answers: NUMBER, RK and BOOLERR their value, LABEL and RSTRING their
-// text, FORMULA its cached result (text from its STRING record); others empty.
-TVariant CellRecordValue(const TBaseRecord& aRecord) {
-    if (auto* number = dynamic_cast<const TNumberRecord*>(&aRecord)) return number->GetValue();
-    if (auto* rk = dynamic_cast<const TRKRecord*>(&aRecord)) return rk->GetValue();
-    if (auto* boolErr = dynamic_cast<const TBoolErrRecord*>(&aRecord)) return boolErr->GetValue();
-    if (auto* label = dynamic_cast<const TLabelRecord*>(&aRecord)) return label->GetAsString();
-    if (auto* rich = dynamic_cast<const TRStringRecord*>(&aRecord)) return rich->GetAsString();
-    if (auto* formula = dynamic_cast<const TFormulaRecord*>(&aRecord)) return FormulaValue(*formula);
-    return {};
-}
-
-// Whether that value is an error: a BOOLERR error, or a formula whose stored result is one.
-bool CellRecordHoldsError(const TBaseRecord& aRecord) {
-    if (auto* boolErr = dynamic_cast<const TBoolErrRecord*>(&aRecord)) return boolErr->IsError();
-    if (auto* formula = dynamic_cast<const TFormulaRecord*>(&aRecord)) {
-        const std::uint8_t* d = formula->GetData().data();
-        return formula->GetDataSize() >= 14 && get_u16(d, 12) == 0xFFFF && d[6] == kFormulaResultError;
-    }
-    return false;
-}
-
-}  // namespace
-
-void CheckCellRecordReads(const TBaseRecord& aRecord) {
-    CellRecordValue(aRecord);
-    if (auto* rich = dynamic_cast<const TRStringRecord*>(&aRecord)) rich->GetAsRichString();
-}
-
 bool TCellList::GetCellValue(int aRow, int aCol, TRTFRunList* aRuns, TCellValue& aValue) {
     CheckRow(aRow);
     CheckColumn(aCol);
@@ -529,50 +468,24 @@ bool TCellList::GetCellValue(int aRow, int aCol, TRTFRunList* aRuns, TCellValue&
     const auto row = static_cast<std::size_t>(aRow);
     if (row >= FRows.Size() || FRows[row].Empty() || !FRows.Write(row).Find(aCol, index)) return false;
     const TCellRecordList& cells = FRows[row];
-    const TCell& cell = cells[index];
-    aValue.XF = cell.XF();
-    switch (cell.Kind()) {
-    case TCellKind::Blank:
-        break;
-    case TCellKind::Number:
-        aValue.Value = cells.NumberOf(cell);
-        break;
-    case TCellKind::RK:
-        aValue.Value = DecodeRK(cell.RKValue());
-        break;
-    case TCellKind::BoolErr:
-        aValue.Value = cell.BoolErrIsError() ? TVariant(BoolErrErrorText(cell.BoolErrValue()))
-                                             : TVariant(cell.BoolErrValue() != 0);
-        aValue.IsError = cell.BoolErrIsError();
-        break;
-    case TCellKind::LabelSST:
-        aValue.Value = FSST->GetText(cell.SSTEntry());
-        if (aRuns) *aRuns = FSST->GetRichText(cell.SSTEntry()).RTFRuns;
-        break;
-    case TCellKind::Record:
-        aValue.Value = CellRecordValue(*cells.RecordOf(cell));
-        aValue.IsFormula = cells.RecordOf(cell)->GetId() == kIdFormula;
-        aValue.IsError = CellRecordHoldsError(*cells.RecordOf(cell));
-        if (aRuns)
-            if (auto* rich = dynamic_cast<const TRStringRecord*>(cells.RecordOf(cell))) *aRuns = rich->GetAsRichString().RTFRuns;
-        break;
+    TSheetCell cell;
+    std::u16string text;
+    ReadStoredCell(*FSST, row, cells, index, cell, text);
+    aValue = CellValueOf(cell);
+    if (aRuns) {
+        const TCell& stored = cells[index];
+        if (stored.Kind() == TCellKind::LabelSST)
+            *aRuns = FSST->GetRichText(stored.SSTEntry()).RTFRuns;
+        else if (stored.Kind() == TCellKind::Record)
+            if (auto* rich = dynamic_cast<const TRStringRecord*>(cells.RecordOf(stored))) *aRuns = rich->GetAsRichString().RTFRuns;
     }
     return true;
 }
 
-// A file may hold two cells for one position; other readers show the later one, and the store keeps
-// one cell per position (an edit there would leave the other behind), so the later replaces the earlier.
-void TCellList::AddCellAt(std::size_t aRow, const TCell& aCell) {
-    if (FSink) {
-        SinkCell(aRow, aCell);
-        return;
-    }
-    AddCellTo(LoadingRowList(aRow), aCell);
-}
-
-void TCellList::HandCells(TCellSink& aSink, std::size_t aFirstRow, std::size_t aLastRow) {
+void TCellList::ReadRows(std::size_t aFirstRow, std::size_t aLastRow,
+                         const std::function<void(std::span<TSheetCell>)>& aVisit) {
     const std::size_t end = std::min(aLastRow + 1, FRows.Size());
-    std::vector<TSheetCell> run;        // the row's cells in the sink's hands
+    std::vector<TSheetCell> run;        // the row's cells in the visitor's hands
     std::vector<std::u16string> texts;  // and their texts
     for (std::size_t row = aFirstRow; row < end; ++row) {
         if (FRows[row].Empty()) continue;
@@ -581,105 +494,33 @@ void TCellList::HandCells(TCellSink& aSink, std::size_t aFirstRow, std::size_t a
         const std::size_t count = cells.Count();
         if (run.size() < count) run.resize(count);
         if (texts.size() < count) texts.resize(count);
-        for (std::size_t i = 0; i < count; ++i) {
-            const TCell& cell = cells[i];
-            TSheetCell& to = run[i];
-            switch (cell.Kind()) {
-            case TCellKind::Number: ReadNumberCell(to, row, cell.Col(), cell.XF(), cells.NumberOf(cell)); break;
-            case TCellKind::Record: ReadRecordCell(to, *cells.RecordOf(cell), texts[i]); break;
-            default: ReadCell(to, row, cell, texts[i]); break;
-            }
-        }
-        aSink.Cells({run.data(), count});
+        for (std::size_t i = 0; i < count; ++i) ReadStoredCell(*FSST, row, cells, i, run[i], texts[i]);
+        aVisit({run.data(), count});
     }
 }
 
-void TCellList::SinkNumber(std::size_t aRow, std::uint8_t aCol, std::uint16_t aXF, double aNumber) {
-    TSheetCell cell;
-    ReadNumberCell(cell, aRow, aCol, aXF, aNumber);
-    FSink->Cell(cell);
-}
-
-void TCellList::ReadNumberCell(TSheetCell& aTo, std::size_t aRow, std::uint8_t aCol, std::uint16_t aXF, double aNumber) {
-    aTo = TSheetCell{};
-    aTo.Row = static_cast<int>(aRow);
-    aTo.Col = aCol;
-    aTo.XF = aXF;
-    aTo.Kind = TSheetCellKind::Number;
-    aTo.Number = aNumber;
-}
-
-void TCellList::SinkCell(std::size_t aRow, const TCell& aCell) {
-    TSheetCell cell;
-    ReadCell(cell, aRow, aCell, FSinkText);
-    FSink->Cell(cell);
-}
-
-void TCellList::ReadCell(TSheetCell& aTo, std::size_t aRow, const TCell& aCell, std::u16string& aText) const {
-    aTo = TSheetCell{};
-    aTo.Row = static_cast<int>(aRow);
-    aTo.Col = aCell.Col();
-    aTo.XF = aCell.XF();
-    switch (aCell.Kind()) {
-    case TCellKind::RK:
-        aTo.Kind = TSheetCellKind::Number;
-        aTo.Number = DecodeRK(aCell.RKValue());
-        break;
-    case TCellKind::BoolErr:
-        if (aCell.BoolErrIsError()) {
-            aTo.Kind = TSheetCellKind::Error;
-            aTo.Text = BoolErrErrorText(aCell.BoolErrValue());
-        } else {
-            aTo.Kind = TSheetCellKind::Boolean;
-            aTo.Boolean = aCell.BoolErrValue() != 0;
-        }
-        break;
+// A file may hold two cells for one position; other readers show the later one, and the store keeps
+// one cell per position (an edit there would leave the other behind), so the later replaces the earlier.
+void TCellList::AddLoadedCell(const TLoadedCell& aCell) {
+    TCellRecordList& cells = LoadingRowList(aCell.Row);
+    switch (aCell.Cell.Kind()) {
+    case TCellKind::Number:
+        // Rows of a sheet tend to be alike: a row's first number makes room for as many as the last row's.
+        if (cells.NumberCount() == 0 && aCell.Row > 0) cells.ReserveNumbers(FRows[aCell.Row - 1u].NumberCount());
+        AddCellTo(cells, cells.MakeNumber(aCell.Cell.Col(), aCell.Cell.XF(), aCell.Number));
+        return;
     case TCellKind::LabelSST:
-        aTo.Kind = TSheetCellKind::Text;
-        aText = FSST->GetText(aCell.SSTEntry());
-        aTo.Text = aText;
+        FSST->AddRef(aCell.Cell.SSTEntry());
         break;
     default:
         break;
     }
+    AddCellTo(cells, aCell.Cell);
 }
 
-void TCellList::SinkMultipleCells(std::uint16_t aId, std::span<const std::uint8_t> aData) {
-    if (aId != kIdMulRK && aId != kIdMulBlank) throw EEngineError(msg::RecordInvalid(aId));
-    if (!FSink->TakesValues()) {
-        std::uint16_t row = 0, first = 0;
-        std::size_t count = 0;
-        TMultipleValueRecord::CellSpan(aData, aId == kIdMulRK ? TMulRKRecord::kCellSize : TMulBlankRecord::kCellSize,
-                                       row, first, count);
-        if (count > 0) FSink->Place(row, first, static_cast<int>(first + count - 1));
-        return;
-    }
-    // A record's cells lie in one row, at most a row's columns of them; all go over at once. The run
-    // holds these cells alone: what no MULRK or MULBLANK cell has (a formula flag, a Boolean, a text)
-    // keeps the value it was made with.
-    if (FSinkRun.size() <= kMaxCol) FSinkRun.resize(kMaxCol + 1);
-    TSheetCell* cell = FSinkRun.data();
-    const auto fill = [](TSheetCell& aCell, std::uint16_t aRow, std::uint16_t aCol, std::uint16_t aXF) {
-        aCell.Row = aRow;
-        aCell.Col = aCol;
-        aCell.XF = aXF;
-    };
-    if (aId == kIdMulRK) {
-        TMulRKRecord::ExtractAll(aData, [&](std::uint16_t aRow, std::uint16_t aCol, std::uint16_t aXF, std::uint32_t aRK) {
-            fill(*cell, aRow, aCol, aXF);
-            cell->Kind = TSheetCellKind::Number;
-            cell->Number = DecodeRK(aRK);
-            ++cell;
-        });
-    } else {
-        TMulBlankRecord::ExtractAll(aData, [&](std::uint16_t aRow, std::uint16_t aCol, std::uint16_t aXF) {
-            fill(*cell, aRow, aCol, aXF);
-            cell->Kind = TSheetCellKind::Blank;
-            cell->Number = 0;
-            ++cell;
-        });
-    }
-    if (cell != FSinkRun.data()) FSink->Cells({FSinkRun.data(), cell});
+void TCellList::AddKeptCell(std::uint16_t aRow, std::unique_ptr<TCellRecord> aRecord) {
+    TCellRecordList& cells = LoadingRowList(aRow);
+    AddCellTo(cells, cells.AdoptRecord(std::move(aRecord)));
 }
 
 TCellRecordList& TCellList::LoadingRowList(std::size_t aRow) {
@@ -699,161 +540,6 @@ void TCellList::PlaceCell(TCellRecordList& aRowCells, TCell aCell) {
     } else {
         aRowCells.Insert(index, aCell);
     }
-}
-
-namespace {
-
-// The head of a loaded cell's data, after the checks every cell passes: at least aLayout bytes ("Record
-// with ID 0x%x is invalid" otherwise) and a column inside the sheet.
-struct TCellHead {
-    std::uint16_t Row;
-    std::uint8_t Col;
-    std::uint16_t XF;
-};
-
-TCellHead CheckedHead(std::uint16_t aId, std::span<const std::uint8_t> aData, std::size_t aLayout) {
-    if (aData.size() < aLayout) throw EEngineError(msg::RecordInvalid(aId));
-    const std::uint8_t* d = aData.data();
-    if (TCellRecord::ColumnOf(d) > kMaxCol) throw EEngineError(msg::InvalidColumn(TCellRecord::ColumnOf(d)));
-    return {TCellRecord::RowOf(d), static_cast<std::uint8_t>(TCellRecord::ColumnOf(d)), TCellRecord::XFOf(d)};
-}
-
-// Whether a loaded cell record of a compact kind is kept as its record instead: bytes past its layout
-// (a BOOLERR of nine bytes, say) or a continuation are carried as every other record is. A LABELSST
-// stays compact, as its index is renumbered when the string table is written.
-bool KeptWhole(std::uint16_t aId, std::size_t aDataSize, std::size_t aLayout, bool aContinued) {
-    return (aDataSize > aLayout || aContinued) && aId != TLabelSSTRecord::kId;
-}
-
-std::unique_ptr<TCellRecord> MakeCompactKindRecord(std::uint16_t aId, std::span<const std::uint8_t> aData) {
-    std::vector<std::uint8_t> data(aData.begin(), aData.end());
-    switch (aId) {
-    case TBlankRecord::kId:
-        return std::make_unique<TBlankRecord>(std::move(data));
-    case TNumberRecord::kId:
-        return std::make_unique<TNumberRecord>(std::move(data));
-    case TRKRecord::kId:
-        return std::make_unique<TRKRecord>(std::move(data));
-    case TBoolErrRecord::kId:
-        return std::make_unique<TBoolErrRecord>(std::move(data));
-    default:
-        throw EEngineError(msg::RecordInvalid(aId));
-    }
-}
-
-}  // namespace
-
-void TCellList::SinkRecord(const TBaseRecord& aRecord) {
-    TSheetCell cell;
-    ReadRecordCell(cell, aRecord, FSinkText);
-    FSink->Cell(cell);
-}
-
-void TCellList::ReadRecordCell(TSheetCell& aTo, const TBaseRecord& aRecord, std::u16string& aText) {
-    const std::uint16_t id = aRecord.GetId();
-    const TCellHead head = CheckedHead(id, aRecord.GetData(), TCellRecord::kHeadSize);
-    if (!dynamic_cast<const TCellRecord*>(&aRecord)) throw EEngineError(msg::RecordInvalid(id));
-    aTo = TSheetCell{};
-    aTo.Row = head.Row;
-    aTo.Col = head.Col;
-    aTo.XF = head.XF;
-    aTo.IsFormula = id == kIdFormula;
-    const TVariant value = CellRecordValue(aRecord);
-    if (CellRecordHoldsError(aRecord)) {
-        aTo.Kind = TSheetCellKind::Error;
-    } else if (value.IsString()) {
-        aTo.Kind = TSheetCellKind::Text;
-    } else if (value.IsBoolean()) {
-        aTo.Kind = TSheetCellKind::Boolean;
-        aTo.Boolean = value.AsBoolean();
-    } else if (value.IsNumeric()) {
-        aTo.Kind = TSheetCellKind::Number;
-        aTo.Number = value.AsDouble();
-    }
-    aText = value.AsString();
-    aTo.Text = aText;
-}
-
-std::size_t TCellList::CompactDataSize(std::uint16_t aId) {
-    switch (aId) {
-    case TBlankRecord::kId:
-        return TBlankRecord::kDataSize;
-    case TNumberRecord::kId:
-        return TNumberRecord::kDataSize;
-    case TRKRecord::kId:
-        return TRKRecord::kDataSize;
-    case TBoolErrRecord::kId:
-        return TBoolErrRecord::kDataSize;
-    case TLabelSSTRecord::kId:
-        return TLabelSSTRecord::kDataSize;
-    default:
-        return 0;
-    }
-}
-
-void TCellList::AddCompactCell(std::uint16_t aId, std::span<const std::uint8_t> aData) {
-    const std::size_t layout = CompactDataSize(aId);
-    const TCellHead head = CheckedHead(aId, aData, layout);
-    if (KeptWhole(aId, aData.size(), layout, false)) {
-        if (FSink) {
-            SinkRecord(*MakeCompactKindRecord(aId, aData));
-            return;
-        }
-        AddCellAt(head.Row, RowList(head.Row).AdoptRecord(MakeCompactKindRecord(aId, aData)));
-        return;
-    }
-    const std::uint8_t* d = aData.data();
-    switch (aId) {
-    case TBlankRecord::kId:
-        AddCellAt(head.Row, TCell::Blank(head.Col, head.XF));
-        return;
-    case TNumberRecord::kId: {
-        if (FSink) {
-            SinkNumber(head.Row, head.Col, head.XF, TNumberRecord::NumberOf(d));
-            return;
-        }
-        TCellRecordList& cells = LoadingRowList(head.Row);
-        // Rows of a sheet tend to be alike: a row's first number makes room for as many as the last row's.
-        if (cells.NumberCount() == 0 && head.Row > 0) cells.ReserveNumbers(FRows[head.Row - 1u].NumberCount());
-        AddCellTo(cells, cells.MakeNumber(head.Col, head.XF, TNumberRecord::NumberOf(d)));
-        return;
-    }
-    case TRKRecord::kId:
-        AddCellAt(head.Row, TCell::RK(head.Col, head.XF, TRKRecord::RKOf(d)));
-        return;
-    case TBoolErrRecord::kId:
-        AddCellAt(head.Row,
-                  TCell::BoolErr(head.Col, head.XF, TBoolErrRecord::ValueByteOf(d), TBoolErrRecord::IsErrorOf(d)));
-        return;
-    case TLabelSSTRecord::kId: {
-        const std::uint32_t isst = TLabelSSTRecord::IndexOf(d);
-        if (isst >= FSST->Count()) throw EEngineError(msg::RecordsInvalid());
-        const TSSTEntry entry = FSST->GetEntryAt(isst);
-        // A cell handed to a sink is not kept, and holds no reference.
-        if (!FSink) FSST->AddRef(entry);
-        AddCellAt(head.Row, TCell::LabelSST(head.Col, head.XF, entry));
-        return;
-    }
-    default:
-        throw EEngineError(msg::RecordInvalid(aId));
-    }
-}
-
-void TCellList::AddCell(std::unique_ptr<TBaseRecord> aRecord) {
-    const std::uint16_t id = aRecord->GetId();
-    if (const std::size_t layout = CompactDataSize(id);
-        layout != 0 && !KeptWhole(id, aRecord->GetDataSize(), layout, aRecord->GetContinue() != nullptr)) {
-        AddCompactCell(id, aRecord->GetData());
-        return;
-    }
-    if (FSink) {
-        SinkRecord(*aRecord);
-        return;
-    }
-    const TCellHead head = CheckedHead(id, aRecord->GetData(), TCellRecord::kHeadSize);
-    if (!dynamic_cast<TCellRecord*>(aRecord.get())) throw EEngineError(msg::RecordInvalid(id));
-    std::unique_ptr<TCellRecord> cellRecord(static_cast<TCellRecord*>(aRecord.release()));
-    AddCellAt(head.Row, RowList(head.Row).AdoptRecord(std::move(cellRecord)));
 }
 
 void TCellList::Clear() {
@@ -882,23 +568,19 @@ void TCellList::CopyFrom(const TCellList& aOther) {
 
 TCells::TCells(TSST& aSST, const TColumnFormats* aColumns) : FCellList(aSST, FRowList, aColumns) {}
 
-void TCells::AddMultipleCells(TBaseRecord& aRecord) {
-    const std::uint16_t id = aRecord.GetId();
-    if ((id == kIdMulRK && dynamic_cast<TMulRKRecord*>(&aRecord)) ||
-        (id == kIdMulBlank && dynamic_cast<TMulBlankRecord*>(&aRecord))) {
-        AddMultipleCells(id, aRecord.GetData());
-        return;
-    }
-    throw EEngineError(msg::RecordInvalid(id));
+void TCells::Row(std::span<const std::uint8_t> aData) {
+    FRowList.AddRecord(TRowRecord(std::vector<std::uint8_t>(aData.begin(), aData.end())));
 }
 
-void TCells::AddMultipleCells(std::uint16_t aId, std::span<const std::uint8_t> aData) {
+void TCells::RowRecord(std::unique_ptr<TRowRecord> aRecord) { FRowList.AddRecord(std::move(aRecord)); }
+
+void TCells::KeptCell(std::uint16_t aRow, std::unique_ptr<TCellRecord> aRecord) {
+    FCellList.AddKeptCell(aRow, std::move(aRecord));
+}
+
+void TCells::MultipleCells(std::uint16_t aId, std::span<const std::uint8_t> aData) {
     // Straight into the store: a sheet of numbers is mostly MULRK records of many cells each.
     // Every cell of the record is in one row: its list is looked up once.
-    if (FCellList.Sink()) {
-        FCellList.SinkMultipleCells(aId, aData);
-        return;
-    }
     TCellRecordList* rowCells = nullptr;
     const auto add = [&](std::uint16_t aRow, TCell aCell) {
         if (!rowCells) rowCells = &FCellList.LoadingRowList(aRow);
@@ -910,13 +592,9 @@ void TCells::AddMultipleCells(std::uint16_t aId, std::span<const std::uint8_t> a
         });
         return;
     }
-    if (aId == kIdMulBlank) {
-        TMulBlankRecord::ExtractAll(aData, [&](std::uint16_t aRow, std::uint16_t aCol, std::uint16_t aXF) {
-            add(aRow, TCell::Blank(static_cast<std::uint8_t>(aCol), aXF));
-        });
-        return;
-    }
-    throw EEngineError(msg::RecordInvalid(aId));
+    TMulBlankRecord::ExtractAll(aData, [&](std::uint16_t aRow, std::uint16_t aCol, std::uint16_t aXF) {
+        add(aRow, TCell::Blank(static_cast<std::uint8_t>(aCol), aXF));
+    });
 }
 
 void TCells::FixRows() {

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -27,8 +28,10 @@
 
 #include "xls/records/base_record_list.h"
 #include "xls/records/cell_range.h"
-#include "xls/records/cell_sink.h"
+#include "xls/records/cell.h"
+#include "xls/records/cell_destination.h"
 #include "kalo/cell_value.h"
+#include "kalo/sheet_cell.h"
 #include "xls/records/paged_rows.h"
 #include "xls/records/row_record.h"
 #include "xls/records/sst.h"
@@ -37,14 +40,6 @@ namespace kalo::xls {
 
 class TCellRecord;
 
-inline constexpr int kMaxRow = 65535;
-inline constexpr int kMaxCol = 255;
-
-// Fail with "Invalid Row (%d)" / "Invalid Column (%d)" outside the sheet's rows and columns (0-based).
-void CheckRow(long long aRow);
-void CheckColumn(long long aCol);
-inline constexpr std::uint16_t kDefaultXF = 15;
-
 // Where the cell store finds the format of a whole column (the sheet's column information).
 class TColumnFormats {
 public:
@@ -52,44 +47,6 @@ public:
     // True with the XF of column aCol when the column has a format of its own.
     virtual bool FindColumnXF(int aCol, std::uint16_t& aXF) const = 0;
 };
-
-enum class TCellKind : std::uint8_t { Blank, Number, RK, BoolErr, LabelSST, Record };
-
-// One cell of a row, 8 bytes. Its row is the index of the row's list; a NUMBER's double and a kept
-// record live in the row's list, the cell holding their place there.
-class TCell {
-public:
-    static TCell Blank(std::uint8_t aCol, std::uint16_t aXF) { return {aCol, TCellKind::Blank, aXF, 0}; }
-    static TCell RK(std::uint8_t aCol, std::uint16_t aXF, std::uint32_t aRK) { return {aCol, TCellKind::RK, aXF, aRK}; }
-    static TCell BoolErr(std::uint8_t aCol, std::uint16_t aXF, std::uint8_t aValue, bool aIsError) {
-        return {aCol, TCellKind::BoolErr, aXF, static_cast<std::uint32_t>(aValue) | (aIsError ? 0x100u : 0u)};
-    }
-    // aEntry: the string's entry in the shared string table, one reference of which the cell holds.
-    static TCell LabelSST(std::uint8_t aCol, std::uint16_t aXF, TSSTEntry aEntry) {
-        return {aCol, TCellKind::LabelSST, aXF, aEntry};
-    }
-
-    std::uint8_t Col() const { return FCol; }
-    std::uint16_t XF() const { return FXF; }
-    void SetXF(std::uint16_t aXF) { FXF = aXF; }
-    TCellKind Kind() const { return FKind; }
-
-    std::uint32_t RKValue() const { return FPayload; }
-    std::uint8_t BoolErrValue() const { return static_cast<std::uint8_t>(FPayload); }
-    bool BoolErrIsError() const { return ((FPayload >> 8) & 1) != 0; }
-    TSSTEntry SSTEntry() const { return FPayload; }
-
-private:
-    friend class TCellRecordList;
-    TCell(std::uint8_t aCol, TCellKind aKind, std::uint16_t aXF, std::uint32_t aPayload)
-        : FCol(aCol), FKind(aKind), FXF(aXF), FPayload(aPayload) {}
-
-    std::uint8_t FCol;
-    TCellKind FKind;
-    std::uint16_t FXF;
-    std::uint32_t FPayload;  // RK, value and error flag, string entry, or the place of a double or record
-};
-static_assert(sizeof(TCell) == 8);
 
 // The cells of one row. Find sorts by column first when cells were added out of column order.
 class TCellRecordList {
@@ -185,10 +142,6 @@ private:
     std::unique_ptr<TExtras> FExtras;
     bool FSorted = true;
 };
-
-// Reads a cell record kept as an object (LABEL, RSTRING, FORMULA with its STRING) as GetCellValue
-// does, and fails as that read would ("Error reading record").
-void CheckCellRecordReads(const TBaseRecord& aRecord);
 
 // ROW records indexed by row number; null where a row has none.
 class TRowRecordList {
@@ -311,14 +264,6 @@ public:
     // The XF a cell at (aRow, aCol) gets by default: the row's format, else its column's, else 15.
     std::uint16_t DefaultXF(int aRow, int aCol) const;
 
-    // Loading: a single cell (a kept record, or converted to the compact form); a LABELSST refers to
-    // an entry of the loaded string table ("Error reading Excel records. File invalid" past it).
-    void AddCell(std::unique_ptr<TBaseRecord> aRecord);
-    // Loading: the data bytes a cell record of kind aId holds at least when the store keeps it in the
-    // compact form (BLANK, NUMBER, RK, BOOLERR, LABELSST); 0 for the kinds kept as records.
-    static std::size_t CompactDataSize(std::uint16_t aId);
-    // Loading: AddCell of a kind kept in the compact form, from the record's data alone.
-    void AddCompactCell(std::uint16_t aId, std::span<const std::uint8_t> aData);
     // Loading: the row's list, made with room for the columns its ROW record spans (ROW records come
     // before their cells).
     TCellRecordList& LoadingRowList(std::size_t aRow);
@@ -336,30 +281,20 @@ public:
 
     TSST& SST() const { return *FSST; }
 
-    // Loading: with a sink, every cell the load adds goes to it instead, after the same checks, and
-    // the list stays empty; null stores them again.
-    void SetSink(TCellSink* aSink) { FSink = aSink; }
-    TCellSink* Sink() const { return FSink; }
-    // Hands a cell kept as a record (LABEL, RSTRING, FORMULA with its STRING, ...) to the sink, with the
-    // checks AddCell makes; the record stays the caller's.
-    void SinkRecord(const TBaseRecord& aRecord);
-    void SinkCell(std::size_t aRow, const TCell& aCell);
-    // Hands the stored cells of rows aFirstRow to aLastRow (0-based, inclusive) to aSink, row by row
-    // from the left, as a load with that sink would have handed them over.
-    void HandCells(TCellSink& aSink, std::size_t aFirstRow, std::size_t aLastRow);
+    // The stored cells of rows aFirstRow to aLastRow (0-based, inclusive), row by row from the left,
+    // each row's as one run to aVisit(row's cells) as ReadStoredCell reads them.
+    void ReadRows(std::size_t aFirstRow, std::size_t aLastRow, const std::function<void(std::span<TSheetCell>)>& aVisit);
 
-    // Hands the cells of the data of a MULRK or MULBLANK record to the sink at once.
-    void SinkMultipleCells(std::uint16_t aId, std::span<const std::uint8_t> aData);
+    // Loading: a plain cell as read (a LABELSST's entry gains the reference the cell holds), in place
+    // of one at its position: a file may hold two cells for one position; other readers show the later
+    // one, and the store keeps one cell per position.
+    void AddLoadedCell(const TLoadedCell& aCell);
+    // Loading: a cell kept as its record.
+    void AddKeptCell(std::uint16_t aRow, std::unique_ptr<TCellRecord> aRecord);
 
 private:
     void AddCellAt(std::size_t aRow, const TCell& aCell);
     void CheckKeptCellsChange(int aRow, int aFirstCol, int aLastCol);
-    void SinkNumber(std::size_t aRow, std::uint8_t aCol, std::uint16_t aXF, double aNumber);
-    static void ReadNumberCell(TSheetCell& aTo, std::size_t aRow, std::uint8_t aCol, std::uint16_t aXF, double aNumber);
-    // A stored cell (not a record's) of aRow as handed over; aText holds its text.
-    void ReadCell(TSheetCell& aTo, std::size_t aRow, const TCell& aCell, std::u16string& aText) const;
-    // A cell kept as a record as handed over, after AddCell's checks; aText holds its text.
-    static void ReadRecordCell(TSheetCell& aTo, const TBaseRecord& aRecord, std::u16string& aText);
     // AddCellTo of a cell that does not go after the row's last: in place of one in its column or
     // inserted.
     void PlaceCell(TCellRecordList& aRowCells, TCell aCell);
@@ -383,13 +318,10 @@ private:
     TRowRecordList* FRowRecords;
     const TColumnFormats* FColumns;
     TPagedRows<TCellRecordList> FRows;
-    TCellSink* FSink = nullptr;
-    std::u16string FSinkText;  // the text of the cell in the sink's hands
-    std::vector<TSheetCell> FSinkRun;  // the cells of a MULRK or MULBLANK record in the sink's hands
 };
 
-// The cell block of a worksheet: its ROW records and cells.
-class TCells {
+// The cell block of a worksheet: its ROW records and cells, and where a load of the sheet puts them.
+class TCells : public TCellDestination {
 public:
     TCells(TSST& aSST, const TColumnFormats* aColumns);
     TCells(const TCells&) = delete;
@@ -400,13 +332,13 @@ public:
     TCellList& CellList() { return FCellList; }
     const TCellList& CellList() const { return FCellList; }
 
-    // Loading.
-    void AddCell(std::unique_ptr<TBaseRecord> aRecord) { FCellList.AddCell(std::move(aRecord)); }
-    // A MULRK or MULBLANK record, split into single cells.
-    void AddMultipleCells(TBaseRecord& aRecord);
-    // The same from the data of a MULRK or MULBLANK record (aId) alone.
-    void AddMultipleCells(std::uint16_t aId, std::span<const std::uint8_t> aData);
-    void AddRow(std::unique_ptr<TRowRecord> aRecord) { FRowList.AddRecord(std::move(aRecord)); }
+    // Loading (cell_loader.h): what the loader reads, checked.
+    void Row(std::span<const std::uint8_t> aData) override;
+    void RowRecord(std::unique_ptr<TRowRecord> aRecord) override;
+    void Cell(const TLoadedCell& aCell) override { FCellList.AddLoadedCell(aCell); }
+    // Split into single cells.
+    void MultipleCells(std::uint16_t aId, std::span<const std::uint8_t> aData) override;
+    void KeptCell(std::uint16_t aRow, std::unique_ptr<TCellRecord> aRecord) override;
 
     // Gives every row that has cells a ROW record whose span covers them. Runs after loading and
     // before every save, so that the block's range, taken from the ROW records, holds every cell.

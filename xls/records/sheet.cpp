@@ -7,6 +7,7 @@
 
 #include "kalo/stream.h"
 #include "xls/records/carried_records.h"
+#include "xls/records/cell_loader.h"
 #include "xls/records/cell_records.h"
 #include "kalo/engine_error.h"
 #include "base/engine_messages.h"
@@ -334,82 +335,41 @@ void TWorkSheet::ClearValues(const TWorkSheet& aBlank) {
 
 namespace {
 
-// The text of a LABEL or RSTRING cell and a formula's text result are read only when the cell is asked
-// for: one that runs past its record is refused at load instead ("Error reading record"), so that
-// every cell that loads reads.
-void CheckCellReads(const TBaseRecord& aRecord) { CheckCellRecordReads(aRecord); }
-
 // The records a worksheet takes apart as it reads them, without an object each (its cells and rows, most
 // of a sheet's records), with the data size below which the object is made after all to refuse them;
 // -1 for the others.
-std::ptrdiff_t DirectReadSize(std::uint16_t aId) {
-    switch (aId) {
-    case kIdMulRK:
-    case kIdMulBlank:
-        return 0;
-    case kIdRow:
-        return TRowRecord::kDataSize;
-    default:
-        if (const std::size_t compact = TCellList::CompactDataSize(aId)) return static_cast<std::ptrdiff_t>(compact);
-        // An INDEX is read as an object all the same: its place is kept (LoadFromStream).
-        return IsDroppedRecord(aId) && aId != kIdIndex ? 0 : -1;
-    }
+std::ptrdiff_t InPlaceSize(std::uint16_t aId) {
+    if (const std::ptrdiff_t cells = TCellLoader::InPlaceSize(aId); cells >= 0) return cells;
+    // An INDEX is read as an object all the same: its place is kept (LoadFromStream).
+    return IsDroppedRecord(aId) && aId != kIdIndex ? 0 : -1;
 }
 
 }  // namespace
 
-void TWorkSheet::AddRecordData(std::uint16_t aId, std::span<const std::uint8_t> aData) {
-    switch (aId) {
-    case kIdMulRK:
-    case kIdMulBlank:
-        FCells.AddMultipleCells(aId, aData);
-        return;
-    case kIdRow:
-        if (FCells.CellList().Sink()) {
-            // A load that keeps no cells keeps no rows either; a second ROW for a row is refused all the same.
-            const std::uint16_t row = get_u16(aData.data(), 0);
-            if (FSunkRows.size() <= row) FSunkRows.resize(kMaxRow + 1);
-            if (FSunkRows[row] || FCells.RowList().HasRow(row)) throw EEngineError(msg::DuplicatedRowRecord());
-            FSunkRows[row] = true;
-            return;
-        }
-        FCells.RowList().AddRecord(TRowRecord(std::vector<std::uint8_t>(aData.begin(), aData.end())));
-        return;
-    default:
-        if (TCellList::CompactDataSize(aId)) FCells.CellList().AddCompactCell(aId, aData);
-        return;
-    }
+void TWorkSheet::LoadFromStream(TRecordReader& aReader, std::unique_ptr<TBOFRecord> aFirst, TSST& aSST) {
+    LoadFromStream(aReader, std::move(aFirst), aSST, FCells);
 }
 
-void TWorkSheet::LoadFromStream(TRecordReader& aReader, std::unique_ptr<TBOFRecord> aFirst, TSST&) {
+void TWorkSheet::LoadFromStream(TRecordReader& aReader, std::unique_ptr<TBOFRecord> aFirst, TSST& aSST,
+                                TCellDestination& aCells) {
     Clear();
-    FSunkRows.clear();
+    TCellLoader cells(aCells, aSST);
     TBaseRecordList* current = &FMiscRecords1;
-    TFormulaRecord* lastFormula = nullptr;
     TCarriedRangeEntry* openGroup = nullptr;
     bool defaultWidthSet = false;
     int defColWidthChars = 8;
     std::uint16_t previousId = 0;
-    // With a sink, a formula is handed over once the records that may belong to it are read; it is kept
-    // for a STRING record further on, which hands it over again with its text, as the later of two cells.
-    TCellList& cellList = FCells.CellList();
-    std::unique_ptr<TBaseRecord> sunkFormula;
-    bool formulaDue = false;
 
     for (;;) {
         const std::uint16_t id = aReader.Next().Id;
-        if (formulaDue && id != kIdString && id != kIdShrFmla && id != kIdArray) {
-            formulaDue = false;
-            cellList.SinkRecord(*sunkFormula);
-        }
         std::unique_ptr<TBaseRecord> record;
-        if (const std::ptrdiff_t directSize = DirectReadSize(id); directSize < 0) {
+        if (const std::ptrdiff_t inPlaceSize = InPlaceSize(id); inPlaceSize < 0) {
             record = aReader.ReadRecord();
-        } else if (aReader.ReadRecordData(static_cast<std::size_t>(directSize), record)) {
+        } else if (aReader.ReadRecordData(static_cast<std::size_t>(inPlaceSize), record)) {
             // Where the record's object would have gone; none of them is a member of a group.
             previousId = id;
             openGroup = nullptr;
-            AddRecordData(id, aReader.Data());
+            if (TCellLoader::InPlaceSize(id) >= 0) cells.AddData(id, aReader.Data());
             continue;
         }
         const bool afterDrawing = previousId == kIdMsoDrawing || previousId == kIdObj || previousId == kIdTxo;
@@ -417,7 +377,6 @@ void TWorkSheet::LoadFromStream(TRecordReader& aReader, std::unique_ptr<TBOFReco
 
         if (id == kIdWindow2) current = &FMiscRecords2;
         Capture(record.get());
-        if (id == kIdFormula) lastFormula = dynamic_cast<TFormulaRecord*>(record.get());
 
         if (id == kIdDefColWidth) {
             if (auto* width = dynamic_cast<TDefColWidthRecord*>(record.get());
@@ -473,37 +432,18 @@ void TWorkSheet::LoadFromStream(TRecordReader& aReader, std::unique_ptr<TBOFReco
             if (auto* columns = dynamic_cast<TColInfoRecord*>(record.get())) FColumns.AddRecord(*columns);
             continue;
         case kIdFormula:
-            if (cellList.Sink()) {
-                sunkFormula = std::move(record);
-                formulaDue = true;
-                continue;
-            }
-            FCells.AddCell(std::move(record));
-            continue;
         case kIdBlank:
         case kIdNumber:
         case kIdRK:
         case kIdBoolErr:
         case kIdLabelSST:
-            FCells.AddCell(std::move(record));
-            continue;
         case kIdLabel:
         case kIdRString:
-            CheckCellReads(*record);
-            FCells.AddCell(std::move(record));
-            continue;
         case kIdMulRK:
         case kIdMulBlank:
-            FCells.AddMultipleCells(*record);
+        case kIdRow:
+            cells.AddRecord(std::move(record));
             continue;
-        case kIdRow: {
-            if (!dynamic_cast<TRowRecord*>(record.get())) throw EEngineError(msg::RecordInvalid(id));
-            if (const std::uint16_t row = record->GetDataSize() >= 2 ? get_u16(record->GetData().data(), 0) : 0;
-                row < FSunkRows.size() && FSunkRows[row])
-                throw EEngineError(msg::DuplicatedRowRecord());
-            FCells.AddRow(std::unique_ptr<TRowRecord>(static_cast<TRowRecord*>(record.release())));
-            continue;
-        }
         case kIdCondFmt:
         case kIdDVal: {
             auto entry = std::make_unique<TCarriedRangeEntry>(id == kIdCondFmt ? kIdCF : kIdDv);
@@ -525,16 +465,8 @@ void TWorkSheet::LoadFromStream(TRecordReader& aReader, std::unique_ptr<TBOFReco
             continue;
         case kIdShrFmla:
         case kIdArray:
-            // A formula is shared or part of an array, never both: the shared formula travels in the
-            // companion place an array takes, right after its first formula.
-            if (!lastFormula || lastFormula->GetArrayRecord()) throw EEngineError(msg::RecordsInvalid());
-            lastFormula->SetArrayRecord(std::move(record));
-            continue;
         case kIdString:
-            if (!lastFormula || lastFormula->GetStringRecord()) throw EEngineError(msg::RecordsInvalid());
-            lastFormula->SetStringRecord(std::move(record));
-            CheckCellReads(*lastFormula);
-            if (cellList.Sink() && !formulaDue) cellList.SinkRecord(*lastFormula);
+            cells.AddCompanion(std::move(record));
             continue;
         case kIdHorizontalPageBreaks:
             FHPageBreaks.Add(std::move(record));
@@ -560,6 +492,7 @@ void TWorkSheet::LoadFromStream(TRecordReader& aReader, std::unique_ptr<TBOFReco
         }
         break;
     }
+    cells.Finish();
     FCells.FixRows();
     FBOF = std::move(aFirst);
 }

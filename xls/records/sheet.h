@@ -153,6 +153,10 @@ public:
     void ClearValues(const TWorkSheet& aBlank);
 
     void LoadFromStream(TRecordReader& aReader, std::unique_ptr<TBOFRecord> aFirst, TSST& aSST) override;
+    // The same with the cell block's rows and cells put into aCells instead of the sheet's own store,
+    // after the same checks (cell_loader.h).
+    void LoadFromStream(TRecordReader& aReader, std::unique_ptr<TBOFRecord> aFirst, TSST& aSST,
+                        TCellDestination& aCells);
     void SaveToStream(TStream& aDataStream) override;
     void SaveRangeToStream(TStream& aDataStream, std::int32_t aSheetIndex, const TXlsCellRange& aRange) override;
     std::int64_t FixTotalSize(bool aNeedsRecalc) const override;
@@ -213,8 +217,6 @@ private:
         FDefRowHeight = aHeight;
         FCells.RowList().SetNewRowHeight(static_cast<std::uint16_t>(aHeight));
     }
-    // Loading: a record read without an object (a cell, a row, or one dropped), from its data.
-    void AddRecordData(std::uint16_t aId, std::span<const std::uint8_t> aData);
 
     TBaseRecordList FMiscRecords1;
     TBaseRecordList FMiscRecords2;
@@ -224,7 +226,6 @@ private:
     mutable TColInfoList FColumns;  // sorted by its size and write walks, which sizing runs too
     TColInfoFormats FColumnFormats{FColumns};
     TCells FCells;
-    std::vector<bool> FSunkRows;  // rows whose ROW record a load handing its cells over has read
     TRangeList FRanges;
     TBaseRecordList FNotes;
     TBaseRecordList FHLinks;

@@ -62,10 +62,10 @@ int TWorkbook::ActiveSheet() const { return FGlobals->GetActiveSheet(); }
 
 bool TWorkbook::IsXltTemplate() const { return FGlobals->GetIsXltTemplate(); }
 
-void TWorkbook::LoadFromStream(TStream& aDataStream, TCellSink* aSink) {
+void TWorkbook::LoadFromStream(TStream& aDataStream, TCellDestination* aCells) {
     FSheets.Clear();
     FGlobals->Clear();
-    FCellsNotKept = aSink != nullptr;
+    FCellsNotKept = aCells != nullptr;
     FIndexesReserved = false;
     TSST& sst = FGlobals->GetSST();
     bool globalsRead = false;
@@ -83,9 +83,18 @@ void TWorkbook::LoadFromStream(TStream& aDataStream, TCellSink* aSink) {
                 globalsRead = true;
                 FGlobals->LoadFromStream(reader, std::move(first), sst);
                 break;
-            case kSubstreamWorksheet:
-                sheet = std::make_unique<TWorkSheet>(FGlobals.get(), sst);
+            case kSubstreamWorksheet: {
+                auto worksheet = std::make_unique<TWorkSheet>(FGlobals.get(), sst);
+                TWorkSheet& loading = *worksheet;
+                FSheets.Add(std::move(worksheet));
+                if (aCells) {
+                    aCells->BeginSheet(*FGlobals, FSheets.Count() - 1);
+                    loading.LoadFromStream(reader, std::move(first), sst, *aCells);
+                } else {
+                    loading.LoadFromStream(reader, std::move(first), sst);
+                }
                 break;
+            }
             case kSubstreamChart:
                 sheet = std::make_unique<TChartSheet>(FGlobals.get(), sst);
                 break;
@@ -96,11 +105,7 @@ void TWorkbook::LoadFromStream(TStream& aDataStream, TCellSink* aSink) {
             if (sheet) {
                 TSheet& added = *sheet;
                 FSheets.Add(std::move(sheet));
-                auto* cells = aSink ? dynamic_cast<TWorkSheet*>(&added) : nullptr;
-                if (aSink) aSink->BeginSheet(*FGlobals, FSheets.Count() - 1);
-                if (cells) cells->Cells().CellList().SetSink(aSink);
                 added.LoadFromStream(reader, std::move(first), sst);
-                if (cells) cells->Cells().CellList().SetSink(nullptr);
             }
         } else if (!dynamic_cast<TEOFRecord*>(record.get())) {
             throw EEngineError(msg::RecordsInvalid());

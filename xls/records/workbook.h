@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "xls/records/cell_range.h"
-#include "xls/records/cell_sink.h"
+#include "xls/records/cell_destination.h"
 #include "xls/records/sheet.h"
 #include "xls/records/workbook_globals.h"
 
@@ -53,10 +53,10 @@ public:
     bool IsXltTemplate() const;
 
     // Replaces the whole content with the workbook read from the selected stream, from its current
-    // position. Reading stops once there are as many sheets as BOUNDSHEET records. With a sink, the
-    // worksheets' cells go to it as they are read, with the same checks, and none is kept.
-    void LoadFromStream(TStream& aDataStream, TCellSink* aSink = nullptr);
-    // Whether the last load handed its cells to a sink: the workbook then lacks them and is not saved.
+    // position. Reading stops once there are as many sheets as BOUNDSHEET records. With aCells, the
+    // worksheets' rows and cells go there as they are read, with the same checks, and none is kept.
+    void LoadFromStream(TStream& aDataStream, TCellDestination* aCells = nullptr);
+    // Whether the last load put its cells elsewhere: the workbook then lacks them and is not saved.
     bool CellsNotKept() const { return FCellsNotKept; }
 
     // Writes the whole workbook stream at the stream's current position. aNeedsRecalc is passed to

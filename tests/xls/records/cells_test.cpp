@@ -9,6 +9,7 @@
 #include "kalo/engine_error.h"
 #include "record_bytes.h"
 #include "support/expect_engine_error.h"
+#include "xls/records/cell_loader.h"
 #include "xls/records/cell_records.h"
 #include "xls/records/cells.h"
 #include <map>
@@ -38,6 +39,7 @@ struct CellStore {
     TSST SST;
     ColumnFormats Columns;
     TCells Cells{SST, &Columns};
+    TCellLoader Load{Cells, SST};  // loads into the store as a sheet's load does, with its checks
 
     void Set(int row, int col, const TVariant& value, int xf = -1) {
         Cells.CellList().SetCellValue(row, col, false, nullptr, TCellValue{value, xf, false});
@@ -405,11 +407,9 @@ TEST(CellStore, OutOfRangePositionsAreRefused) {
 TEST(CellStore, LoadedMultipleRecordsSplitAndJoinAgain) {
     CellStore store;
     // MULBLANK row 1, columns 2..4, XFs 20, 21, 22; MULRK row 1, columns 6..7.
-    TMulBlankRecord blank(Words({1, 2, 20, 21, 22, 4}));
-    store.Cells.AddMultipleCells(blank);
+    store.Load.AddRecord(std::make_unique<TMulBlankRecord>(Words({1, 2, 20, 21, 22, 4})));
     const TBytes mul = Words({1, 6, 15, 0, 0x4008, 16, 0, 0x4010, 7});  // 3 and 4 in float form
-    TMulRKRecord rk(mul);
-    store.Cells.AddMultipleCells(rk);
+    store.Load.AddRecord(std::make_unique<TMulRKRecord>(mul));
     const std::vector<TRawRecord> block = store.Block();
     ASSERT_EQ(Ids(block), (std::vector<std::uint16_t>{kIdDimensions, kIdRow, kIdMulBlank, kIdMulRK}));
     EXPECT_EQ(block[2].Data, Words({1, 2, 20, 21, 22, 4}));
@@ -440,23 +440,20 @@ TEST(CellStore, ALoadedCellAtATakenPositionReplacesTheEarlierOne) {
     const Case cases[] = {
         {"the same MULRK twice",
          [&](CellStore& s) {
-             TMulRKRecord first(mulRK), second(mulRK);
-             s.Cells.AddMultipleCells(first);
-             s.Cells.AddMultipleCells(second);
+             s.Load.AddRecord(std::make_unique<TMulRKRecord>(mulRK));
+             s.Load.AddRecord(std::make_unique<TMulRKRecord>(mulRK));
          },
          {{1, 3}, {2, 4}}},
         {"a NUMBER over a MULRK cell, out of column order",
          [&](CellStore& s) {
-             TMulRKRecord first(mulRK);
-             s.Cells.AddMultipleCells(first);
-             s.Cells.AddCell(std::make_unique<TNumberRecord>(NumberData(1, 0.25)));
+             s.Load.AddRecord(std::make_unique<TMulRKRecord>(mulRK));
+             s.Load.AddRecord(std::make_unique<TNumberRecord>(NumberData(1, 0.25)));
          },
          {{1, 0.25}, {2, 4}}},
         {"a cell before the others, at a free column",
          [&](CellStore& s) {
-             TMulRKRecord first(mulRK);
-             s.Cells.AddMultipleCells(first);
-             s.Cells.AddCell(std::make_unique<TNumberRecord>(NumberData(0, 0.5)));
+             s.Load.AddRecord(std::make_unique<TMulRKRecord>(mulRK));
+             s.Load.AddRecord(std::make_unique<TNumberRecord>(NumberData(0, 0.5)));
          },
          {{0, 0.5}, {1, 3}, {2, 4}}},
     };
@@ -485,9 +482,9 @@ TEST(CellStore, ALoadedCellAtATakenPositionReplacesTheEarlierOne) {
     CellStore store;
     store.Set(5, 0, TVariant(u"text"));
     const TSSTEntry entry = store.SST.GetEntryAt(0);
-    store.Cells.AddCell(std::make_unique<TBaseRecord>(kIdLabelSST, Cat({Words({0, 0, 15}), TBytes{0, 0, 0, 0}})));
+    store.Load.AddRecord(std::make_unique<TBaseRecord>(kIdLabelSST, Cat({Words({0, 0, 15}), TBytes{0, 0, 0, 0}})));
     EXPECT_EQ(store.SST.GetRefs(entry), 2u);
-    store.Cells.AddCell(std::make_unique<TBoolErrRecord>(TBytes{0, 0, 0, 0, 15, 0, 1, 0}));
+    store.Load.AddRecord(std::make_unique<TBoolErrRecord>(TBytes{0, 0, 0, 0, 15, 0, 1, 0}));
     EXPECT_EQ(store.SST.GetRefs(entry), 1u);
     TCellValue value;
     ASSERT_TRUE(store.Cells.CellList().GetCellValue(0, 0, nullptr, value));
@@ -502,24 +499,23 @@ TEST(CellStore, MalformedLoadedCellsAreRefused) {
     };
     const Case cases[] = {
         {"ColumnPast255",
-         [](CellStore& s) { s.Cells.AddCell(std::make_unique<TBlankRecord>(Words({0, 256, 15}))); },
+         [](CellStore& s) { s.Load.AddRecord(std::make_unique<TBlankRecord>(Words({0, 256, 15}))); },
          msg::InvalidColumn(256)},
         {"MulRKRunsPastColumn255",
          [](CellStore& s) {
-             TMulRKRecord r(Words({0, 255, 15, 0, 0x4008, 15, 0, 0x4008, 256}));
-             s.Cells.AddMultipleCells(r);
+             s.Load.AddRecord(std::make_unique<TMulRKRecord>(Words({0, 255, 15, 0, 0x4008, 15, 0, 0x4008, 256})));
          },
          msg::InvalidColumn(256)},
         {"StringPastTheTable",
-         [](CellStore& s) { s.Cells.AddCell(std::make_unique<TBaseRecord>(kIdLabelSST, Words({0, 0, 15, 0, 0}))); },
+         [](CellStore& s) { s.Load.AddRecord(std::make_unique<TBaseRecord>(kIdLabelSST, Words({0, 0, 15, 0, 0}))); },
          msg::RecordsInvalid()},
         {"ShortNumber",
-         [](CellStore& s) { s.Cells.AddCell(std::make_unique<TBaseRecord>(kIdNumber, Words({0, 0, 15, 0}))); },
+         [](CellStore& s) { s.Load.AddRecord(std::make_unique<TBaseRecord>(kIdNumber, Words({0, 0, 15, 0}))); },
          msg::RecordInvalid(0x203)},
         {"DuplicatedRow",
          [](CellStore& s) {
-             s.Cells.AddRow(TRowRecord::CreateStandard(4));
-             s.Cells.AddRow(TRowRecord::CreateStandard(4));
+             s.Load.AddRecord(TRowRecord::CreateStandard(4));
+             s.Load.AddRecord(TRowRecord::CreateStandard(4));
          },
          msg::DuplicatedRowRecord()},
     };
@@ -545,9 +541,9 @@ TEST(CellStore, ShortCellRecordsAreRefusedWhenMade) {
 
 TEST(CellStore, BoolErrCellsReadTheirErrorTexts) {
     CellStore store;
-    store.Cells.AddCell(std::make_unique<TBoolErrRecord>(TBytes{0, 0, 1, 0, 15, 0, 7, 1}));
-    store.Cells.AddCell(std::make_unique<TBoolErrRecord>(TBytes{0, 0, 2, 0, 15, 0, 99, 1}));
-    store.Cells.AddCell(std::make_unique<TBoolErrRecord>(TBytes{0, 0, 3, 0, 15, 0, 1, 0}));
+    store.Load.AddRecord(std::make_unique<TBoolErrRecord>(TBytes{0, 0, 1, 0, 15, 0, 7, 1}));
+    store.Load.AddRecord(std::make_unique<TBoolErrRecord>(TBytes{0, 0, 2, 0, 15, 0, 99, 1}));
+    store.Load.AddRecord(std::make_unique<TBoolErrRecord>(TBytes{0, 0, 3, 0, 15, 0, 1, 0}));
     TCellValue value;
     store.Cells.CellList().GetCellValue(0, 1, nullptr, value);
     EXPECT_EQ(value.Value.AsString(), u"#DIV/0!");

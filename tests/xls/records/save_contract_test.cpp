@@ -58,7 +58,7 @@ TEST(SaveContract, ARecordWritingOtherThanItAnnouncesFailsEverySave) {
         {"code name", "kalo::xls::lying::TLying<kalo::xls::TBaseRecord>", [&](TWorkbook& b) { b.WorkSheets(0).SetCodeName(lying()); }},
         {"cell block", "kalo::xls::lying::TLying<kalo::xls::TCellRecord>",
          [](TWorkbook& b) {
-             b.WorkSheets(0).Cells().AddCell(std::make_unique<lying::TLyingCell>(kIdLabel, TBytes{1, 0, 1, 0, 15, 0, 0}));
+             b.WorkSheets(0).Cells().KeptCell(1, std::make_unique<lying::TLyingCell>(kIdLabel, TBytes{1, 0, 1, 0, 15, 0, 0}));
          }},
     };
     TXlsCellRange everything;

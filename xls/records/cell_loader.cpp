@@ -1,0 +1,225 @@
+#include "xls/records/cell_loader.h"
+
+#include <utility>
+
+#include "base/engine_messages.h"
+#include "base/little_endian.h"
+#include "kalo/engine_error.h"
+#include "xls/records/carried_records.h"
+#include "xls/records/cell_records.h"
+#include "xls/records/record_ids.h"
+#include "xls/records/row_record.h"
+#include "xls/records/sst.h"
+#include "xls/records/stored_cell.h"
+#include "xls/records/string_cell_records.h"
+
+namespace kalo::xls {
+
+void TCellDestination::RowRecord(std::unique_ptr<TRowRecord> aRecord) { Row(aRecord->GetData()); }
+
+namespace {
+
+// The head of a cell's data, after the checks every cell passes: at least aLayout bytes ("Record with
+// ID 0x%x is invalid" otherwise) and a column inside the sheet.
+struct TCellHead {
+    std::uint16_t Row;
+    std::uint8_t Col;
+    std::uint16_t XF;
+};
+
+TCellHead CheckedHead(std::uint16_t aId, std::span<const std::uint8_t> aData, std::size_t aLayout) {
+    if (aData.size() < aLayout) throw EEngineError(msg::RecordInvalid(aId));
+    const std::uint8_t* d = aData.data();
+    if (TCellRecord::ColumnOf(d) > kMaxCol) throw EEngineError(msg::InvalidColumn(TCellRecord::ColumnOf(d)));
+    return {TCellRecord::RowOf(d), static_cast<std::uint8_t>(TCellRecord::ColumnOf(d)), TCellRecord::XFOf(d)};
+}
+
+// Whether a cell record of a plain kind is kept as its record instead: bytes past its layout (a BOOLERR
+// of nine bytes, say) or a continuation are carried as every other record is. A LABELSST stays plain,
+// as its index is renumbered when the string table is written.
+bool KeptWhole(std::uint16_t aId, std::size_t aDataSize, std::size_t aLayout, bool aContinued) {
+    return (aDataSize > aLayout || aContinued) && aId != TLabelSSTRecord::kId;
+}
+
+std::unique_ptr<TCellRecord> MakeCompactKindRecord(std::uint16_t aId, std::span<const std::uint8_t> aData) {
+    std::vector<std::uint8_t> data(aData.begin(), aData.end());
+    switch (aId) {
+    case TBlankRecord::kId:
+        return std::make_unique<TBlankRecord>(std::move(data));
+    case TNumberRecord::kId:
+        return std::make_unique<TNumberRecord>(std::move(data));
+    case TRKRecord::kId:
+        return std::make_unique<TRKRecord>(std::move(data));
+    case TBoolErrRecord::kId:
+        return std::make_unique<TBoolErrRecord>(std::move(data));
+    default:
+        throw EEngineError(msg::RecordInvalid(aId));
+    }
+}
+
+}  // namespace
+
+TCellLoader::TCellLoader(TCellDestination& aDestination, TSST& aSST)
+    : FDestination(aDestination), FSST(aSST) {}
+
+TCellLoader::~TCellLoader() = default;
+
+std::size_t TCellLoader::CompactDataSize(std::uint16_t aId) {
+    switch (aId) {
+    case TBlankRecord::kId:
+        return TBlankRecord::kDataSize;
+    case TNumberRecord::kId:
+        return TNumberRecord::kDataSize;
+    case TRKRecord::kId:
+        return TRKRecord::kDataSize;
+    case TBoolErrRecord::kId:
+        return TBoolErrRecord::kDataSize;
+    case TLabelSSTRecord::kId:
+        return TLabelSSTRecord::kDataSize;
+    default:
+        return 0;
+    }
+}
+
+std::ptrdiff_t TCellLoader::InPlaceSize(std::uint16_t aId) {
+    switch (aId) {
+    case kIdMulRK:
+    case kIdMulBlank:
+        return 0;
+    case kIdRow:
+        return TRowRecord::kDataSize;
+    default:
+        if (const std::size_t compact = CompactDataSize(aId)) return static_cast<std::ptrdiff_t>(compact);
+        return -1;
+    }
+}
+
+void TCellLoader::AddData(std::uint16_t aId, std::span<const std::uint8_t> aData) {
+    switch (aId) {
+    case kIdMulRK:
+    case kIdMulBlank:
+        HandFormula();
+        FDestination.MultipleCells(aId, aData);
+        return;
+    case kIdRow:
+        AddRow(aData);
+        FDestination.Row(aData);
+        return;
+    default:
+        HandFormula();
+        AddCompactCell(aId, aData);
+        return;
+    }
+}
+
+void TCellLoader::AddRow(std::span<const std::uint8_t> aData) {
+    if (aData.size() < TRowRecord::kDataSize) throw EEngineError(msg::RecordInvalid(kIdRow));
+    const std::uint16_t row = get_u16(aData.data(), 0);
+    if (FRowsRead[row]) throw EEngineError(msg::DuplicatedRowRecord());
+    FRowsRead[row] = true;
+}
+
+void TCellLoader::AddCompactCell(std::uint16_t aId, std::span<const std::uint8_t> aData) {
+    const std::size_t layout = CompactDataSize(aId);
+    if (layout == 0) throw EEngineError(msg::RecordInvalid(aId));
+    const TCellHead head = CheckedHead(aId, aData, layout);
+    if (KeptWhole(aId, aData.size(), layout, false)) {
+        FDestination.KeptCell(head.Row, MakeCompactKindRecord(aId, aData));
+        return;
+    }
+    const std::uint8_t* d = aData.data();
+    TLoadedCell cell;
+    cell.Row = head.Row;
+    switch (aId) {
+    case TBlankRecord::kId:
+        cell.Cell = TCell::Blank(head.Col, head.XF);
+        break;
+    case TNumberRecord::kId:
+        cell.Cell = TCell::LoadedNumber(head.Col, head.XF);
+        cell.Number = TNumberRecord::NumberOf(d);
+        break;
+    case TRKRecord::kId:
+        cell.Cell = TCell::RK(head.Col, head.XF, TRKRecord::RKOf(d));
+        break;
+    case TBoolErrRecord::kId:
+        cell.Cell = TCell::BoolErr(head.Col, head.XF, TBoolErrRecord::ValueByteOf(d), TBoolErrRecord::IsErrorOf(d));
+        break;
+    default: {  // LABELSST
+        const std::uint32_t isst = TLabelSSTRecord::IndexOf(d);
+        if (isst >= FSST.Count()) throw EEngineError(msg::RecordsInvalid());
+        cell.Cell = TCell::LabelSST(head.Col, head.XF, FSST.GetEntryAt(isst));
+        break;
+    }
+    }
+    FDestination.Cell(cell);
+}
+
+void TCellLoader::AddRecord(std::unique_ptr<TBaseRecord> aRecord) {
+    const std::uint16_t id = aRecord->GetId();
+    switch (id) {
+    case kIdFormula: {
+        HandFormula();
+        auto* formula = dynamic_cast<TFormulaRecord*>(aRecord.get());
+        if (!formula) throw EEngineError(msg::RecordInvalid(id));
+        CheckedHead(id, aRecord->GetData(), TCellRecord::kHeadSize);
+        aRecord.release();
+        FFormula.reset(formula);
+        return;
+    }
+    case kIdMulRK:
+    case kIdMulBlank:
+        if ((id == kIdMulRK && !dynamic_cast<TMulRKRecord*>(aRecord.get())) ||
+            (id == kIdMulBlank && !dynamic_cast<TMulBlankRecord*>(aRecord.get())))
+            throw EEngineError(msg::RecordInvalid(id));
+        HandFormula();
+        FDestination.MultipleCells(id, aRecord->GetData());
+        return;
+    case kIdRow: {
+        auto* row = dynamic_cast<TRowRecord*>(aRecord.get());
+        if (!row) throw EEngineError(msg::RecordInvalid(id));
+        AddRow(row->GetData());
+        aRecord.release();
+        FDestination.RowRecord(std::unique_ptr<TRowRecord>(row));
+        return;
+    }
+    default:
+        break;
+    }
+    HandFormula();
+    if (const std::size_t layout = CompactDataSize(id);
+        layout != 0 && !KeptWhole(id, aRecord->GetDataSize(), layout, aRecord->GetContinue() != nullptr)) {
+        AddCompactCell(id, aRecord->GetData());
+        return;
+    }
+    if (id == kIdLabel || id == kIdRString) CheckCellRecordReads(*aRecord);
+    AddKeptCell(std::move(aRecord));
+}
+
+void TCellLoader::AddKeptCell(std::unique_ptr<TBaseRecord> aRecord) {
+    const std::uint16_t id = aRecord->GetId();
+    const TCellHead head = CheckedHead(id, aRecord->GetData(), TCellRecord::kHeadSize);
+    auto* cell = dynamic_cast<TCellRecord*>(aRecord.get());
+    if (!cell) throw EEngineError(msg::RecordInvalid(id));
+    aRecord.release();
+    FDestination.KeptCell(head.Row, std::unique_ptr<TCellRecord>(cell));
+}
+
+void TCellLoader::AddCompanion(std::unique_ptr<TBaseRecord> aRecord) {
+    if (!FFormula) throw EEngineError(msg::RecordsInvalid());
+    if (aRecord->GetId() == kIdString) {
+        if (FFormula->GetStringRecord()) throw EEngineError(msg::RecordsInvalid());
+        FFormula->SetStringRecord(std::move(aRecord));
+        CheckCellRecordReads(*FFormula);
+        return;
+    }
+    // A formula is shared or part of an array, never both: the shared formula travels in the companion
+    // place an array takes, right after its first formula.
+    if (FFormula->GetArrayRecord()) throw EEngineError(msg::RecordsInvalid());
+    FFormula->SetArrayRecord(std::move(aRecord));
+}
+
+void TCellLoader::HandFormula() {
+    if (FFormula) AddKeptCell(std::move(FFormula));
+}
+
+}  // namespace kalo::xls
