@@ -34,6 +34,7 @@
 #include "xls/records/sheet.h"
 #include "xls/records/workbook.h"
 #include "kalo/xls_workbook_file.h"
+#include "xls/xls_workbook_file_internals.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ struct TSeenBook {
 // range its DIMENSIONS record claims.
 TSeenBook Walk(TXlsWorkbookFile& aFile) {
     TSeenBook seen;
-    TWorkbook& workbook = *aFile.GetTWorkbook();
+    TWorkbook& workbook = *TWorkbookFileInternals::Workbook(aFile);
     seen.Sheets = workbook.Sheets().Count();
     seen.SheetEntries = aFile.SheetCount();
     std::vector<int> columns;
@@ -128,7 +129,7 @@ void AddsToTheLists(TXlsWorkbookFile& aFile, F&& aCall) {
 // format and a new font (which no file has) must go past every index the file's records point to:
 // every XF there is, and every XF a cell held, reads the same after them (aSeen: the walk before).
 void Edit(TXlsWorkbookFile& aFile, std::size_t aSize, const TSeenBook& aSeen) {
-    TWorkbook& workbook = *aFile.GetTWorkbook();
+    TWorkbook& workbook = *TWorkbookFileInternals::Workbook(aFile);
     std::size_t sheet = 0;
     while (sheet < workbook.Sheets().Count() && !workbook.IsWorksheet(sheet)) ++sheet;
     if (sheet == workbook.Sheets().Count()) return;
@@ -169,7 +170,7 @@ using TUnresolved = std::set<std::tuple<std::size_t, int, int>>;  // sheet, row,
 // The formula cells of every worksheet that do not find their shared formula, array or table.
 TUnresolved Unresolved(TXlsWorkbookFile& aFile) {
     TUnresolved cells;
-    TWorkbook& workbook = *aFile.GetTWorkbook();
+    TWorkbook& workbook = *TWorkbookFileInternals::Workbook(aFile);
     for (std::size_t sheet = 0; sheet < workbook.Sheets().Count(); ++sheet) {
         if (!workbook.IsWorksheet(sheet)) continue;
         for (const auto& [row, col] : UnresolvedFormulaCells(workbook.WorkSheets(sheet).Cells().CellList()))
@@ -190,7 +191,7 @@ void RequireStillResolved(const TUnresolved& aAtLoad, const TUnresolved& aNow, c
 // (the owner itself in the files Excel writes) and another the input's size picks. A part of an array
 // or a data table is refused, and then the workbook saves as it did before.
 void EditGroups(TXlsWorkbookFile& aFile, std::size_t aSize) {
-    TWorkbook& workbook = *aFile.GetTWorkbook();
+    TWorkbook& workbook = *TWorkbookFileInternals::Workbook(aFile);
     std::vector<std::pair<int, int>> linked;
     for (std::size_t sheet = 0; sheet < workbook.Sheets().Count(); ++sheet) {
         if (!workbook.IsWorksheet(sheet)) continue;

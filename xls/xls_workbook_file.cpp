@@ -153,29 +153,6 @@ void TXlsWorkbookFile::LoadFromStream(TStream& aStream) {
     DiagnosedLoad(aStream, nullptr, [&] { LoadContainer(aStream); });
 }
 
-namespace {
-
-// A visitor of runs that hands their cells to a visitor of cells one by one.
-TSheetCellRunVisitor CellByCell(const TSheetCellVisitor& aVisit) {
-    return [&aVisit](int aSheet, TSheetCellRun aCells) {
-        for (const TSheetCell& cell : aCells) aVisit(aSheet, cell);
-    };
-}
-
-}  // namespace
-
-void TXlsWorkbookFile::LoadFromStreamReadingCells(TStream& aStream, const TSheetCellVisitor& aVisit) {
-    LoadFromStreamReadingCellRuns(aStream, CellByCell(aVisit));
-}
-
-void TXlsWorkbookFile::OpenFileReadingCells(const std::filesystem::path& FileName, const TSheetCellVisitor& aVisit) {
-    OpenFileReadingCellRuns(FileName, CellByCell(aVisit));
-}
-
-void TXlsWorkbookFile::ReadActiveSheetCells(const TSheetCellVisitor& aVisit, int FirstRow, int LastRow) {
-    ReadActiveSheetCellRuns(CellByCell(aVisit), FirstRow, LastRow);
-}
-
 void TXlsWorkbookFile::LoadFromStreamReadingCellRuns(TStream& aStream, const TSheetCellRunVisitor& aVisit) {
     CheckConnected();
     TCellVisitorDestination cells(aVisit);

@@ -8,6 +8,7 @@
 
 #include "kalo/memory_stream.h"
 #include "kalo/xls_workbook_file.h"
+#include "xls/xls_workbook_file_internals.h"
 
 namespace {
 
@@ -50,14 +51,14 @@ void BM_LoadNumberSheet(benchmark::State& state) {
         TXlsWorkbookFile file;
         file.Connect();
         file.LoadFromStream(in);
-        benchmark::DoNotOptimize(file.GetTWorkbook());
+        benchmark::DoNotOptimize(TWorkbookFileInternals::Workbook(file));
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
     state.counters["file_MB"] = static_cast<double>(bytes.size()) / 1e6;
 }
 BENCHMARK(BM_LoadNumberSheet)->Args({65536, 20})->Args({65536, 256})->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same file read for its cells alone (OpenFileReadingCells), each cell handed to a visitor that
+// The same file read for its cells alone (LoadFromStreamReadingCellRuns), each cell handed to a visitor that
 // sums the numbers: the load without the cell store, and every cell's value as a reader gets it.
 void BM_ReadNumberSheetCells(benchmark::State& state) {
     const auto rows = static_cast<int>(state.range(0));
@@ -70,7 +71,9 @@ void BM_ReadNumberSheetCells(benchmark::State& state) {
         TXlsWorkbookFile file;
         file.Connect();
         double sum = 0;
-        file.LoadFromStreamReadingCells(in, [&](int, const TSheetCell& cell) { sum += cell.Number; });
+        file.LoadFromStreamReadingCellRuns(in, [&](int, TSheetCellRun cells) {
+            for (const TSheetCell& cell : cells) sum += cell.Number;
+        });
         benchmark::DoNotOptimize(sum);
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));

@@ -102,29 +102,6 @@ public:
     void OpenFileAndSearch(const std::filesystem::path& FileName) override;
     void NewFile(int SheetCount) override;
     void LoadFromStream(TStream& aStream) override;
-    // OpenFile and LoadFromStream for a program that reads every cell once and keeps none: the workbook
-    // loads with the same checks, refusing what they refuse, but every cell of its worksheets goes to
-    // aVisit as it is read instead of into the workbook, which then answers all else as after OpenFile
-    // (sheets, names, kinds, formats, the date system) with empty worksheets, and refuses to be saved.
-    // Far faster than GetCellValueX cell by cell, and the cells take no memory. When the load fails,
-    // aVisit may have seen some cells already, and the workbook there was is kept.
-    void OpenFileReadingCells(const std::filesystem::path& FileName, const TSheetCellVisitor& aVisit);
-    void LoadFromStreamReadingCells(TStream& aStream, const TSheetCellVisitor& aVisit);
-    // The same with the cells handed over in runs (a record's cells at a time): fewer calls for a
-    // sheet of numbers written as MULRK records.
-    void OpenFileReadingCellRuns(const std::filesystem::path& FileName, const TSheetCellRunVisitor& aVisit);
-    void LoadFromStreamReadingCellRuns(TStream& aStream, const TSheetCellRunVisitor& aVisit);
-    // The same telling only where the cells are: every check is made and the same files are refused,
-    // but the cells' values are not read, which makes it the quickest way to learn a sheet's layout.
-    void OpenFileReadingCellPlaces(const std::filesystem::path& FileName, const TSheetCellPlaceVisitor& aVisit);
-    void LoadFromStreamReadingCellPlaces(TStream& aStream, const TSheetCellPlaceVisitor& aVisit);
-    // The cells of the active worksheet's rows FirstRow to LastRow (1-based, inclusive), row by row from
-    // the left, to aVisit, each as GetCellValueX answers for it: the whole of a sheet read in one pass,
-    // far faster than cell by cell. Nothing for a sheet that is not a worksheet; the workbook may not be
-    // changed from within aVisit.
-    void ReadActiveSheetCells(const TSheetCellVisitor& aVisit, int FirstRow = 1, int LastRow = 65536);
-    // The same with each row's cells handed over as one run.
-    void ReadActiveSheetCellRuns(const TSheetCellRunVisitor& aVisit, int FirstRow = 1, int LastRow = 65536);
     void CloseFile() override {}
     void InsertAndCopySheets(int CopyFrom, int InsertBefore, int SheetCount) override;
     void ClearSheet() override;
@@ -154,14 +131,36 @@ public:
     int GetColOutlineLevel(int aCol) override;
     void SetColOutlineLevel(int FirstCol, int LastCol, int Level) override;
 
+    // --- Reading every cell in one pass (kalo/sheet_cell.h: sheets counted from 1, a cell's row and
+    //     column from 0; the row arguments below from 1, as everywhere on this interface)
+    //
+    // OpenFile and LoadFromStream for a program that reads every cell once and keeps none: the workbook
+    // loads with the same checks, refusing what they refuse, but every cell of its worksheets goes to
+    // aVisit as it is read, a record's cells at a time, instead of into the workbook, which then answers
+    // all else as after OpenFile (sheets, names, kinds, formats, the date system) with empty worksheets,
+    // and refuses to be saved. Far faster than GetCellValueX cell by cell, and the cells take no memory.
+    // When the load fails, aVisit may have seen some cells already, and the workbook there was is kept.
+    // A visitor of single cells reads through CellByCell(visit).
+    void OpenFileReadingCellRuns(const std::filesystem::path& FileName, const TSheetCellRunVisitor& aVisit);
+    void LoadFromStreamReadingCellRuns(TStream& aStream, const TSheetCellRunVisitor& aVisit);
+    // The same telling only where the cells are: every check is made and the same files are refused,
+    // but the cells' values are not read, which makes it the quickest way to learn a sheet's layout.
+    void OpenFileReadingCellPlaces(const std::filesystem::path& FileName, const TSheetCellPlaceVisitor& aVisit);
+    void LoadFromStreamReadingCellPlaces(TStream& aStream, const TSheetCellPlaceVisitor& aVisit);
+    // The cells of the active worksheet's rows FirstRow to LastRow (1-based, inclusive), row by row from
+    // the left, each row as one run, to aVisit, each cell as GetCellValueX answers for it: the whole of
+    // a loaded sheet read in one pass, far faster than cell by cell. Nothing for a sheet that is not a
+    // worksheet; the workbook may not be changed from within aVisit.
+    void ReadActiveSheetCellRuns(const TSheetCellRunVisitor& aVisit, int FirstRow = 1, int LastRow = 65536);
+
+    // --- Formats and the file's own settings
+
     // What the number format of an XF shows of its number (DateTimeFormatKind of its string), for any
     // index GetFormatList reads: the cells of a date format read as dates. The built-in dates 27..36
     // and 50..58 of East Asian versions of Excel, which the file holds no string for, show a date.
     // (Not on the abstract interface: a new pure function there would break its implementations.)
     TDateTimeKind GetFormatListDateTimeKind(int index);
 
-    // The in-memory workbook (null before Connect and after Disconnect); not owned by the caller.
-    TWorkbook* GetTWorkbook() const { return FWorkbook.get(); }
     // Whether Save may replace an existing file (false: it fails with "Can't write to file").
     bool GetAllowOverwritingFiles() const { return FAllowOverwritingFiles; }
     void SetAllowOverwritingFiles(bool Value) { FAllowOverwritingFiles = Value; }
@@ -169,6 +168,8 @@ public:
     bool IsFileModified() const { return FIsFileModified; }
 
 private:
+    friend class TWorkbookFileInternals;  // the engine's own tests, fuzz targets and benchmarks
+
     // The engine's not-connected error unless Connect came first.
     void CheckConnected() const;
     // The loaded workbook; the not-connected or no-workbook error when there is none.

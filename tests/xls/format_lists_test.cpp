@@ -190,7 +190,7 @@ TEST(FormatLists, AnXFPastTheListReadsAsXF0ThroughEveryReadAndIsSavedAsItIs) {
     for (int col = 1; col <= 2; ++col) cells.push_back({1, 0, col - 1, file.GetCellValueX(1, col)});
     EXPECT_EQ(kalo::fuzz::ReadCellsDifference(fixture.File(), nullptr, &file, cells), "");
     bool sawDate = false;
-    file.ReadActiveSheetCells([&](int, const TSheetCell& aCell) { sawDate |= aCell.Col == 0 && aCell.IsDate; }, 1, 1);
+    file.ReadActiveSheetCellRuns(CellByCell([&](int, const TSheetCell& aCell) { sawDate |= aCell.Col == 0 && aCell.IsDate; }), 1, 1);
     EXPECT_TRUE(sawDate);
 
     // Saved without edits, the index and the list stay as they are.

@@ -14,6 +14,7 @@
 #include "base/locale_settings.h"
 #include "kalo/memory_stream.h"
 #include "kalo/xls_workbook_file.h"
+#include "xls/xls_workbook_file_internals.h"
 #include "ole2/ole2_file.h"
 #include "support/expect_engine_error.h"
 #include "support/formula_group_books.h"
@@ -75,14 +76,14 @@ protected:
         File.Save(true, "", {}, {}, &out);
         return out.TakeData();
     }
-    TCellList& Cells() { return File.GetTWorkbook()->WorkSheets(0).Cells().CellList(); }
+    TCellList& Cells() { return TWorkbookFileInternals::Workbook(File)->WorkSheets(0).Cells().CellList(); }
 
     // The formula cells of the saved workbook loaded again, each of which must resolve.
     TCells SavedFormulasResolving() {
         TXlsWorkbookFile again;
         again.Connect();
         Load(again, Save());
-        const TCellList& cells = again.GetTWorkbook()->WorkSheets(0).Cells().CellList();
+        const TCellList& cells = TWorkbookFileInternals::Workbook(again)->WorkSheets(0).Cells().CellList();
         EXPECT_EQ(UnresolvedFormulaCells(cells), TCells{});
         TCells formulas;
         cells.ForEachRow([&](std::size_t aRow, const TCellRecordList& aCells) {

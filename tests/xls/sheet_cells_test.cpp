@@ -1,5 +1,5 @@
-// The load that hands the worksheets' cells over as it reads them (OpenFileReadingCells and its runs and
-// places), and the pass over a loaded workbook's rows (ReadActiveSheetCells), against the whole load and
+// The load that hands the worksheets' cells over as it reads them (OpenFileReadingCellRuns and its
+// places), and the pass over a loaded workbook's rows (ReadActiveSheetCellRuns), against the whole load and
 // GetCellValueX: every file of the corpus and every input that once broke the engine.
 
 #include <gtest/gtest.h>
@@ -94,10 +94,10 @@ TEST(ReadingCells, ReadsCellsOfEveryKindInFileOrderAndTheWorkbookIsNotSaved) {
     TXlsWorkbookFile file;
     file.Connect();
     kalo::TMemoryStream in(saved.TakeData());
-    file.LoadFromStreamReadingCells(in, [&](int aSheet, const TSheetCell& aCell) {
+    file.LoadFromStreamReadingCellRuns(in, CellByCell([&](int aSheet, const TSheetCell& aCell) {
         seen.push_back({aSheet, aCell.Row, aCell.Col, aCell.Kind, std::u16string(aCell.Text),
                         aCell.Kind == TSheetCellKind::Boolean ? double(aCell.Boolean) : aCell.Number, aCell.IsDate});
-    });
+    }));
     ASSERT_EQ(seen.size(), 4u);
     const double march5 = DateTimeToSerial({2024, 3, 5}, false);
     const std::vector<std::tuple<int, int, TSheetCellKind, std::u16string, double, bool>> expected = {
@@ -170,16 +170,15 @@ TEST(ReadingCells, APassOverLoadedRowsGivesTheRowsAskedForInOrderWithTheirEdits)
     file.SetCellValue(3, 2, TVariant(true));
     file.SetCellValue(5, 1, TVariant(5.0));
     std::vector<std::tuple<int, int, TSheetCellKind, std::u16string>> seen;
-    file.ReadActiveSheetCells(
-        [&](int aSheet, const TSheetCell& aCell) {
-            EXPECT_EQ(aSheet, 1);
-            seen.emplace_back(aCell.Row, aCell.Col, aCell.Kind, std::u16string(aCell.Text));
-        },
-        2, 3);
+    file.ReadActiveSheetCellRuns(CellByCell([&](int aSheet, const TSheetCell& aCell) {
+                                     EXPECT_EQ(aSheet, 1);
+                                     seen.emplace_back(aCell.Row, aCell.Col, aCell.Kind, std::u16string(aCell.Text));
+                                 }),
+                                 2, 3);
     const decltype(seen) expected = {
         {1, 0, TSheetCellKind::Number, u""}, {1, 2, TSheetCellKind::Text, u"b"}, {2, 1, TSheetCellKind::Boolean, u""}};
     EXPECT_EQ(seen, expected);
-    EXPECT_THROW(file.ReadActiveSheetCells([](int, const TSheetCell&) {}, 1, 65537), kalo::EEngineError);
+    EXPECT_THROW(file.ReadActiveSheetCellRuns([](int, TSheetCellRun) {}, 1, 65537), kalo::EEngineError);
 }
 
 }  // namespace

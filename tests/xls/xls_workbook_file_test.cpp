@@ -21,6 +21,7 @@
 #include "xls/records/workbook.h"
 #include "kalo/xls_provider.h"
 #include "kalo/xls_workbook_file.h"
+#include "xls/xls_workbook_file_internals.h"
 
 namespace kalo::xls {
 namespace {
@@ -79,7 +80,7 @@ protected:
     }
     void TearDown() override { SetLocaleSettings(FSavedLocale); }
 
-    TWorkSheet& Sheet() { return File.GetTWorkbook()->WorkSheets(0); }
+    TWorkSheet& Sheet() { return TWorkbookFileInternals::Workbook(File)->WorkSheets(0); }
 
     std::vector<std::uint8_t> SaveToMemory() {
         TMemoryStream out;
@@ -120,7 +121,7 @@ TEST_F(XlsWorkbookFile, NewFileWithThreeSheetsAddsUniquelyNamedEmptyWorksheets) 
     for (int sheet = 1; sheet <= 3; ++sheet) {
         File.SetActiveSheet(sheet);
         names.push_back(File.GetActiveSheetName());
-        EXPECT_TRUE(File.GetTWorkbook()->IsWorksheet(static_cast<std::size_t>(sheet - 1)));
+        EXPECT_TRUE(TWorkbookFileInternals::Workbook(File)->IsWorksheet(static_cast<std::size_t>(sheet - 1)));
     }
     // The new sheets follow Sheet1 in the order they were named.
     EXPECT_TRUE(names == (std::vector<std::u16string>{u"Sheet1", u"Sheet", u"Sheet2"}));
@@ -154,9 +155,9 @@ TEST_F(XlsWorkbookFile, SelectSheetLeavesTheActiveSheet) {
     File.NewFile(2);
     File.SelectSheet(2);
     EXPECT_EQ(File.GetActiveSheet(), 1);
-    EXPECT_EQ(File.GetTWorkbook()->ActiveSheet(), 1);
-    EXPECT_FALSE(File.GetTWorkbook()->Sheets().Items(0).GetSelected());
-    EXPECT_TRUE(File.GetTWorkbook()->Sheets().Items(1).GetSelected());
+    EXPECT_EQ(TWorkbookFileInternals::Workbook(File)->ActiveSheet(), 1);
+    EXPECT_FALSE(TWorkbookFileInternals::Workbook(File)->Sheets().Items(0).GetSelected());
+    EXPECT_TRUE(TWorkbookFileInternals::Workbook(File)->Sheets().Items(1).GetSelected());
     ExpectEngineError([&] { File.SelectSheet(3); }, msg::SheetNumberInvalid(2, 0, 1));
 }
 
@@ -179,7 +180,7 @@ TEST_F(XlsWorkbookFile, DeletingTheLastSheetsKeepsAnActiveAndSelectedSheet) {
     File.DeleteSheet(2);
     EXPECT_EQ(File.SheetCount(), 1);
     EXPECT_EQ(File.GetActiveSheet(), 1);
-    EXPECT_EQ(File.GetTWorkbook()->ActiveSheet(), 0);
+    EXPECT_EQ(TWorkbookFileInternals::Workbook(File)->ActiveSheet(), 0);
     EXPECT_NO_THROW(SaveToMemory());
 }
 
@@ -201,7 +202,7 @@ TEST_F(XlsWorkbookFile, SaveRefusesToOverwriteUnlessAllowed) {
 TEST_F(XlsWorkbookFile, FailingSaveLeavesNoFileAndKeepsAnOlderOne) {
     TScratchFolder folder;
     // A workbook whose only sheet is hidden cannot be saved.
-    File.GetTWorkbook()->Globals().SetSheetVisible(0, TSheetVisible::sv_Hidden);
+    TWorkbookFileInternals::Workbook(File)->Globals().SetSheetVisible(0, TSheetVisible::sv_Hidden);
     const fs::path fresh = folder.Path() / "new.xls";
     EXPECT_THROW(File.Save(true, fresh), EEngineError);
     EXPECT_TRUE(folder.Files().empty());
@@ -344,7 +345,7 @@ TEST_F(XlsWorkbookFile, ClearSheetGoesBackToAnEmptySelectedSheet) {
     File.ClearSheet();
     EXPECT_TRUE(File.GetCellValue(1, 1).IsEmpty());
     EXPECT_EQ(File.GetColumnWidth(1), 2344);
-    EXPECT_EQ(File.GetTWorkbook()->ActiveSheet(), 1);
+    EXPECT_EQ(TWorkbookFileInternals::Workbook(File)->ActiveSheet(), 1);
     EXPECT_TRUE(File.IsFileModified());
 }
 
@@ -354,7 +355,7 @@ TEST(XlsWorkbookFileLifecycle, OperationsNeedAConnectedFile) {
     file.Connect();
     file.NewFile(1);
     file.Disconnect();
-    EXPECT_EQ(file.GetTWorkbook(), nullptr);
+    EXPECT_EQ(TWorkbookFileInternals::Workbook(file), nullptr);
     ExpectEngineError([&] { file.SheetCount(); }, msg::NotConnected());
 }
 
@@ -529,16 +530,16 @@ TEST_F(XlsWorkbookFile, DefaultCellFormatReadsBack) {
 TEST_F(XlsWorkbookFile, PaletteReadsTheDefaultUntilAnEntryIsSet) {
     EXPECT_EQ(File.GetColorPalette(1), 0x000000u);
     EXPECT_EQ(File.GetColorPalette(2), 0xFFFFFFu);
-    EXPECT_EQ(File.GetTWorkbook()->Globals().GetPalette(), nullptr);
+    EXPECT_EQ(TWorkbookFileInternals::Workbook(File)->Globals().GetPalette(), nullptr);
     ExpectEngineError([&] { File.GetColorPalette(57); },
                         msg::IndexOutOfRange(56, "Palette index", 0, 55));
     ExpectEngineError([&] { File.SetColorPalette(57, 1); },
                         msg::IndexOutOfRange(56, "Palette index", 0, 55));
-    EXPECT_EQ(File.GetTWorkbook()->Globals().GetPalette(), nullptr);
+    EXPECT_EQ(TWorkbookFileInternals::Workbook(File)->Globals().GetPalette(), nullptr);
 
     const std::uint32_t before = File.GetColorPalette(3);
     File.SetColorPalette(3, 0x123456);
-    const TPaletteRecord* palette = File.GetTWorkbook()->Globals().GetPalette();
+    const TPaletteRecord* palette = TWorkbookFileInternals::Workbook(File)->Globals().GetPalette();
     ASSERT_NE(palette, nullptr);
     ASSERT_EQ(palette->GetCount(), 56u);
     for (int entry = 0; entry < 56; ++entry)

@@ -21,7 +21,7 @@ public:
     bool UsedRange(int& firstRow, int& firstCol, int& lastRow, int& lastCol) const override;
     xls::TSheetValue Value(int row, int col) const override;  // 0-based
 
-    // A cell read as the workbook loads (OpenFileReadingCells), as Value gives it; the workbook need
+    // A cell read as the workbook loads (OpenFileReadingCellRuns), as Value gives it; the workbook need
     // not hold it, only its formats.
     xls::TSheetValue CellValue(const xls::TSheetCell& cell) const;
 

@@ -17,6 +17,7 @@
 #include "date_cell_text.h"
 #include "kalo/memory_stream.h"
 #include "kalo/xls_workbook_file.h"
+#include "xls/xls_workbook_file_internals.h"
 #include "ole2/compound_builder.h"
 #include "support/formula_group_books.h"
 #include "support/run_process.h"
@@ -259,7 +260,7 @@ TEST_F(KaloXlsFiles, SetKeepsTheOtherCellsOfASharedFormulaAndRefusesPartOfAnArra
     xls::TXlsWorkbookFile book;
     book.Connect();
     book.OpenFile(shared);
-    EXPECT_TRUE(xls::UnresolvedFormulaCells(book.GetTWorkbook()->WorkSheets(0).Cells().CellList()).empty());
+    EXPECT_TRUE(xls::UnresolvedFormulaCells(xls::TWorkbookFileInternals::Workbook(book)->WorkSheets(0).Cells().CellList()).empty());
     for (int row = 7; row <= 15; ++row) EXPECT_TRUE(book.GetCellValueX(row, 3).IsFormula) << row;
     EXPECT_EQ(book.GetCellValue(6, 3), xls::TVariant(5.0));
 
@@ -550,7 +551,7 @@ TEST_F(KaloXlsFiles, BuiltInEastAsianDatesAndDayZeroShowWhatTheirFormatShows) {
     read.Connect();
     read.OpenFile(path);
     int dates = 0;
-    read.ReadActiveSheetCells([&](int, const kalo::xls::TSheetCell& cell) { dates += cell.IsDate; });
+    read.ReadActiveSheetCellRuns(kalo::xls::CellByCell([&](int, const kalo::xls::TSheetCell& cell) { dates += cell.IsDate; }));
     EXPECT_EQ(dates, static_cast<int>(eastAsian.size()) + 6);
     for (const int xf : xfs) EXPECT_EQ(read.GetFormatListDateTimeKind(xf), kalo::xls::TDateTimeKind::Date) << xf;
     EXPECT_EQ(read.GetFormatList(xfs.front()).Format, u"");  // the string stays the built-in one, none

@@ -36,6 +36,7 @@
 #include "xls/records/workbook.h"
 #include "kalo/workbook_records.h"
 #include "kalo/xls_workbook_file.h"
+#include "xls/xls_workbook_file_internals.h"
 
 namespace kalo::xls {
 namespace {
@@ -213,7 +214,7 @@ protected:
         FFile.OpenFile(FOriginal);
     }
 
-    TWorkbook& Book() { return *FFile.GetTWorkbook(); }
+    TWorkbook& Book() { return *TWorkbookFileInternals::Workbook(FFile); }
 
     std::string Xlrd(const fs::path& aPath, const std::vector<std::string>& aOptions = {}) {
         std::vector<std::string> arguments{"cells", aPath.string()};
@@ -270,7 +271,7 @@ TEST_P(Corpus, SavedUnchangedItKeepsEveryRecordButWhatASaveChanges) {
     TXlsWorkbookFile again;
     again.Connect();
     again.OpenFile(saved);
-    EXPECT_EQ(EngineCells(*again.GetTWorkbook()), EngineCells(Book()));
+    EXPECT_EQ(EngineCells(*TWorkbookFileInternals::Workbook(again)), EngineCells(Book()));
     EXPECT_EQ(Xlrd(saved), Xlrd(FOriginal));
     // Every other stream of the container is carried unchanged.
     EXPECT_EQ(OtherStreams(saved), OtherStreams(FOriginal));
