@@ -16,11 +16,7 @@ void TCellVisitorDestination::BeginSheet(const TWorkbookGlobals& aGlobals, std::
 }
 
 bool TCellVisitorDestination::IsDate(int aXF) {
-    enum : std::uint8_t { kUnknown, kNotDate, kDate };
-    const auto xf = static_cast<std::size_t>(aXF);
-    if (xf >= FDates.size()) FDates.resize(xf + 1, kUnknown);
-    if (FDates[xf] == kUnknown) FDates[xf] = FGlobals->GetDateTimeKind(xf) != TDateTimeKind::None ? kDate : kNotDate;
-    return FDates[xf] == kDate;
+    return FGlobals->GetDateTimeKind(static_cast<std::size_t>(aXF)) != TDateTimeKind::None;
 }
 
 void TCellVisitorDestination::Visit(std::span<TSheetCell> aCells) {

@@ -30,14 +30,13 @@ public:
     void Visit(std::span<TSheetCell> aCells);
 
 private:
-    // Whether XF aXF shows a date, as GetFormatList reads it (an XF past the list as XF 0 shows).
+    // Whether XF aXF shows a date, by the workbook's date rule (an XF past the list as XF 0 shows).
     bool IsDate(int aXF);
 
     const TSheetCellRunVisitor& FVisit;
     const TWorkbookGlobals* FGlobals = nullptr;
     const TSST* FSST = nullptr;
     int FSheet = 0;
-    std::vector<std::uint8_t> FDates;  // per XF: not looked up yet, no date, a date
     int FLastXF = -1;                  // neighbouring cells mostly share their XF
     bool FLastIsDate = false;
     std::u16string FText;              // the text of the cell in the visitor's hands

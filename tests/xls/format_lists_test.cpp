@@ -284,6 +284,31 @@ TEST(FormatLists, NewEntriesGoPastEveryIndexTheWorkbookPointsTo) {
     }
 }
 
+// The date rule is worked out once per XF and kept: a change of the format of an XF, or a new XF,
+// must be seen by the next read, which a cache kept past the change would miss.
+TEST(FormatLists, WhatAnXFShowsOfADateFollowsEveryChangeOfTheLists) {
+    TXlsWorkbookFile file;
+    file.Connect();
+    file.NewFile(1);
+    constexpr int kDefaultXF = 15;  // the XF of a cell without a format of its own
+    TCellFormat format = file.GetFormatList(kDefaultXF);
+    ASSERT_EQ(file.GetFormatListDateTimeKind(kDefaultXF), TDateTimeKind::None);
+    format.Format = u"yyyy-mm-dd";
+    file.SetFormatList(kDefaultXF, format);
+    EXPECT_EQ(file.GetFormatListDateTimeKind(kDefaultXF), TDateTimeKind::Date);
+    format.Format = u"h:mm";
+    const int time = file.AddFormat(format);
+    EXPECT_EQ(file.GetFormatListDateTimeKind(time), TDateTimeKind::Time);
+    format.Format = u"0.00";
+    file.SetFormatList(time, format);
+    EXPECT_EQ(file.GetFormatListDateTimeKind(time), TDateTimeKind::None);
+    // A load starts over.
+    TMemoryStream saved(SavedBytes(file));
+    file.LoadFromStream(saved);
+    EXPECT_EQ(file.GetFormatListDateTimeKind(kDefaultXF), TDateTimeKind::Date);
+    EXPECT_EQ(file.GetFormatListDateTimeKind(time), TDateTimeKind::None);
+}
+
 TEST(FormatLists, AnEmptyXFListReadsTheStandInAndNamesNoRange) {
     TFixture fixture;
     std::erase_if(fixture.Records, [](const TRawRecord& r) { return r.Id == kXF || r.Id == kStyle; });

@@ -69,44 +69,6 @@ bool CellRecordHoldsError(const TBaseRecord& aRecord) {
 
 }  // namespace
 
-void ReadStoredCell(const TSST& aSST, std::size_t aRow, const TCell& aCell, double aNumber, const TCellRecord* aRecord,
-                    TSheetCell& aTo, std::u16string& aText) {
-    if (aCell.Kind() == TCellKind::Record) {
-        ReadKeptCell(*aRecord, aTo, aText);
-        return;
-    }
-    aTo = TSheetCell{};
-    aTo.Row = static_cast<int>(aRow);
-    aTo.Col = aCell.Col();
-    aTo.XF = aCell.XF();
-    switch (aCell.Kind()) {
-    case TCellKind::Number:
-        aTo.Kind = TSheetCellKind::Number;
-        aTo.Number = aNumber;
-        break;
-    case TCellKind::RK:
-        aTo.Kind = TSheetCellKind::Number;
-        aTo.Number = DecodeRK(aCell.RKValue());
-        break;
-    case TCellKind::BoolErr:
-        if (aCell.BoolErrIsError()) {
-            aTo.Kind = TSheetCellKind::Error;
-            aTo.Text = BoolErrErrorText(aCell.BoolErrValue());
-        } else {
-            aTo.Kind = TSheetCellKind::Boolean;
-            aTo.Boolean = aCell.BoolErrValue() != 0;
-        }
-        break;
-    case TCellKind::LabelSST:
-        aTo.Kind = TSheetCellKind::Text;
-        aText = aSST.GetText(aCell.SSTEntry());
-        aTo.Text = aText;
-        break;
-    default:
-        break;
-    }
-}
-
 void ReadStoredCell(const TSST& aSST, std::size_t aRow, const TCellRecordList& aCells, std::size_t aIndex,
                     TSheetCell& aTo, std::u16string& aText) {
     const TCell& cell = aCells[aIndex];

@@ -45,6 +45,7 @@ void TWorkbookGlobals::Clear() {
     FXF->Clear();
     FFonts->Clear();
     FFormats->Clear();
+    FDateTimeKinds.clear();
     FXF->ReserveIndexes(0);
     FFonts->ReservePositions(0);
     FFormats->ReserveIdsBelow(0);
@@ -158,12 +159,14 @@ void TWorkbookGlobals::PlaceRecord(std::unique_ptr<TBaseRecord> aRecord, std::ui
             FNames->Add(std::move(aRecord));
             return;
         case kIdXF:
+            FDateTimeKinds.clear();
             FXF->Add(Downcast<TXFRecord>(aRecord));
             return;
         case kIdFont:
             FFonts->Add(Downcast<TFontRecord>(aRecord));
             return;
         case kIdFormat:
+            FDateTimeKinds.clear();
             FFormats->Add(Downcast<TFormatRecord>(aRecord));
             return;
         case kIdEOF:
@@ -363,6 +366,7 @@ void TWorkbookGlobals::SetColorPalette(std::int32_t aEntry, std::uint32_t aColor
 }
 
 std::size_t TWorkbookGlobals::AddFormat(const TCellFormat& aFormat) {
+    FDateTimeKinds.clear();
     return FXF->AddCellFormat(aFormat, *FFonts, *FFormats);
 }
 
@@ -373,10 +377,15 @@ TCellFormat TWorkbookGlobals::GetFormatList(std::size_t aIndex) const {
 }
 
 TDateTimeKind TWorkbookGlobals::GetDateTimeKind(std::size_t aIndex) const {
-    return FXF->GetDateTimeKind(aIndex, *FFormats);
+    if (aIndex > kMaxCachedXF) return FXF->GetDateTimeKind(aIndex, *FFormats);
+    if (aIndex >= FDateTimeKinds.size()) FDateTimeKinds.resize(aIndex + 1, 0);
+    std::uint8_t& known = FDateTimeKinds[aIndex];
+    if (known == 0) known = static_cast<std::uint8_t>(static_cast<std::uint8_t>(FXF->GetDateTimeKind(aIndex, *FFormats)) + 1);
+    return static_cast<TDateTimeKind>(known - 1);
 }
 
 void TWorkbookGlobals::SetFormatList(std::size_t aIndex, const TCellFormat& aFormat) {
+    FDateTimeKinds.clear();
     FXF->SetCellFormat(aIndex, aFormat, *FFonts, *FFormats);
 }
 
@@ -397,6 +406,7 @@ void TWorkbookGlobals::ReserveUsedIndexes(std::size_t aXFCount) {
             xfCount = std::max<std::size_t>(xfCount, (get_u16(r->GetData().data(), 0) & 0x0FFF) + 1u);
     if (const std::int32_t run = FSST->HighestRunFontIndex(); run >= 0)
         fontPositions = std::max(fontPositions, FontIndexToPosition(static_cast<std::size_t>(run)) + 1);
+    FDateTimeKinds.clear();
     FXF->ReserveIndexes(xfCount);
     FFonts->ReservePositions(fontPositions);
     FFormats->ReserveIdsBelow(formatIds);

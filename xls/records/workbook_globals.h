@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "xls/records/base_record_list.h"
@@ -87,7 +88,9 @@ public:
     std::size_t AddFormat(const TCellFormat& aFormat);
     std::uint16_t AddFont(const TCellFont& aFont);
     TCellFormat GetFormatList(std::size_t aIndex) const;
-    // What the number format of XF aIndex shows of a date and time, read as GetFormatList reads the XF.
+    // What the number format of XF aIndex shows of a date and time, read as GetFormatList reads the XF:
+    // the one date rule of every reader, the engine's own, the command line's and the Python module's.
+    // Worked out once per XF and kept until the XF or number format lists change.
     TDateTimeKind GetDateTimeKind(std::size_t aIndex) const;
     void SetFormatList(std::size_t aIndex, const TCellFormat& aFormat);
     // Keeps the indexes the workbook's records use out of reach of new entries of the lists: new XFs go
@@ -145,6 +148,10 @@ private:
     std::unique_ptr<TXFRecordList> FXF;
     std::unique_ptr<TFontRecordList> FFonts;
     std::unique_ptr<TFormatRecordList> FFormats;
+    // GetDateTimeKind's answers for the XF indexes a cell can hold: 0 not worked out yet, else the
+    // kind + 1. Emptied by every change of the XF and number format lists.
+    static constexpr std::size_t kMaxCachedXF = 0xFFFF;
+    mutable std::vector<std::uint8_t> FDateTimeKinds;
     TPaletteRecord* FPaletteCache = nullptr;  // lives in FMiscRecords
     std::size_t FPaletteIndex = 0;  // where a PALETTE record goes in FMiscRecords when one is created
     bool FHasMacro = false;
