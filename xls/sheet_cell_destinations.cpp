@@ -36,7 +36,8 @@ void TCellVisitorDestination::Visit(std::span<TSheetCell> aCells) {
 
 void TCellVisitorDestination::Cell(const TLoadedCell& aCell) {
     TSheetCell cell;
-    ReadStoredCell(*FSST, aCell.Row, aCell.Cell, aCell.Number, nullptr, cell, FText);
+    TSheetCellWriter to(cell, FText);
+    DecodeStoredCell(*FSST, aCell.Row, aCell.Cell, aCell.Number, nullptr, to);
     Visit({&cell, 1});
 }
 
@@ -45,7 +46,8 @@ void TCellVisitorDestination::MultipleCells(std::uint16_t aId, std::span<const s
     if (FRun.size() <= kMaxCol) FRun.resize(kMaxCol + 1);
     TSheetCell* cell = FRun.data();
     const auto read = [&](std::uint16_t aRow, const TCell& aCell) {
-        ReadStoredCell(*FSST, aRow, aCell, 0, nullptr, *cell, FText);
+        TSheetCellWriter to(*cell, FText);
+        DecodeStoredCell(*FSST, aRow, aCell, 0, nullptr, to);
         ++cell;
     };
     if (aId == kIdMulRK) {
@@ -62,7 +64,8 @@ void TCellVisitorDestination::MultipleCells(std::uint16_t aId, std::span<const s
 
 void TCellVisitorDestination::KeptCell(std::uint16_t, std::unique_ptr<TCellRecord> aRecord) {
     TSheetCell cell;
-    ReadKeptCell(*aRecord, cell, FText);
+    TSheetCellWriter to(cell, FText);
+    DecodeKeptCell(*aRecord, to);
     Visit({&cell, 1});
 }
 

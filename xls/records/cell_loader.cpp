@@ -64,36 +64,6 @@ TCellLoader::TCellLoader(TCellDestination& aDestination, TSST& aSST)
 
 TCellLoader::~TCellLoader() = default;
 
-std::size_t TCellLoader::CompactDataSize(std::uint16_t aId) {
-    switch (aId) {
-    case TBlankRecord::kId:
-        return TBlankRecord::kDataSize;
-    case TNumberRecord::kId:
-        return TNumberRecord::kDataSize;
-    case TRKRecord::kId:
-        return TRKRecord::kDataSize;
-    case TBoolErrRecord::kId:
-        return TBoolErrRecord::kDataSize;
-    case TLabelSSTRecord::kId:
-        return TLabelSSTRecord::kDataSize;
-    default:
-        return 0;
-    }
-}
-
-std::ptrdiff_t TCellLoader::InPlaceSize(std::uint16_t aId) {
-    switch (aId) {
-    case kIdMulRK:
-    case kIdMulBlank:
-        return 0;
-    case kIdRow:
-        return TRowRecord::kDataSize;
-    default:
-        if (const std::size_t compact = CompactDataSize(aId)) return static_cast<std::ptrdiff_t>(compact);
-        return -1;
-    }
-}
-
 void TCellLoader::AddData(std::uint16_t aId, std::span<const std::uint8_t> aData) {
     switch (aId) {
     case kIdMulRK:

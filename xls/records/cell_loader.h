@@ -22,6 +22,10 @@
 
 #include "xls/records/cell.h"
 #include "xls/records/cell_destination.h"
+#include "xls/records/cell_records.h"
+#include "xls/records/record_ids.h"
+#include "xls/records/row_record.h"
+#include "xls/records/string_cell_records.h"
 
 namespace kalo::xls {
 
@@ -37,8 +41,20 @@ public:
     TCellLoader& operator=(const TCellLoader&) = delete;
 
     // Whether a record of kind aId is read in place (AddData) when its data holds at least the size
-    // returned: ROW, MULRK, MULBLANK and the plain cell kinds; -1 for the others.
-    static std::ptrdiff_t InPlaceSize(std::uint16_t aId);
+    // returned: ROW, MULRK, MULBLANK and the plain cell kinds; -1 for the others. Inline: asked of
+    // every record of a sheet.
+    static std::ptrdiff_t InPlaceSize(std::uint16_t aId) {
+        switch (aId) {
+        case kIdMulRK:
+        case kIdMulBlank:
+            return 0;
+        case kIdRow:
+            return TRowRecord::kDataSize;
+        default:
+            if (const std::size_t compact = CompactDataSize(aId)) return static_cast<std::ptrdiff_t>(compact);
+            return -1;
+        }
+    }
     // The data of a record of kind aId read in place (InPlaceSize).
     void AddData(std::uint16_t aId, std::span<const std::uint8_t> aData);
     // A cell record, MULRK, MULBLANK or ROW read as its object; a FORMULA waits for its companions.
@@ -50,7 +66,22 @@ public:
 
     // The data bytes a plain cell kind (BLANK, NUMBER, RK, BOOLERR, LABELSST) holds at least, 0 for the
     // other kinds.
-    static std::size_t CompactDataSize(std::uint16_t aId);
+    static std::size_t CompactDataSize(std::uint16_t aId) {
+        switch (aId) {
+        case TBlankRecord::kId:
+            return TBlankRecord::kDataSize;
+        case TNumberRecord::kId:
+            return TNumberRecord::kDataSize;
+        case TRKRecord::kId:
+            return TRKRecord::kDataSize;
+        case TBoolErrRecord::kId:
+            return TBoolErrRecord::kDataSize;
+        case TLabelSSTRecord::kId:
+            return TLabelSSTRecord::kDataSize;
+        default:
+            return 0;
+        }
+    }
 
 private:
     void AddCompactCell(std::uint16_t aId, std::span<const std::uint8_t> aData);

@@ -468,10 +468,8 @@ bool TCellList::GetCellValue(int aRow, int aCol, TRTFRunList* aRuns, TCellValue&
     const auto row = static_cast<std::size_t>(aRow);
     if (row >= FRows.Size() || FRows[row].Empty() || !FRows.Write(row).Find(aCol, index)) return false;
     const TCellRecordList& cells = FRows[row];
-    TSheetCell cell;
-    std::u16string text;
-    ReadStoredCell(*FSST, row, cells, index, cell, text);
-    aValue = CellValueOf(cell);
+    TCellValueWriter value(aValue);
+    DecodeStoredCell(*FSST, row, cells, index, value);
     if (aRuns) {
         const TCell& stored = cells[index];
         if (stored.Kind() == TCellKind::LabelSST)
@@ -494,7 +492,10 @@ void TCellList::ReadRows(std::size_t aFirstRow, std::size_t aLastRow,
         const std::size_t count = cells.Count();
         if (run.size() < count) run.resize(count);
         if (texts.size() < count) texts.resize(count);
-        for (std::size_t i = 0; i < count; ++i) ReadStoredCell(*FSST, row, cells, i, run[i], texts[i]);
+        for (std::size_t i = 0; i < count; ++i) {
+            TSheetCellWriter cell(run[i], texts[i]);
+            DecodeStoredCell(*FSST, row, cells, i, cell);
+        }
         aVisit({run.data(), count});
     }
 }

@@ -282,7 +282,7 @@ public:
     TSST& SST() const { return *FSST; }
 
     // The stored cells of rows aFirstRow to aLastRow (0-based, inclusive), row by row from the left,
-    // each row's as one run to aVisit(row's cells) as ReadStoredCell reads them.
+    // each row's as one run to aVisit(row's cells) as DecodeStoredCell reads them.
     void ReadRows(std::size_t aFirstRow, std::size_t aLastRow, const std::function<void(std::span<TSheetCell>)>& aVisit);
 
     // Loading: a plain cell as read (a LABELSST's entry gains the reference the cell holds), in place

@@ -45,6 +45,8 @@ TVariant FormulaValue(const TFormulaRecord& aFormula) {
     }
 }
 
+}  // namespace
+
 // The value a kept cell record answers: NUMBER, RK and BOOLERR their value, LABEL and RSTRING their
 // text, FORMULA its cached result (text from its STRING record); others empty.
 TVariant CellRecordValue(const TBaseRecord& aRecord) {
@@ -67,70 +69,6 @@ bool CellRecordHoldsError(const TBaseRecord& aRecord) {
     return false;
 }
 
-}  // namespace
-
-void ReadStoredCell(const TSST& aSST, std::size_t aRow, const TCellRecordList& aCells, std::size_t aIndex,
-                    TSheetCell& aTo, std::u16string& aText) {
-    const TCell& cell = aCells[aIndex];
-    switch (cell.Kind()) {
-    case TCellKind::Number:
-        ReadStoredCell(aSST, aRow, cell, aCells.NumberOf(cell), nullptr, aTo, aText);
-        return;
-    case TCellKind::Record:
-        ReadKeptCell(*aCells.RecordOf(cell), aTo, aText);
-        return;
-    default:
-        ReadStoredCell(aSST, aRow, cell, 0, nullptr, aTo, aText);
-        return;
-    }
-}
-
-void ReadKeptCell(const TCellRecord& aRecord, TSheetCell& aTo, std::u16string& aText) {
-    const std::uint8_t* d = aRecord.GetData().data();
-    aTo = TSheetCell{};
-    aTo.Row = TCellRecord::RowOf(d);
-    aTo.Col = TCellRecord::ColumnOf(d);
-    aTo.XF = TCellRecord::XFOf(d);
-    aTo.IsFormula = aRecord.GetId() == kIdFormula;
-    const TVariant value = CellRecordValue(aRecord);
-    if (CellRecordHoldsError(aRecord)) {
-        aTo.Kind = TSheetCellKind::Error;
-    } else if (value.IsString()) {
-        aTo.Kind = TSheetCellKind::Text;
-    } else if (value.IsBoolean()) {
-        aTo.Kind = TSheetCellKind::Boolean;
-        aTo.Boolean = value.AsBoolean();
-    } else if (value.IsNumeric()) {
-        aTo.Kind = TSheetCellKind::Number;
-        aTo.Number = value.AsDouble();
-    }
-    aText = value.AsString();
-    aTo.Text = aText;
-}
-
-TCellValue CellValueOf(const TSheetCell& aCell) {
-    TCellValue value;
-    value.XF = aCell.XF;
-    value.IsFormula = aCell.IsFormula;
-    switch (aCell.Kind) {
-    case TSheetCellKind::Blank:
-        break;
-    case TSheetCellKind::Number:
-        value.Value = aCell.Number;
-        break;
-    case TSheetCellKind::Boolean:
-        value.Value = TVariant(aCell.Boolean);
-        break;
-    case TSheetCellKind::Text:
-        value.Value = TVariant(std::u16string(aCell.Text));
-        break;
-    case TSheetCellKind::Error:
-        value.Value = TVariant(std::u16string(aCell.Text));
-        value.IsError = true;
-        break;
-    }
-    return value;
-}
 
 void CheckCellRecordReads(const TBaseRecord& aRecord) {
     CellRecordValue(aRecord);

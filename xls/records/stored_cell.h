@@ -1,77 +1,155 @@
 #pragma once
-// The one reading of a worksheet's stored cell in the shape programs are given it (TSheetCell, and
-// TCellValue from that): GetCellValue, the pass over a loaded sheet's rows and the loads that hand
-// cells over all read a cell here, so that each answers the same for it.
+// The one reading of a worksheet's stored cell: what a plain cell (BLANK, NUMBER, RK, BOOLERR, LABELSST)
+// or a cell kept as its record (a formula's stored result, LABEL, RSTRING, a plain kind kept whole)
+// holds. GetCellValue, the pass over a loaded sheet's rows and the loads that hand cells over all read a
+// cell through DecodeStoredCell, so that each answers the same for it; what differs is only the shape
+// the answer is written in (TSheetCell, TCellValue), each by a small writer below.
 
 #include <cstddef>
 #include <string>
+#include <utility>
 
 #include "kalo/cell_value.h"
 #include "kalo/sheet_cell.h"
+#include "kalo/variant.h"
 #include "xls/records/cell.h"
 #include "xls/records/cell_records.h"
+#include "xls/records/cells.h"
 #include "xls/records/rk_value.h"
 #include "xls/records/sst.h"
 
 namespace kalo::xls {
 
 class TBaseRecord;
-class TCellRecordList;
 
-// A cell kept as its record, its place and format read from the record.
-void ReadKeptCell(const TCellRecord& aRecord, TSheetCell& aTo, std::u16string& aText);
+// The value a kept cell record answers: NUMBER, RK and BOOLERR their value, LABEL and RSTRING their
+// text, FORMULA its stored result (text from its STRING record); others empty.
+TVariant CellRecordValue(const TBaseRecord& aRecord);
+// Whether that value is an error: a BOOLERR error, or a formula whose stored result is one.
+bool CellRecordHoldsError(const TBaseRecord& aRecord);
 
-// Cell aCell of row aRow (0-based): aNumber is a NUMBER's double, aRecord the record a kept cell
-// stands for (null for the plain kinds). A text is copied into aText, which aTo.Text then views.
-// IsDate is left as it was: whether the XF shows a date is the reader's to say (GetFormatListDateTimeKind).
-// Inline: a load hands a sheet of numbers over cell by cell through here, and a caller that made
-// aCell itself has its kind's case alone left of the switch.
-inline void ReadStoredCell(const TSST& aSST, std::size_t aRow, const TCell& aCell, double aNumber,
-                           const TCellRecord* aRecord, TSheetCell& aTo, std::u16string& aText) {
+// A cell kept as its record, said to aTo as DecodeStoredCell says it, its place read from the record.
+template <class TTo>
+void DecodeKeptCell(const TCellRecord& aRecord, TTo& aTo) {
+    const std::uint8_t* d = aRecord.GetData().data();
+    aTo.Place(TCellRecord::RowOf(d), TCellRecord::ColumnOf(d), TCellRecord::XFOf(d), aRecord.GetId() == kIdFormula);
+    TVariant value = CellRecordValue(aRecord);
+    if (CellRecordHoldsError(aRecord))
+        aTo.Error(value.AsString());
+    else if (value.IsString())
+        aTo.Text(value.AsString());
+    else if (value.IsBoolean())
+        aTo.Boolean(value.AsBoolean());
+    else if (value.IsNumeric())
+        aTo.Number(value.AsDouble());
+    else
+        aTo.Blank();
+}
+
+// Cell aCell of row aRow (0-based), said to aTo: Place(row, column, XF, is a formula), then one of
+// Blank(), Number(double), Boolean(bool), Text(std::u16string) or Error(std::u16string). aNumber is a
+// NUMBER's double, aRecord the record a kept cell stands for (null for the plain kinds). Always inline:
+// a load hands a sheet of numbers over cell by cell through here, and a caller that made aCell itself
+// has its kind's case alone left of the switch (a call per cell doubled the cost of reading such a sheet).
+template <class TTo>
+[[gnu::always_inline]] inline void DecodeStoredCell(const TSST& aSST, std::size_t aRow, const TCell& aCell, double aNumber,
+                      const TCellRecord* aRecord, TTo& aTo) {
     if (aCell.Kind() == TCellKind::Record) {
-        ReadKeptCell(*aRecord, aTo, aText);
+        DecodeKeptCell(*aRecord, aTo);
         return;
     }
-    aTo.Row = static_cast<int>(aRow);
-    aTo.Col = aCell.Col();
-    aTo.XF = aCell.XF();
-    aTo.IsFormula = false;
-    aTo.Number = 0;
-    aTo.Boolean = false;
-    aTo.Text = {};
+    aTo.Place(static_cast<int>(aRow), aCell.Col(), aCell.XF(), false);
     switch (aCell.Kind()) {
     case TCellKind::Number:
-        aTo.Kind = TSheetCellKind::Number;
-        aTo.Number = aNumber;
+        aTo.Number(aNumber);
         break;
     case TCellKind::RK:
-        aTo.Kind = TSheetCellKind::Number;
-        aTo.Number = DecodeRK(aCell.RKValue());
+        aTo.Number(DecodeRK(aCell.RKValue()));
         break;
     case TCellKind::BoolErr:
-        if (aCell.BoolErrIsError()) {
-            aTo.Kind = TSheetCellKind::Error;
-            aTo.Text = BoolErrErrorText(aCell.BoolErrValue());
-        } else {
-            aTo.Kind = TSheetCellKind::Boolean;
-            aTo.Boolean = aCell.BoolErrValue() != 0;
-        }
+        if (aCell.BoolErrIsError())
+            aTo.Error(BoolErrErrorText(aCell.BoolErrValue()));
+        else
+            aTo.Boolean(aCell.BoolErrValue() != 0);
         break;
     case TCellKind::LabelSST:
-        aTo.Kind = TSheetCellKind::Text;
-        aText = aSST.GetText(aCell.SSTEntry());
-        aTo.Text = aText;
+        aTo.Text(aSST.GetText(aCell.SSTEntry()));
         break;
     default:
-        aTo.Kind = TSheetCellKind::Blank;
+        aTo.Blank();
         break;
     }
 }
+
 // The cell at aIndex of row aRow's list.
-void ReadStoredCell(const TSST& aSST, std::size_t aRow, const TCellRecordList& aCells, std::size_t aIndex,
-                    TSheetCell& aTo, std::u16string& aText);
-// The value GetCellValueX answers for a cell read so.
-TCellValue CellValueOf(const TSheetCell& aCell);
+template <class TTo>
+[[gnu::always_inline]] inline void DecodeStoredCell(const TSST& aSST, std::size_t aRow, const TCellRecordList& aCells, std::size_t aIndex, TTo& aTo) {
+    const TCell& cell = aCells[aIndex];
+    DecodeStoredCell(aSST, aRow, cell, cell.Kind() == TCellKind::Number ? aCells.NumberOf(cell) : 0,
+                     cell.Kind() == TCellKind::Record ? aCells.RecordOf(cell) : nullptr, aTo);
+}
+
+// Writes a decoded cell as the reading calls hand it over (TSheetCell); its text goes into aText, which
+// the cell's Text then views. IsDate is left as it was: whether the XF shows a date is the reader's to
+// say (the workbook's date rule).
+class TSheetCellWriter {
+public:
+    TSheetCellWriter(TSheetCell& aCell, std::u16string& aText) : FCell(aCell), FText(aText) {}
+
+    void Place(int aRow, int aCol, int aXF, bool aIsFormula) {
+        FCell.Row = aRow;
+        FCell.Col = aCol;
+        FCell.XF = aXF;
+        FCell.IsFormula = aIsFormula;
+        FCell.Number = 0;
+        FCell.Boolean = false;
+        FCell.Text = {};
+    }
+    void Blank() { FCell.Kind = TSheetCellKind::Blank; }
+    void Number(double aValue) {
+        FCell.Kind = TSheetCellKind::Number;
+        FCell.Number = aValue;
+    }
+    void Boolean(bool aValue) {
+        FCell.Kind = TSheetCellKind::Boolean;
+        FCell.Boolean = aValue;
+    }
+    void Text(std::u16string aText) { Keep(TSheetCellKind::Text, std::move(aText)); }
+    void Error(std::u16string aText) { Keep(TSheetCellKind::Error, std::move(aText)); }
+
+private:
+    void Keep(TSheetCellKind aKind, std::u16string aText) {
+        FCell.Kind = aKind;
+        FText = std::move(aText);
+        FCell.Text = FText;
+    }
+
+    TSheetCell& FCell;
+    std::u16string& FText;
+};
+
+// Writes a decoded cell as GetCellValueX answers it.
+class TCellValueWriter {
+public:
+    explicit TCellValueWriter(TCellValue& aValue) : FValue(aValue) {}
+
+    void Place(int, int, int aXF, bool aIsFormula) {
+        FValue.XF = aXF;
+        FValue.IsFormula = aIsFormula;
+        FValue.IsError = false;
+    }
+    void Blank() { FValue.Value = TVariant(); }
+    void Number(double aValue) { FValue.Value = aValue; }
+    void Boolean(bool aValue) { FValue.Value = TVariant(aValue); }
+    void Text(std::u16string aText) { FValue.Value = TVariant(std::move(aText)); }
+    void Error(std::u16string aText) {
+        FValue.Value = TVariant(std::move(aText));
+        FValue.IsError = true;
+    }
+
+private:
+    TCellValue& FValue;
+};
 
 // Reads a cell record kept as an object (LABEL, RSTRING, FORMULA with its STRING) as GetCellValue
 // does, and fails as that read would ("Error reading record").

@@ -35,7 +35,8 @@ public:
     void KeptCell(std::uint16_t aRow, std::unique_ptr<TCellRecord> aRecord) override {
         TSheetCell cell;
         std::u16string text;
-        ReadKeptCell(*aRecord, cell, text);
+        TSheetCellWriter to(cell, text);
+        DecodeKeptCell(*aRecord, to);
         Events.push_back("kept " + std::to_string(aRow) + "," + std::to_string(cell.Col) + "=" +
                          std::string(text.begin(), text.end()));
     }
