@@ -1,10 +1,13 @@
 #include "base/engine_messages.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace kalo::msg {
 
 namespace {
+
+using Code = TEngineErrorCode;
 
 template <class... TArgs>
 std::string Printf(const char* aFormat, TArgs... aArgs) {
@@ -28,36 +31,49 @@ std::string RangeName(int aFirstRow, int aFirstCol, int aLastRow, int aLastCol) 
     return CellName(aFirstRow, aFirstCol) + ":" + CellName(aLastRow, aLastCol);
 }
 
+// A message about a file, after its path: "PATH: MESSAGE".
+std::string Named(const std::filesystem::path& aPath, std::string_view aMessage) {
+    return aPath.string() + ": " + std::string(aMessage);
+}
+
 }  // namespace
 
-std::string FileInvalid() { return "The file \"\" is invalid"; }
-std::string RecordsInvalid() { return "Error reading Excel records. File invalid"; }
-std::string RecordInvalid(unsigned aId) { return Printf("Record with ID 0x%x is invalid", aId); }
-std::string ErrorReadingRecord() { return "Error reading record"; }
-std::string InvalidRecordSize() { return "Invalid record size"; }
-std::string MoreThanOneContinue() { return "Trying to add more than one CONTINUE record to the same record"; }
-std::string InvalidExcelVersion() { return "Template file is saved with an invalid Excel version"; }
-std::string PasswordProtected() { return "File is password protected"; }
-std::string SectionNotLoaded() { return "A section of the workbook is not loaded"; }
-std::string EndOfStream(std::int64_t aBytesLeft) {
-    return "End of stream reached with " + std::to_string(aBytesLeft) + " bytes left to read";
+TEngineMessage FileInvalid() { return {Code::FileInvalid, "The file \"\" is invalid"}; }
+TEngineMessage RecordsInvalid() { return {Code::RecordsInvalid, "Error reading Excel records. File invalid"}; }
+TEngineMessage RecordInvalid(unsigned aId) {
+    return {Code::RecordInvalid, Printf("Record with ID 0x%x is invalid", aId)};
 }
-std::string InvalidStreamOperation(std::string_view aStreamName) {
-    return "Invalid OLE Stream operation on stream: " + Quoted(aStreamName);
+TEngineMessage ErrorReadingRecord() { return {Code::ErrorReadingRecord, "Error reading record"}; }
+TEngineMessage InvalidRecordSize() { return {Code::InvalidRecordSize, "Invalid record size"}; }
+TEngineMessage MoreThanOneContinue() {
+    return {Code::MoreThanOneContinue, "Trying to add more than one CONTINUE record to the same record"};
 }
-std::string ArgumentOutOfRange() { return "Argument out of range"; }
-std::string NewStreamIOError() { return "New Stream IO Error"; }
-std::string StreamTooLarge(std::int64_t aMaximum) {
-    return "Stream too large: it can hold at most " + std::to_string(aMaximum) + " bytes";
+TEngineMessage InvalidExcelVersion() {
+    return {Code::InvalidExcelVersion, "Template file is saved with an invalid Excel version"};
 }
-std::string StreamReadError() { return "Stream read error"; }
-std::string StreamWriteError() { return "Stream write error"; }
-std::string StreamSeekError() { return "Stream seek error"; }
-std::string CannotOpenFile(const std::filesystem::path& aPath) { return "Cannot open file " + Quoted(aPath.string()); }
-std::string CannotCreateFile(const std::filesystem::path& aPath, std::string_view aReason) {
+TEngineMessage PasswordProtected() { return {Code::PasswordProtected, "File is password protected"}; }
+TEngineMessage SectionNotLoaded() { return {Code::SectionNotLoaded, "A section of the workbook is not loaded"}; }
+TEngineMessage EndOfStream(std::int64_t aBytesLeft) {
+    return {Code::EndOfStream, "End of stream reached with " + std::to_string(aBytesLeft) + " bytes left to read"};
+}
+TEngineMessage InvalidStreamOperation(std::string_view aStreamName) {
+    return {Code::InvalidStreamOperation, "Invalid OLE Stream operation on stream: " + Quoted(aStreamName)};
+}
+TEngineMessage ArgumentOutOfRange() { return {Code::ArgumentOutOfRange, "Argument out of range"}; }
+TEngineMessage NewStreamIOError() { return {Code::NewStreamIOError, "New Stream IO Error"}; }
+TEngineMessage StreamTooLarge(std::int64_t aMaximum) {
+    return {Code::StreamTooLarge, "Stream too large: it can hold at most " + std::to_string(aMaximum) + " bytes"};
+}
+TEngineMessage StreamReadError() { return {Code::StreamReadError, "Stream read error"}; }
+TEngineMessage StreamWriteError() { return {Code::StreamWriteError, "Stream write error"}; }
+TEngineMessage StreamSeekError() { return {Code::StreamSeekError, "Stream seek error"}; }
+TEngineMessage CannotOpenFile(const std::filesystem::path& aPath) {
+    return {Code::CannotOpenFile, "Cannot open file " + Quoted(aPath.string())};
+}
+TEngineMessage CannotCreateFile(const std::filesystem::path& aPath, std::string_view aReason) {
     std::string text = "Cannot create file " + Quoted(aPath.string());
     if (!aReason.empty()) text += ". " + std::string(aReason);
-    return text;
+    return {Code::CannotCreateFile, std::move(text)};
 }
 
 namespace {
@@ -94,84 +110,111 @@ const char* FileKindText(TFileKind aKind) {
 
 }  // namespace
 
-std::string NotAWorkbook(TFileKind aKind) {
+TEngineMessage NotAWorkbook(TFileKind aKind) {
     std::string text = FileKindText(aKind);
     text[0] = static_cast<char>(text[0] - 'a' + 'A');
-    return text;
+    return {Code::NotAWorkbook, std::move(text)};
 }
-std::string NotAWorkbook(const std::filesystem::path& aPath, TFileKind aKind) {
-    return InFile(aPath, FileKindText(aKind));
+TEngineMessage NotAWorkbook(const std::filesystem::path& aPath, TFileKind aKind) {
+    return {Code::NotAWorkbook, Named(aPath, FileKindText(aKind))};
 }
-std::string InFile(const std::filesystem::path& aPath, std::string_view aMessage) {
-    return aPath.string() + ": " + std::string(aMessage);
+TEngineMessage InFile(const std::filesystem::path& aPath, const EEngineError& aError) {
+    return {aError.Code(), Named(aPath, aError.what())};
 }
 
-std::string InvalidRow(long long aRow) { return "Invalid Row (" + std::to_string(aRow) + ")"; }
-std::string InvalidColumn(long long aCol) { return "Invalid Column (" + std::to_string(aCol) + ")"; }
-std::string InvalidCellValue(std::string_view aText) { return "Invalid cell value: " + Quoted(aText); }
-std::string InvalidCellErrorCode(std::string_view aText) { return "Invalid cell error code: " + Quoted(aText); }
-std::string InvalidDateSerial(double aSerial) { return Printf("Invalid date serial (%.15g)", aSerial); }
-std::string IndexOutOfRange(long long aIndex, std::string_view aProperty, long long aLow, long long aHigh) {
+TEngineMessage InvalidRow(long long aRow) { return {Code::InvalidRow, "Invalid Row (" + std::to_string(aRow) + ")"}; }
+TEngineMessage InvalidColumn(long long aCol) {
+    return {Code::InvalidColumn, "Invalid Column (" + std::to_string(aCol) + ")"};
+}
+TEngineMessage InvalidCellValue(std::string_view aText) {
+    return {Code::InvalidCellValue, "Invalid cell value: " + Quoted(aText)};
+}
+TEngineMessage InvalidCellErrorCode(std::string_view aText) {
+    return {Code::InvalidCellErrorCode, "Invalid cell error code: " + Quoted(aText)};
+}
+TEngineMessage InvalidDateSerial(double aSerial) {
+    return {Code::InvalidDateSerial, Printf("Invalid date serial (%.15g)", aSerial)};
+}
+TEngineMessage IndexOutOfRange(long long aIndex, std::string_view aProperty, long long aLow, long long aHigh) {
     // A range that ends before it starts would read "0--1".
     if (aHigh < aLow)
-        return Printf("The index \"%lld\" of the property \"%s\" is not valid: the list is empty", aIndex,
-                      std::string(aProperty).c_str());
-    return Printf("The index \"%lld\" of the property \"%s\" is not in the range %lld-%lld", aIndex,
-                  std::string(aProperty).c_str(), aLow, aHigh);
+        return {Code::IndexOutOfRange,
+                Printf("The index \"%lld\" of the property \"%s\" is not valid: the list is empty", aIndex,
+                       std::string(aProperty).c_str())};
+    return {Code::IndexOutOfRange, Printf("The index \"%lld\" of the property \"%s\" is not in the range %lld-%lld",
+                                          aIndex, std::string(aProperty).c_str(), aLow, aHigh)};
 }
-std::string TooManyEntries(long long aValue, long long aMaximum) {
-    return Printf("Too many entries for this kind of record (%lld out of a maximum of %lld)", aValue, aMaximum);
+TEngineMessage TooManyEntries(long long aValue, long long aMaximum) {
+    return {Code::TooManyEntries,
+            Printf("Too many entries for this kind of record (%lld out of a maximum of %lld)", aValue, aMaximum)};
 }
-std::string TooManyStrings() { return "Too many strings in the workbook"; }
-std::string InvalidStringRecord() { return "Invalid String record"; }
-std::string StrLenLength() { return "StrLenLength should be 1 or 2"; }
-std::string SheetNumberInvalid(long long aIndex, long long aLow, long long aHigh) {
-    return Printf("Sheet number \"%lld\" invalid. Must be between %lld and %lld", aIndex, aLow, aHigh);
+TEngineMessage TooManyStrings() { return {Code::TooManyStrings, "Too many strings in the workbook"}; }
+TEngineMessage InvalidStringRecord() { return {Code::InvalidStringRecord, "Invalid String record"}; }
+TEngineMessage StrLenLength() { return {Code::StrLenLength, "StrLenLength should be 1 or 2"}; }
+TEngineMessage SheetNumberInvalid(long long aIndex, long long aLow, long long aHigh) {
+    return {Code::SheetNumberInvalid,
+            Printf("Sheet number \"%lld\" invalid. Must be between %lld and %lld", aIndex, aLow, aHigh)};
 }
-std::string SheetNameExists(std::string_view aNameUtf8) {
-    return "Sheet name already exists: " + std::string(aNameUtf8);
+TEngineMessage SheetNameExists(std::string_view aNameUtf8) {
+    return {Code::SheetNameExists, "Sheet name already exists: " + std::string(aNameUtf8)};
 }
-std::string SheetNameEmpty() { return "A sheet name cannot be empty"; }
-std::string SheetNameApostrophe(std::string_view aNameUtf8) {
-    return "Invalid sheet name " + Quoted(aNameUtf8) + ": a sheet name cannot begin or end with an apostrophe";
+TEngineMessage SheetNameEmpty() { return {Code::SheetNameEmpty, "A sheet name cannot be empty"}; }
+TEngineMessage SheetNameApostrophe(std::string_view aNameUtf8) {
+    return {Code::SheetNameApostrophe,
+            "Invalid sheet name " + Quoted(aNameUtf8) + ": a sheet name cannot begin or end with an apostrophe"};
 }
-std::string ListIndexOutOfBounds(long long aIndex) {
-    return "List index out of bounds (" + std::to_string(aIndex) + ")";
+TEngineMessage ListIndexOutOfBounds(long long aIndex) {
+    return {Code::ListIndexOutOfBounds, "List index out of bounds (" + std::to_string(aIndex) + ")"};
 }
-std::string PartOfArray(int aRow, int aCol, int aFirstRow, int aFirstCol, int aLastRow, int aLastCol) {
-    return "Cannot change part of an array: " + CellName(aRow, aCol) + " is a cell of the array formula in " +
-           RangeName(aFirstRow, aFirstCol, aLastRow, aLastCol);
+TEngineMessage PartOfArray(int aRow, int aCol, int aFirstRow, int aFirstCol, int aLastRow, int aLastCol) {
+    return {Code::PartOfArray, "Cannot change part of an array: " + CellName(aRow, aCol) +
+                                   " is a cell of the array formula in " +
+                                   RangeName(aFirstRow, aFirstCol, aLastRow, aLastCol)};
 }
-std::string PartOfDataTable(int aRow, int aCol, int aFirstRow, int aFirstCol, int aLastRow, int aLastCol) {
-    return "Cannot change part of a data table: " + CellName(aRow, aCol) + " is a cell of the data table in " +
-           RangeName(aFirstRow, aFirstCol, aLastRow, aLastCol);
-}
-
-std::string NoVisibleSheets() { return "There are not visible sheets on the file"; }
-std::string SelectVisibleSheet() { return "To save this file, you must select a visible sheet"; }
-std::string CantDeleteSheetWithMacros() { return "Can't delete a sheet on a file containing macros"; }
-std::string MissingRowRecord(std::size_t aRow) { return "Missing ROW Record for row " + std::to_string(aRow); }
-std::string DuplicatedRowRecord() { return "Duplicated ROW record"; }
-std::string NotConnected() { return "The workbook file is not connected"; }
-std::string NoWorkbookOpen() { return "No workbook is open: create, open or load one first"; }
-std::string CellsNotKept() { return "The workbook was read without its cells and cannot be saved"; }
-std::string TemplateMissing() { return "The empty workbook template is missing"; }
-std::string CantWriteToFile(const std::filesystem::path& aPath) {
-    return "Can't write to file " + Quoted(aPath.string()) + ". Check it is not in use by another user";
-}
-std::string NoGridAssigned() { return "There is no grid assigned to this component"; }
-
-std::string InvalidTypecast() { return "Invalid class typecast"; }
-std::string SublistNotCopied() { return "Sublist record can't be copied"; }
-std::string RefsNotPositive() { return "Refs should be >0"; }
-std::string RecordSizeMismatch(std::string_view aClass, unsigned aId, std::int64_t aWritten, std::int64_t aAnnounced) {
-    return Printf("Internal error: %s (record 0x%04x) wrote %lld bytes but announced %lld", std::string(aClass).c_str(),
-                  aId, static_cast<long long>(aWritten), static_cast<long long>(aAnnounced));
+TEngineMessage PartOfDataTable(int aRow, int aCol, int aFirstRow, int aFirstCol, int aLastRow, int aLastCol) {
+    return {Code::PartOfDataTable, "Cannot change part of a data table: " + CellName(aRow, aCol) +
+                                       " is a cell of the data table in " +
+                                       RangeName(aFirstRow, aFirstCol, aLastRow, aLastCol)};
 }
 
-std::string SectionSizeMismatch(std::string_view aClass, std::int64_t aWritten, std::int64_t aAnnounced) {
-    return Printf("Internal error: %s wrote %lld bytes but announced %lld", std::string(aClass).c_str(),
-                  static_cast<long long>(aWritten), static_cast<long long>(aAnnounced));
+TEngineMessage NoVisibleSheets() { return {Code::NoVisibleSheets, "There are not visible sheets on the file"}; }
+TEngineMessage SelectVisibleSheet() {
+    return {Code::SelectVisibleSheet, "To save this file, you must select a visible sheet"};
+}
+TEngineMessage CantDeleteSheetWithMacros() {
+    return {Code::CantDeleteSheetWithMacros, "Can't delete a sheet on a file containing macros"};
+}
+TEngineMessage MissingRowRecord(std::size_t aRow) {
+    return {Code::MissingRowRecord, "Missing ROW Record for row " + std::to_string(aRow)};
+}
+TEngineMessage DuplicatedRowRecord() { return {Code::DuplicatedRowRecord, "Duplicated ROW record"}; }
+TEngineMessage NotConnected() { return {Code::NotConnected, "The workbook file is not connected"}; }
+TEngineMessage NoWorkbookOpen() {
+    return {Code::NoWorkbookOpen, "No workbook is open: create, open or load one first"};
+}
+TEngineMessage CellsNotKept() {
+    return {Code::CellsNotKept, "The workbook was read without its cells and cannot be saved"};
+}
+TEngineMessage TemplateMissing() { return {Code::TemplateMissing, "The empty workbook template is missing"}; }
+TEngineMessage CantWriteToFile(const std::filesystem::path& aPath) {
+    return {Code::CantWriteToFile,
+            "Can't write to file " + Quoted(aPath.string()) + ". Check it is not in use by another user"};
+}
+TEngineMessage NoGridAssigned() { return {Code::NoGridAssigned, "There is no grid assigned to this component"}; }
+
+TEngineMessage InvalidTypecast() { return {Code::InvalidTypecast, "Invalid class typecast"}; }
+TEngineMessage SublistNotCopied() { return {Code::SublistNotCopied, "Sublist record can't be copied"}; }
+TEngineMessage RefsNotPositive() { return {Code::RefsNotPositive, "Refs should be >0"}; }
+TEngineMessage RecordSizeMismatch(std::string_view aClass, unsigned aId, std::int64_t aWritten, std::int64_t aAnnounced) {
+    return {Code::RecordSizeMismatch,
+            Printf("Internal error: %s (record 0x%04x) wrote %lld bytes but announced %lld", std::string(aClass).c_str(),
+                   aId, static_cast<long long>(aWritten), static_cast<long long>(aAnnounced))};
+}
+
+TEngineMessage SectionSizeMismatch(std::string_view aClass, std::int64_t aWritten, std::int64_t aAnnounced) {
+    return {Code::SectionSizeMismatch, Printf("Internal error: %s wrote %lld bytes but announced %lld",
+                                              std::string(aClass).c_str(), static_cast<long long>(aWritten),
+                                              static_cast<long long>(aAnnounced))};
 }
 
 }  // namespace kalo::msg

@@ -120,7 +120,7 @@ void DiagnosedLoad(TStream& aStream, const std::filesystem::path* aPath, TLoad&&
         aLoad();
     } catch (const EEngineError& error) {
         const std::optional<msg::TFileKind> kind = aPath ? DiagnoseFile(*aPath, aStream) : DiagnoseStream(aStream, start);
-        if (aPath) throw EEngineError(kind ? msg::NotAWorkbook(*aPath, *kind) : msg::InFile(*aPath, error.what()));
+        if (aPath) throw EEngineError(kind ? msg::NotAWorkbook(*aPath, *kind) : msg::InFile(*aPath, error));
         if (kind) throw EEngineError(msg::NotAWorkbook(*kind));
         throw;
     }

@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +31,12 @@ namespace {
 using namespace kalo::xls;
 
 constexpr int kDefaultCellXF = 15;  // the XF a cell without one is shown with
+
+// What the module itself refuses, raised as kalo_xls.Error as the engine's errors are.
+class EModuleError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // ---- Error cells ---------------------------------------------------------------------------------------
 
@@ -567,7 +574,7 @@ private:
     TXlsWorkbookFile& Worksheet() {
         TXlsWorkbookFile& file = FBook->Sheet(FIndex);
         if (file.GetActiveSheetKind() != TSheetKind::skWorksheet)
-            throw EEngineError("sheet '" + Utf16ToUtf8(file.GetActiveSheetName()) +
+            throw EModuleError("sheet '" + Utf16ToUtf8(file.GetActiveSheetName()) +
                                "' is not a worksheet: only worksheets hold cells");
         return file;
     }
@@ -786,8 +793,15 @@ PYBIND11_MODULE(_kalo_xls, m) {
 
     m.doc() = "Read, edit and write Excel 97-2003 workbooks (.xls) through the kalo workbook engine.";
 
-    py::register_exception<kalo::EEngineError>(m, "Error", PyExc_Exception).doc() =
-        "The engine's error: a file it cannot read or write, or a change it refuses; str() is its message.";
+    static auto& error = py::register_exception<kalo::EEngineError>(m, "Error", PyExc_Exception);
+    error.doc() = "The engine's error: a file it cannot read or write, or a change it refuses; str() is its message.";
+    py::register_exception_translator([](std::exception_ptr aError) {
+        try {
+            if (aError) std::rethrow_exception(aError);
+        } catch (const EModuleError& e) {
+            PyErr_SetString(error.ptr(), e.what());
+        }
+    });
 
     py::class_<TCellError>(m, "CellError", "The value of an error cell (or a formula whose result is an error).")
         .def(py::init([](std::string text) {

@@ -1,5 +1,5 @@
-// The shared assertion for engine errors fails where it is called, and a foreign exception makes it fail
-// instead of escaping the test.
+// The shared assertion for engine errors fails where it is called, on another text or code, and a foreign
+// exception makes it fail instead of escaping the test.
 
 #include "support/expect_engine_error.h"
 
@@ -33,9 +33,10 @@ std::vector<TReported> Reported(TAssert&& aAssert) {
     return reported;
 }
 
-TEST(ExpectEngineError, PassesOnlyOnTheEngineErrorWithThatMessage) {
-    EXPECT_TRUE(Reported([] { ExpectEngineError([] { throw EEngineError("Invalid Row (-1)"); }, "Invalid Row (-1)"); })
-                    .empty());
+TEST(ExpectEngineError, PassesOnlyOnTheEngineErrorWithThatMessageAndCode) {
+    static const TEngineMessage kInvalidRow{TEngineErrorCode::InvalidRow, "Invalid Row (-1)"};
+    EXPECT_TRUE(Reported([] { ExpectEngineError([] { throw EEngineError(kInvalidRow); }, "Invalid Row (-1)"); }).empty());
+    EXPECT_TRUE(Reported([] { ExpectEngineError([] { throw EEngineError(kInvalidRow); }, kInvalidRow); }).empty());
 
     struct TCase {
         const char* Name;
@@ -44,8 +45,10 @@ TEST(ExpectEngineError, PassesOnlyOnTheEngineErrorWithThatMessage) {
     };
     const TCase cases[] = {
         {"no error", [] {}, "no error; expected EEngineError \"Invalid Row (-1)\""},
-        {"other text", [] { throw EEngineError("Invalid Row (0)"); },
+        {"other text", [] { throw EEngineError({TEngineErrorCode::InvalidRow, "Invalid Row (0)"}); },
          "EEngineError \"Invalid Row (0)\"; expected \"Invalid Row (-1)\""},
+        {"other code", [] { throw EEngineError({TEngineErrorCode::InvalidColumn, "Invalid Row (-1)"}); },
+         "EEngineError \"Invalid Row (-1)\" with code 302; expected code 301"},
         {"foreign exception", [] { throw std::out_of_range("vector"); }, "\"vector\"; expected EEngineError"},
         {"not an exception", [] { throw 42; }, "an exception of unknown type"},
     };
@@ -53,7 +56,7 @@ TEST(ExpectEngineError, PassesOnlyOnTheEngineErrorWithThatMessage) {
         int line = 0;
         const auto reported = Reported([&] {
             line = __LINE__ + 1;
-            ExpectEngineError(c.Action, "Invalid Row (-1)");
+            ExpectEngineError(c.Action, kInvalidRow);
         });
         ASSERT_EQ(reported.size(), 1u) << c.Name;
         EXPECT_NE(reported[0].Message.find(c.Says), std::string::npos) << c.Name << ": " << reported[0].Message;

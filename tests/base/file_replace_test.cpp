@@ -63,7 +63,7 @@ TEST_F(ReplaceFileTest, FailureLeavesTheOlderFileAndNothingElse) {
 TEST_F(ReplaceFileTest, AWriterThatFailsLeavesTheOlderFileAndItsErrorPassesUnchanged) {
     const auto path = FFolder / "Kalo_005.XLS";
     std::ofstream(path) << "older";
-    const std::string message = msg::NoVisibleSheets();
+    const TEngineMessage message = msg::NoVisibleSheets();
     ExpectEngineError(
         [&] {
             ReplaceFile(path, [&](TStream& out) {

@@ -39,7 +39,7 @@ void ExerciseStream(TStream& stream) {
         stream.ReadExact(buffer, 5);
         ADD_FAILURE() << "read past the end";
     } catch (const EEngineError& error) {
-        EXPECT_EQ(std::string(error.what()), msg::EndOfStream(2));
+        EXPECT_EQ(std::string(error.what()), msg::EndOfStream(2).Text);
     }
 }
 
@@ -68,7 +68,7 @@ TEST(Streams, OpeningAMissingFileNamesIt) {
         TFileStream file("/nonexistent-dir/x.xls", TFileMode::OpenRead);
         ADD_FAILURE() << "opened";
     } catch (const EEngineError& error) {
-        EXPECT_EQ(std::string(error.what()), msg::CannotOpenFile("/nonexistent-dir/x.xls"));
+        EXPECT_EQ(std::string(error.what()), msg::CannotOpenFile("/nonexistent-dir/x.xls").Text);
     }
 }
 

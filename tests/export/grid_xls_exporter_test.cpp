@@ -153,7 +153,7 @@ TEST_F(GridXlsExporterTest, WithoutAGridNothingIsTouched) {
         exporter.ExportXls(path, u"", -1, 1, TInsertMode::im_Clear);
         FAIL() << "no error";
     } catch (const EEngineError& error) {
-        EXPECT_EQ(std::string(error.what()), msg::NoGridAssigned());
+        EXPECT_EQ(std::string(error.what()), msg::NoGridAssigned().Text);
     }
     TGridBook emptyBook;
     exporter.SetGridBook(&emptyBook);
@@ -178,7 +178,7 @@ TEST_F(GridXlsExporterTest, AnErrorLeavesTheGridAndTheOlderFileAsTheyWere) {
         exporter.ExportXls(path, u"", -1, 1, TInsertMode::im_Clear);
         FAIL() << "no error";
     } catch (const EEngineError& error) {
-        EXPECT_EQ(std::string(error.what()), msg::InvalidColumn(256));
+        EXPECT_EQ(std::string(error.what()), msg::InvalidColumn(256).Text);
     }
     EXPECT_EQ(grid.GetColCount(), 3);
     EXPECT_EQ(grid.HiddenColumnCount(), 1);

@@ -148,7 +148,7 @@ TEST_F(SquareFileExportTest, AFailedBookLeavesNothingAndKeepsAnOlderFile) {
         ExportSquareBook({3, 4}, missing, [](int order, TCellGrid& grid) { FillSquare(grid, order); });
         FAIL() << "no error";
     } catch (const EEngineError& error) {
-        EXPECT_EQ(std::string(error.what()), msg::CannotCreateFile(missing, "No such file or directory"));
+        EXPECT_EQ(std::string(error.what()), msg::CannotCreateFile(missing, "No such file or directory").Text);
     }
     EXPECT_EQ(Entries(), std::vector<fs::path>{"quadrados.xls"});
 }

@@ -19,9 +19,9 @@ using testing::TBuiltFile;
 using testing::kEnd;
 using testing::kFree;
 
-const std::string kFileInvalid = msg::FileInvalid();
-const std::string kRecordsInvalid = msg::RecordsInvalid();
-const std::string kOutOfRange = msg::ArgumentOutOfRange();
+const TEngineMessage kFileInvalid = msg::FileInvalid();
+const TEngineMessage kRecordsInvalid = msg::RecordsInvalid();
+const TEngineMessage kOutOfRange = msg::ArgumentOutOfRange();
 
 // Sectors of the fixture: 0 FAT, 1 directory, 2 mini FAT, 3 mini stream, 4-13 "Workbook",
 // 14-21 "Other". Directory entries: 0 root, 1 "Workbook", 2 "Small", 3 "Other".
@@ -48,7 +48,7 @@ void ReadAndRewrite(const std::vector<std::uint8_t>& bytes, TMemoryStream& out) 
 struct TCase {
     const char* What;
     std::function<void(TBuiltFile&)> Damage;
-    std::string Message;
+    TEngineMessage Message;
 };
 
 const TCase kCases[] = {

@@ -318,7 +318,8 @@ TEST(FormatLists, AnEmptyXFListReadsTheStandInAndNamesNoRange) {
     const TCellFormat standIn = file.GetFormatList(0);
     EXPECT_EQ(file.GetFormatList(15), standIn);
     ExpectEngineError([&] { file.SetCellFormat(1, 1, 0); }, msg::IndexOutOfRange(0, "XF", 0, -1));
-    EXPECT_EQ(msg::IndexOutOfRange(0, "XF", 0, -1), "The index \"0\" of the property \"XF\" is not valid: the list is empty");
+    EXPECT_EQ(msg::IndexOutOfRange(0, "XF", 0, -1).Text,
+              "The index \"0\" of the property \"XF\" is not valid: the list is empty");
     // XFs 0 to 15 are kept: the first new one is 16, and the ones before it read as before.
     EXPECT_EQ(file.AddFormat(FreshFormat(file)), 16);
     for (int xf = 0; xf < 16; ++xf) EXPECT_EQ(file.GetFormatList(xf), standIn) << "XF " << xf;
@@ -387,7 +388,7 @@ struct TRefusalCase {
     const char* Name;
     std::function<void(TFixture&)> Edit;
     std::function<void(TXlsWorkbookFile&)> Call;
-    std::string Message;
+    TEngineMessage Message;
 };
 
 TEST(FormatLists, ARefusedAdditionLeavesTheWorkbookAsItWas) {

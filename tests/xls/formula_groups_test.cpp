@@ -202,7 +202,8 @@ TEST_F(FormulaGroups, APartOfAnArrayFormulaIsRefusedWithNothingChanged) {
         EXPECT_EQ(File.FormatListCount(), formats);
         EXPECT_TRUE(Save() == before);
     }
-    EXPECT_EQ(msg::PartOfArray(1, 2, 0, 2, 2, 2), "Cannot change part of an array: C2 is a cell of the array formula in C1:C3");
+    EXPECT_EQ(msg::PartOfArray(1, 2, 0, 2, 2, 2).Text,
+              "Cannot change part of an array: C2 is a cell of the array formula in C1:C3");
 }
 
 TEST_F(FormulaGroups, AOneCellArrayIsOverwrittenWholeAndPartsOfArraysTakeFormats) {
@@ -231,7 +232,8 @@ TEST_F(FormulaGroups, APartOfADataTableIsRefusedAndItsFormulaCellIsNotAPart) {
     File.SetCellValue(2, 3, TVariant(1.0));
     File.SetCellValue(3, 2, TVariant(8.0));
     EXPECT_EQ(SavedFormulasResolving(), (TCells{{2, 2}, {3, 2}, {4, 2}}));
-    EXPECT_EQ(msg::PartOfDataTable(3, 2, 2, 2, 4, 2), "Cannot change part of a data table: C4 is a cell of the data table in C3:C5");
+    EXPECT_EQ(msg::PartOfDataTable(3, 2, 2, 2, 4, 2).Text,
+              "Cannot change part of a data table: C4 is a cell of the data table in C3:C5");
 }
 
 // --- the check itself -----------------------------------------------------------------------------

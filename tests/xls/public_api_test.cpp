@@ -1,6 +1,6 @@
 // Bad input through the public calls, as a program that includes only kalo/ headers meets it: each
-// refused call raises EEngineError with its message and leaves the workbook as it was (the bytes a
-// save writes are the same before and after it).
+// refused call raises EEngineError with its message and its code and leaves the workbook as it was (the
+// bytes a save writes are the same before and after it).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -26,9 +26,13 @@ namespace fs = std::filesystem;
 using TBytes = std::vector<std::uint8_t>;
 using kalo::testing::ExpectEngineError;
 
-std::string IndexMessage(long long aIndex, const std::string& aProperty, long long aHigh) {
-    return "The index \"" + std::to_string(aIndex) + "\" of the property \"" + aProperty + "\" is not in the range 0-" +
-           std::to_string(aHigh);
+using Code = TEngineErrorCode;
+
+const TEngineMessage kNotConnected{Code::NotConnected, "The workbook file is not connected"};
+
+TEngineMessage IndexMessage(long long aIndex, const std::string& aProperty, long long aHigh) {
+    return {Code::IndexOutOfRange, "The index \"" + std::to_string(aIndex) + "\" of the property \"" + aProperty +
+                                       "\" is not in the range 0-" + std::to_string(aHigh)};
 }
 
 TBytes SaveToMemory(TXlsWorkbookFile& aFile) {
@@ -51,11 +55,20 @@ void MakeWorkbook(TXlsWorkbookFile& aFile) {
 struct TCase {
     const char* Name;
     std::function<void(TXlsWorkbookFile&)> Call;
-    std::function<std::string(TXlsWorkbookFile&)> Message;  // asked before the call
+    std::function<TEngineMessage(TXlsWorkbookFile&)> Message;  // asked before the call
 };
 
-std::function<std::string(TXlsWorkbookFile&)> Text(std::string aMessage) {
+std::function<TEngineMessage(TXlsWorkbookFile&)> Says(TEngineMessage aMessage) {
     return [aMessage](TXlsWorkbookFile&) { return aMessage; };
+}
+
+// A row or a column outside the sheet, N counted from 0.
+TEngineMessage BadRow(int aRow) { return {Code::InvalidRow, "Invalid Row (" + std::to_string(aRow) + ")"}; }
+TEngineMessage BadColumn(int aCol) { return {Code::InvalidColumn, "Invalid Column (" + std::to_string(aCol) + ")"}; }
+// A sheet number outside the workbook, counted from 0.
+TEngineMessage BadSheet(int aIndex, int aLow, int aHigh) {
+    return {Code::SheetNumberInvalid, "Sheet number \"" + std::to_string(aIndex) + "\" invalid. Must be between " +
+                                          std::to_string(aLow) + " and " + std::to_string(aHigh)};
 }
 
 void ExpectRefusedAndUnchanged(const std::vector<TCase>& aCases) {
@@ -65,7 +78,7 @@ void ExpectRefusedAndUnchanged(const std::vector<TCase>& aCases) {
         MakeWorkbook(file);
         const TBytes before = SaveToMemory(file);
         const int activeSheet = file.GetActiveSheet();
-        const std::string message = c.Message(file);
+        const TEngineMessage message = c.Message(file);
         ExpectEngineError([&] { c.Call(file); }, message);
         EXPECT_EQ(file.GetActiveSheet(), activeSheet);
         EXPECT_TRUE(SaveToMemory(file) == before) << "the refused call changed the workbook";
@@ -76,41 +89,41 @@ TEST(PublicApi, RowsAndColumnsOutsideTheSheetAreRefused) {
     const std::u16string_view two[] = {u"1", u"2"};
     const std::u16string_view mixed[] = {u"1", u"x", u"3"};
     ExpectRefusedAndUnchanged({
-        {"SetCellValue row 0", [](auto& f) { f.SetCellValue(0, 1, TVariant(1.0)); }, Text("Invalid Row (-1)")},
-        {"SetCellValue row 65537", [](auto& f) { f.SetCellValue(65537, 1, TVariant(1.0)); }, Text("Invalid Row (65536)")},
-        {"SetCellValue column 0", [](auto& f) { f.SetCellValue(1, 0, TVariant(1.0)); }, Text("Invalid Column (-1)")},
-        {"SetCellValue column 257", [](auto& f) { f.SetCellValue(1, 257, TVariant(u"x")); }, Text("Invalid Column (256)")},
+        {"SetCellValue row 0", [](auto& f) { f.SetCellValue(0, 1, TVariant(1.0)); }, Says(BadRow(-1))},
+        {"SetCellValue row 65537", [](auto& f) { f.SetCellValue(65537, 1, TVariant(1.0)); }, Says(BadRow(65536))},
+        {"SetCellValue column 0", [](auto& f) { f.SetCellValue(1, 0, TVariant(1.0)); }, Says(BadColumn(-1))},
+        {"SetCellValue column 257", [](auto& f) { f.SetCellValue(1, 257, TVariant(u"x")); }, Says(BadColumn(256))},
         {"SetCellValueX row 65537", [](auto& f) { f.SetCellValueX(65537, 1, TCellValue{TVariant(1.0), 15}); },
-         Text("Invalid Row (65536)")},
-        {"SetCellString row 0", [](auto& f) { f.SetCellString(0, 1, u"12%"); }, Text("Invalid Row (-1)")},
+         Says(BadRow(65536))},
+        {"SetCellString row 0", [](auto& f) { f.SetCellString(0, 1, u"12%"); }, Says(BadRow(-1))},
         {"SetCellString column 257 with a format",
-         [](auto& f) { f.SetCellString(1, 257, u"2024-01-31", f.GetFormatList(15)); }, Text("Invalid Column (256)")},
+         [](auto& f) { f.SetCellString(1, 257, u"2024-01-31", f.GetFormatList(15)); }, Says(BadColumn(256))},
         {"SetCellStrings past the last column",
          [&](auto& f) {
              int xf = -1;
              f.SetCellStrings(1, 256, two, f.GetFormatList(15), xf);
          },
-         Text("Invalid Column (256)")},
+         Says(BadColumn(256))},
         {"SetCellStrings with a text past the last column",
          [&](auto& f) {
              int xf = -1;
              f.SetCellStrings(4, 255, mixed, f.GetFormatList(15), xf);
          },
-         Text("Invalid Column (256)")},
-        {"SetCellFormat row 0", [](auto& f) { f.SetCellFormat(0, 1, 15); }, Text("Invalid Row (-1)")},
-        {"SetCellFormat column 257", [](auto& f) { f.SetCellFormat(1, 257, 15); }, Text("Invalid Column (256)")},
-        {"GetCellValue row 0", [](auto& f) { f.GetCellValue(0, 1); }, Text("Invalid Row (-1)")},
-        {"GetCellValueX column 257", [](auto& f) { f.GetCellValueX(1, 257); }, Text("Invalid Column (256)")},
-        {"GetCellFormat row 65537", [](auto& f) { f.GetCellFormat(65537, 1); }, Text("Invalid Row (65536)")},
-        {"SetColumnWidth column 0", [](auto& f) { f.SetColumnWidth(0, 300); }, Text("Invalid Column (-1)")},
-        {"SetColumnHidden column 257", [](auto& f) { f.SetColumnHidden(257, true); }, Text("Invalid Column (256)")},
-        {"SetRowHeight row 65537", [](auto& f) { f.SetRowHeight(65537, 300); }, Text("Invalid Row (65536)")},
-        {"SetRowHidden row 0", [](auto& f) { f.SetRowHidden(0, true); }, Text("Invalid Row (-1)")},
-        {"SetAutoRowHeight row 65537", [](auto& f) { f.SetAutoRowHeight(65537, false); }, Text("Invalid Row (65536)")},
-        {"SetRowOutlineLevel to row 65537", [](auto& f) { f.SetRowOutlineLevel(2, 65537, 1); }, Text("Invalid Row (65536)")},
-        {"SetColOutlineLevel from column 0", [](auto& f) { f.SetColOutlineLevel(0, 3, 1); }, Text("Invalid Column (-1)")},
-        {"MergeCells to row 65537", [](auto& f) { f.MergeCells(1, 1, 65537, 2); }, Text("Invalid Row (65536)")},
-        {"MergeCells from column 0", [](auto& f) { f.MergeCells(1, 0, 2, 2); }, Text("Invalid Column (-1)")},
+         Says(BadColumn(256))},
+        {"SetCellFormat row 0", [](auto& f) { f.SetCellFormat(0, 1, 15); }, Says(BadRow(-1))},
+        {"SetCellFormat column 257", [](auto& f) { f.SetCellFormat(1, 257, 15); }, Says(BadColumn(256))},
+        {"GetCellValue row 0", [](auto& f) { f.GetCellValue(0, 1); }, Says(BadRow(-1))},
+        {"GetCellValueX column 257", [](auto& f) { f.GetCellValueX(1, 257); }, Says(BadColumn(256))},
+        {"GetCellFormat row 65537", [](auto& f) { f.GetCellFormat(65537, 1); }, Says(BadRow(65536))},
+        {"SetColumnWidth column 0", [](auto& f) { f.SetColumnWidth(0, 300); }, Says(BadColumn(-1))},
+        {"SetColumnHidden column 257", [](auto& f) { f.SetColumnHidden(257, true); }, Says(BadColumn(256))},
+        {"SetRowHeight row 65537", [](auto& f) { f.SetRowHeight(65537, 300); }, Says(BadRow(65536))},
+        {"SetRowHidden row 0", [](auto& f) { f.SetRowHidden(0, true); }, Says(BadRow(-1))},
+        {"SetAutoRowHeight row 65537", [](auto& f) { f.SetAutoRowHeight(65537, false); }, Says(BadRow(65536))},
+        {"SetRowOutlineLevel to row 65537", [](auto& f) { f.SetRowOutlineLevel(2, 65537, 1); }, Says(BadRow(65536))},
+        {"SetColOutlineLevel from column 0", [](auto& f) { f.SetColOutlineLevel(0, 3, 1); }, Says(BadColumn(-1))},
+        {"MergeCells to row 65537", [](auto& f) { f.MergeCells(1, 1, 65537, 2); }, Says(BadRow(65536))},
+        {"MergeCells from column 0", [](auto& f) { f.MergeCells(1, 0, 2, 2); }, Says(BadColumn(-1))},
     });
 }
 
@@ -119,25 +132,24 @@ TEST(PublicApi, SheetPaletteFontAndFormatIndexesOutOfRangeAreRefused) {
     const auto xfCount = [](TXlsWorkbookFile& f) { return f.FormatListCount(); };
     const auto fontCount = [](TXlsWorkbookFile& f) { return f.FontListCount(); };
     ExpectRefusedAndUnchanged({
-        {"SetActiveSheet 0", [](auto& f) { f.SetActiveSheet(0); },
-         Text("Sheet number \"-1\" invalid. Must be between 0 and 1")},
-        {"SetActiveSheet 3", [](auto& f) { f.SetActiveSheet(3); },
-         Text("Sheet number \"2\" invalid. Must be between 0 and 1")},
-        {"SelectSheet 3", [](auto& f) { f.SelectSheet(3); }, Text("Sheet number \"2\" invalid. Must be between 0 and 1")},
-        {"InsertAndCopySheets from sheet 3", [](auto& f) { f.InsertAndCopySheets(3, 1, 1); },
-         Text("Sheet number \"2\" invalid. Must be between -1 and 1")},
+        {"SetActiveSheet 0", [](auto& f) { f.SetActiveSheet(0); }, Says(BadSheet(-1, 0, 1))},
+        {"SetActiveSheet 3", [](auto& f) { f.SetActiveSheet(3); }, Says(BadSheet(2, 0, 1))},
+        {"SelectSheet 3", [](auto& f) { f.SelectSheet(3); }, Says(BadSheet(2, 0, 1))},
+        {"InsertAndCopySheets from sheet 3", [](auto& f) { f.InsertAndCopySheets(3, 1, 1); }, Says(BadSheet(2, -1, 1))},
         {"InsertAndCopySheets before sheet 4", [](auto& f) { f.InsertAndCopySheets(0, 4, 1); },
-         Text("Sheet number \"3\" invalid. Must be between 0 and 2")},
-        {"DeleteSheet of every sheet", [](auto& f) { f.DeleteSheet(2); }, Text("There are not visible sheets on the file")},
-        {"GetColorPalette 0", [](auto& f) { f.GetColorPalette(0); }, Text(IndexMessage(-1, "Palette index", 55))},
-        {"SetColorPalette 57", [](auto& f) { f.SetColorPalette(57, 0x123456); }, Text(IndexMessage(56, "Palette index", 55))},
+         Says(BadSheet(3, 0, 2))},
+        {"DeleteSheet of every sheet", [](auto& f) { f.DeleteSheet(2); },
+         Says({Code::NoVisibleSheets, "There are not visible sheets on the file"})},
+        {"GetColorPalette 0", [](auto& f) { f.GetColorPalette(0); }, Says(IndexMessage(-1, "Palette index", 55))},
+        {"SetColorPalette 57", [](auto& f) { f.SetColorPalette(57, 0x123456); },
+         Says(IndexMessage(56, "Palette index", 55))},
         {"GetFontList -1", [](auto& f) { f.GetFontList(-1); },
          [&](auto& f) { return IndexMessage(-1, "FontList", fontCount(f) - 1); }},
         {"SetFontList past the last", [&](auto& f) { f.SetFontList(fontCount(f), f.GetFontList(0)); },
          [&](auto& f) { return IndexMessage(fontCount(f), "FontList", fontCount(f) - 1); }},
         // Any index a cell can hold reads (past the list as XF 0 does); one past that is refused.
         {"GetFormatList past the XF indexes", [&](auto& f) { f.GetFormatList(65536); },
-         Text(IndexMessage(65536, "FormatList", 65535))},
+         Says(IndexMessage(65536, "FormatList", 65535))},
         {"SetFormatList past the last", [&](auto& f) { f.SetFormatList(xfCount(f), f.GetFormatList(15)); },
          [&](auto& f) { return IndexMessage(xfCount(f), "FormatList", xfCount(f) - 1); }},
         {"SetFormatList -1", [](auto& f) { f.SetFormatList(-1, f.GetFormatList(15)); },
@@ -181,16 +193,15 @@ TEST(PublicApi, CallsBeforeConnectAndAfterDisconnectAreRefused) {
     for (const auto& [name, call] : CallsNeedingAWorkbook()) {
         SCOPED_TRACE(name);
         TXlsWorkbookFile never;
-        ExpectEngineError([&, &call = call] { call(never); }, "The workbook file is not connected");
+        ExpectEngineError([&, &call = call] { call(never); }, kNotConnected);
         TXlsWorkbookFile closed;
         MakeWorkbook(closed);
         closed.Disconnect();
-        ExpectEngineError([&, &call = call] { call(closed); }, "The workbook file is not connected");
+        ExpectEngineError([&, &call = call] { call(closed); }, kNotConnected);
     }
     TXlsWorkbookFile never;
-    ExpectEngineError([&] { never.NewFile(1); }, "The workbook file is not connected");
-    ExpectEngineError([&] { never.OpenFile(fs::path(KALO_CORPUS_DIR) / "xlwt_features.xls"); },
-                      "The workbook file is not connected");
+    ExpectEngineError([&] { never.NewFile(1); }, kNotConnected);
+    ExpectEngineError([&] { never.OpenFile(fs::path(KALO_CORPUS_DIR) / "xlwt_features.xls"); }, kNotConnected);
 }
 
 TEST(PublicApi, CallsOnAConnectedFileWithoutAWorkbookAreRefused) {
@@ -198,7 +209,8 @@ TEST(PublicApi, CallsOnAConnectedFileWithoutAWorkbookAreRefused) {
         SCOPED_TRACE(name);
         TXlsWorkbookFile file;
         file.Connect();
-        ExpectEngineError([&, &call = call] { call(file); }, "No workbook is open: create, open or load one first");
+        ExpectEngineError([&, &call = call] { call(file); },
+                          TEngineMessage{Code::NoWorkbookOpen, "No workbook is open: create, open or load one first"});
         // What was refused left nothing behind: the file opens a workbook as usual.
         file.NewFile(1);
         EXPECT_EQ(file.SheetCount(), 1);
@@ -282,37 +294,39 @@ TEST_F(PublicApiFiles, FilesThatAreNotWorkbooksAreToldForWhatTheyAreAndTheLoaded
         const char* Name;
         TBytes Content;
         std::optional<TFileKind> Kind;
-        std::string Message;  // the load's own, when the bytes tell nothing more
+        TEngineMessage Message;  // the load's own, when the bytes tell nothing more
     } cases[] = {
-        {"empty", {}, TFileKind::Empty, ""},
-        {"xlsx", zip("[Content_Types].xml"), TFileKind::Xlsx, ""},
-        {"ods", zip("mimetypeapplication/vnd.oasis.opendocument.spreadsheet"), TFileKind::Ods, ""},
-        {"zip", zip("notes.txt"), TFileKind::Zip, ""},
+        {"empty", {}, TFileKind::Empty, {}},
+        {"xlsx", zip("[Content_Types].xml"), TFileKind::Xlsx, {}},
+        {"ods", zip("mimetypeapplication/vnd.oasis.opendocument.spreadsheet"), TFileKind::Ods, {}},
+        {"zip", zip("notes.txt"), TFileKind::Zip, {}},
         {"html", Bytes("\xEF\xBB\xBF<!DOCTYPE html>\n<html><table><tr><td>1</td></tr></table></html>\n"),
-         TFileKind::Html, ""},
+         TFileKind::Html, {}},
         {"xml spreadsheet",
          Bytes("<?xml version=\"1.0\"?>\n<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\">"),
-         TFileKind::XmlSpreadsheet, ""},
-        {"text", Bytes("name;amount\r\nA\xC3\xA7\xC3\xA3o;12\r\n"), TFileKind::Text, ""},
-        {"binary", Bytes(std::string_view("\x7F" "ELF\x02\x01\x01\0\0\0", 10)), TFileKind::NoCompoundFile, ""},
-        {"records without a container", bareRecords, TFileKind::BareWorkbookStream, ""},
-        {"cut inside the header", TBytes(workbook.begin(), workbook.begin() + 300), TFileKind::CutHeader, ""},
-        {"cut after the header", TBytes(workbook.begin(), workbook.begin() + 512), TFileKind::CutContainer, ""},
+         TFileKind::XmlSpreadsheet, {}},
+        {"text", Bytes("name;amount\r\nA\xC3\xA7\xC3\xA3o;12\r\n"), TFileKind::Text, {}},
+        {"binary", Bytes(std::string_view("\x7F" "ELF\x02\x01\x01\0\0\0", 10)), TFileKind::NoCompoundFile, {}},
+        {"records without a container", bareRecords, TFileKind::BareWorkbookStream, {}},
+        {"cut inside the header", TBytes(workbook.begin(), workbook.begin() + 300), TFileKind::CutHeader, {}},
+        {"cut after the header", TBytes(workbook.begin(), workbook.begin() + 512), TFileKind::CutContainer, {}},
         {"cut inside a sector", TBytes(poi.begin(), poi.begin() + static_cast<std::ptrdiff_t>(poi.size() / 2 + 100)),
-         TFileKind::CutSector, ""},
-        {"a container with a cut workbook stream", Container(u"Workbook", cutRecords), TFileKind::CutRecords, ""},
-        {"encrypted", Container(u"Workbook", encrypted), TFileKind::Encrypted, ""},
-        {"a workbook of an older version", Container(u"Book", records), TFileKind::Biff5, ""},
-        {"an older version in a Workbook stream", Container(u"Workbook", biff5), TFileKind::Biff5, ""},
-        {"a container without a workbook", Container(u"Contents", records), TFileKind::NoWorkbookStream, ""},
+         TFileKind::CutSector, {}},
+        {"a container with a cut workbook stream", Container(u"Workbook", cutRecords), TFileKind::CutRecords, {}},
+        {"encrypted", Container(u"Workbook", encrypted), TFileKind::Encrypted, {}},
+        {"a workbook of an older version", Container(u"Book", records), TFileKind::Biff5, {}},
+        {"an older version in a Workbook stream", Container(u"Workbook", biff5), TFileKind::Biff5, {}},
+        {"a container without a workbook", Container(u"Contents", records), TFileKind::NoWorkbookStream, {}},
         {"a container of text", Container(u"Workbook", Bytes("name;amount\r\nAna;12\r\n")), std::nullopt,
-         "End of stream reached with 25948 bytes left to read"},
+         {Code::EndOfStream, "End of stream reached with 25948 bytes left to read"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         const fs::path path = Write(std::string(c.Name) + ".xls", c.Content);
-        const std::string named = c.Kind ? msg::NotAWorkbook(path, *c.Kind) : msg::InFile(path, c.Message);
-        const std::string unnamed = c.Kind ? msg::NotAWorkbook(*c.Kind) : c.Message;
+        // The file's path before the load's own message keeps that message's code.
+        const TEngineMessage named = c.Kind ? msg::NotAWorkbook(path, *c.Kind)
+                                            : TEngineMessage{c.Message.Code, path.string() + ": " + c.Message.Text};
+        const TEngineMessage unnamed = c.Kind ? msg::NotAWorkbook(*c.Kind) : c.Message;
         TXlsWorkbookFile file;
         MakeWorkbook(file);
         file.SetActiveSheet(2);
@@ -332,7 +346,8 @@ TEST_F(PublicApiFiles, FilesThatAreNotWorkbooksAreToldForWhatTheyAreAndTheLoaded
     MakeWorkbook(file);
     ExpectEngineError([&] { file.OpenFile(FFolder); }, msg::NotAWorkbook(FFolder, TFileKind::Folder));
     ExpectEngineError([&] { file.OpenFile(FFolder / "missing.xls"); },
-                      "Cannot open file \"" + (FFolder / "missing.xls").string() + "\"");
+                      TEngineMessage{Code::CannotOpenFile,
+                                     "Cannot open file \"" + (FFolder / "missing.xls").string() + "\""});
     EXPECT_EQ(file.SheetCount(), 2);
     // A workbook the load reads whole is not looked at again.
     const fs::path good = Write("good.xls", workbook);

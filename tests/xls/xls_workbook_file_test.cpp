@@ -229,7 +229,7 @@ protected:
 
 TEST_F(XlsWorkbookFile, ARecordWritingOtherThanItAnnouncesFailsTheSaveAndLeavesNoFile) {
     Sheet().TailRecords().Add(std::make_unique<TOverlongRecord>());
-    const std::string message = msg::RecordSizeMismatch("kalo::xls::(anonymous namespace)::TOverlongRecord", 0x0862, 7, 6);
+    const TEngineMessage message = msg::RecordSizeMismatch("kalo::xls::(anonymous namespace)::TOverlongRecord", 0x0862, 7, 6);
     ExpectEngineError([&] { SaveToMemory(); }, message);
 
     TScratchFolder folder;

@@ -73,7 +73,7 @@ TEST(CellLoader, RefusesWhatNoLoadCanKeepConsistent) {
     struct Case {
         const char* What;
         std::function<void(TCellLoader&)> Load;
-        std::string Message;
+        TEngineMessage Message;
     };
     const Case cases[] = {
         {"a STRING without a formula", [](TCellLoader& l) { l.AddCompanion(StringRecord("x")); }, msg::RecordsInvalid()},

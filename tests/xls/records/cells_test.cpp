@@ -387,19 +387,19 @@ TEST(CellStore, OutOfRangePositionsAreRefused) {
         cells.SetCellValue(65536, 0, false, nullptr, value);
         FAIL();
     } catch (const EEngineError& e) {
-        EXPECT_EQ(std::string(e.what()), msg::InvalidRow(65536));
+        EXPECT_EQ(std::string(e.what()), msg::InvalidRow(65536).Text);
     }
     try {
         cells.SetCellValue(0, 256, false, nullptr, value);
         FAIL();
     } catch (const EEngineError& e) {
-        EXPECT_EQ(std::string(e.what()), msg::InvalidColumn(256));
+        EXPECT_EQ(std::string(e.what()), msg::InvalidColumn(256).Text);
     }
     try {
         cells.GetCellValue(-1, 0, nullptr, value);
         FAIL();
     } catch (const EEngineError& e) {
-        EXPECT_EQ(std::string(e.what()), msg::InvalidRow(-1));
+        EXPECT_EQ(std::string(e.what()), msg::InvalidRow(-1).Text);
     }
     EXPECT_EQ(store.Cells.RowList().Count(), 0u);
 }
@@ -495,7 +495,7 @@ TEST(CellStore, MalformedLoadedCellsAreRefused) {
     struct Case {
         const char* Name;
         std::function<void(CellStore&)> Load;
-        std::string Message;
+        TEngineMessage Message;
     };
     const Case cases[] = {
         {"ColumnPast255",
@@ -525,7 +525,7 @@ TEST(CellStore, MalformedLoadedCellsAreRefused) {
             c.Load(store);
             ADD_FAILURE() << c.Name << ": no error";
         } catch (const EEngineError& e) {
-            EXPECT_EQ(std::string(e.what()), c.Message) << c.Name;
+            EXPECT_EQ(std::string(e.what()), c.Message.Text) << c.Name;
         }
     }
 }
@@ -535,7 +535,7 @@ TEST(CellStore, ShortCellRecordsAreRefusedWhenMade) {
         TRKRecord record(Words({0, 0, 15, 0}));
         FAIL();
     } catch (const EEngineError& e) {
-        EXPECT_EQ(std::string(e.what()), msg::RecordInvalid(0x27e));
+        EXPECT_EQ(std::string(e.what()), msg::RecordInvalid(0x27e).Text);
     }
 }
 
@@ -557,13 +557,13 @@ TEST(CellStore, BoolErrCellsReadTheirErrorTexts) {
         record.SetValue(TVariant(u"#OOPS"));
         FAIL();
     } catch (const EEngineError& e) {
-        EXPECT_EQ(std::string(e.what()), msg::InvalidCellErrorCode("#OOPS"));
+        EXPECT_EQ(std::string(e.what()), msg::InvalidCellErrorCode("#OOPS").Text);
     }
     try {
         record.SetValue(TVariant::Null());
         FAIL();
     } catch (const EEngineError& e) {
-        EXPECT_EQ(std::string(e.what()), msg::InvalidCellValue(""));
+        EXPECT_EQ(std::string(e.what()), msg::InvalidCellValue("").Text);
     }
 }
 

@@ -183,7 +183,7 @@ TEST(RecordReader, ReadsRecordsOfEverySizeAcrossItsChunks) {
 struct TBadStream {
     const char* Name;
     TBytes Bytes;
-    std::string Message;
+    TEngineMessage Message;
 };
 
 class BadStreams : public ::testing::TestWithParam<TBadStream> {};

@@ -222,7 +222,7 @@ TEST_F(TemplateGlobals, RenamingRefusesWhatExcelRefusesAndIgnoresCase) {
     ASSERT_EQ(current(), names);
     const struct {
         std::u16string Name;
-        std::string Message;
+        TEngineMessage Message;
     } refused[] = {
         {u"", msg::SheetNameEmpty()},
         {u"'Q1", msg::SheetNameApostrophe("'Q1")},
@@ -415,7 +415,7 @@ TEST(WorkbookGlobals, ThreeDimensionalRangesShrinkWhenAnEndSheetIsDeleted) {
 TEST(WorkbookGlobals, MalformedGlobalsFail) {
     struct TCase {
         TBytes Bytes;
-        std::string Message;
+        TEngineMessage Message;
     };
     const std::vector<TCase> cases = {
         {Cat({Rec(kIdBOF, kBof), Rec(kIdBOF, kBof), Rec(kIdEOF, {})}), msg::RecordsInvalid()},

@@ -356,7 +356,7 @@ TEST(Workbook, MalformedStreamsAreRefused) {
     struct Case {
         const char* Name;
         TBytes Stream;
-        std::string Message;
+        TEngineMessage Message;
     };
     TBytes labelPastTable = parts.Sheet;
     // A LABELSST naming string 0 of the template's empty table, put before the sheet's EOF.
@@ -447,7 +447,7 @@ TEST(Workbook, ABookThatCouldNotBeSavedForItsVisibilityIsRefusedOnLoad) {
     struct Case {
         const char* Name;
         TBytes Stream;
-        std::string Message;
+        TEngineMessage Message;
     };
     const Case cases[] = {
         {"HiddenSheetSelected", Cat({patched(parts.GlobalsFor({"A"}), 0x0085, 4, 0xFC, 1), parts.Sheet}),

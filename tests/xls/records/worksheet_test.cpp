@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -397,7 +398,7 @@ TEST_F(WorksheetTest, RecordsInTheWrongPlaceAreRefused) {
             Load(sheet, Cat({Bof(kSubstreamWorksheet), Rec(0x000D, Words({1})), c.Records, Window2(), Eof()}));
             ADD_FAILURE() << c.Name << ": no error";
         } catch (const EEngineError& e) {
-            EXPECT_EQ(std::string(e.what()), msg::RecordsInvalid()) << c.Name;
+            EXPECT_EQ(std::string(e.what()), msg::RecordsInvalid().Text) << c.Name;
         }
     }
 }
@@ -530,12 +531,12 @@ TEST_F(WorksheetTest, CellsAndRowsReadWithoutAnObjectMeetOddRecordsAsTheirObject
         const char* Name;
         TBytes Records;
         std::vector<std::pair<int, double>> Row0;  // column and value of every cell of row 0
-        std::string Error;                         // empty: loads
+        std::optional<TEngineMessage> Error;       // none: loads
     };
     const Case cases[] = {
-        {"MulRKWithAContinuation", Cat({mulRK, continuation, number}), {{1, 3}, {2, 4}, {5, 0.5}}, ""},
-        {"NumberWithContinuations", Cat({number, continuation, continuation, mulRK}), {{1, 3}, {2, 4}, {5, 0.5}}, ""},
-        {"IndexWithAContinuation", Cat({Rec(0x020B, TBytes(16, 0)), continuation, mulRK}), {{1, 3}, {2, 4}}, ""},
+        {"MulRKWithAContinuation", Cat({mulRK, continuation, number}), {{1, 3}, {2, 4}, {5, 0.5}}, {}},
+        {"NumberWithContinuations", Cat({number, continuation, continuation, mulRK}), {{1, 3}, {2, 4}, {5, 0.5}}, {}},
+        {"IndexWithAContinuation", Cat({Rec(0x020B, TBytes(16, 0)), continuation, mulRK}), {{1, 3}, {2, 4}}, {}},
         {"ShortNumber", Rec(0x0203, TBytes(13, 0)), {}, msg::RecordInvalid(0x0203)},
         {"ShortRK", Cat({mulRK, Rec(0x027E, TBytes(9, 0))}), {}, msg::RecordInvalid(0x027E)},
         {"ShortRow", Rec(0x0208, TBytes(15, 0)), {}, msg::RecordInvalid(0x0208)},
@@ -553,8 +554,8 @@ TEST_F(WorksheetTest, CellsAndRowsReadWithoutAnObjectMeetOddRecordsAsTheirObject
         SCOPED_TRACE(std::string(c.Name) + ", " + std::to_string(substream.size()) + " bytes");
         TSST sst;
         TWorkSheet sheet(nullptr, sst);
-        if (!c.Error.empty()) {
-            ExpectEngineError([&] { Load(sheet, substream); }, c.Error);
+        if (c.Error) {
+            ExpectEngineError([&] { Load(sheet, substream); }, *c.Error);
             continue;
         }
         Load(sheet, substream);
@@ -627,7 +628,7 @@ TEST_F(WorksheetTest, SavingWithoutBofOrEofFails) {
         WrittenBytes([&](TStream& f) { sheet.SaveToStream(f); });
         FAIL();
     } catch (const EEngineError& e) {
-        EXPECT_EQ(std::string(e.what()), msg::SectionNotLoaded());
+        EXPECT_EQ(std::string(e.what()), msg::SectionNotLoaded().Text);
     }
 }
 
