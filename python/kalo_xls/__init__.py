@@ -8,13 +8,16 @@
         wb.save("report-new.xls")
 
 Cells read as float, str, bool, None (empty), datetime.datetime (a number shown as a date or time;
-datetime.time when its format shows only a time and it has no date part) or CellError. kalo_xls.Error carries the engine's message.
+datetime.time when its format shows only a time and it has no date part) or CellError. kalo_xls.Error
+carries the engine's message and its kalo_xls.ErrorCode (error.code), by which errors are told apart.
 """
 from datetime import datetime as _datetime
 
-from ._kalo_xls import FORMAT_KEYS, CellError, Error, Sheet, Workbook, new, open
+from ._errors import Error, ErrorCode
+from ._kalo_xls import FORMAT_KEYS, CellError, Sheet, Workbook, new, open
 
-__all__ = ["CellError", "Error", "FORMAT_KEYS", "Sheet", "Workbook", "new", "open", "read_frame", "write_frame"]
+__all__ = ["CellError", "Error", "ErrorCode", "FORMAT_KEYS", "Sheet", "Workbook", "new", "open", "read_frame",
+           "write_frame"]
 
 
 def _column_names(cells):

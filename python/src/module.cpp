@@ -38,6 +38,31 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// ---- Errors ----------------------------------------------------------------------------------------------
+
+// Raises kalo_xls.Error with aMessage (UTF-8; a path's other bytes escaped as os.fsdecode escapes them)
+// and the ErrorCode of aCode, or None.
+void RaiseError(std::string_view aMessage, std::optional<TEngineErrorCode> aCode) {
+    const py::module_ errors = py::module_::import("kalo_xls._errors");
+    PyObject* text = PyUnicode_DecodeUTF8(aMessage.data(), static_cast<Py_ssize_t>(aMessage.size()), "surrogateescape");
+    if (!text) throw py::error_already_set();
+    const py::object message = py::reinterpret_steal<py::object>(text);
+    const py::object code = aCode ? errors.attr("ErrorCode")(static_cast<int>(*aCode)) : py::none();
+    const py::object error = errors.attr("Error")(message, code);
+    PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(error.ptr())), error.ptr());
+}
+
+// The engine's errors and the module's own as kalo_xls.Error, the others left to pybind11.
+void TranslateError(std::exception_ptr aError) {
+    try {
+        if (aError) std::rethrow_exception(aError);
+    } catch (const EEngineError& e) {
+        RaiseError(e.what(), e.Code());
+    } catch (const EModuleError& e) {
+        RaiseError(e.what(), std::nullopt);
+    }
+}
+
 // ---- Error cells ---------------------------------------------------------------------------------------
 
 struct TCellError {
@@ -793,15 +818,7 @@ PYBIND11_MODULE(_kalo_xls, m) {
 
     m.doc() = "Read, edit and write Excel 97-2003 workbooks (.xls) through the kalo workbook engine.";
 
-    static auto& error = py::register_exception<kalo::EEngineError>(m, "Error", PyExc_Exception);
-    error.doc() = "The engine's error: a file it cannot read or write, or a change it refuses; str() is its message.";
-    py::register_exception_translator([](std::exception_ptr aError) {
-        try {
-            if (aError) std::rethrow_exception(aError);
-        } catch (const EModuleError& e) {
-            PyErr_SetString(error.ptr(), e.what());
-        }
-    });
+    py::register_exception_translator(&TranslateError);
 
     py::class_<TCellError>(m, "CellError", "The value of an error cell (or a formula whose result is an error).")
         .def(py::init([](std::string text) {

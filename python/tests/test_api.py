@@ -347,7 +347,7 @@ def test_writing_a_chart_sheet_raises_and_changes_nothing(tmp_path):
                       lambda: chart.set((0, 0), "text"), lambda: chart.write_rows("A1", [[1, 2], [3]])):
             with pytest.raises(kalo_xls.Error) as error:
                 write()
-            assert str(error.value) == says
+            assert (str(error.value), error.value.code) == (says, None)  # the module's own refusal
         assert wb.to_bytes() == before
         wb[0]["A1"] = 5  # the worksheet beside it takes cells as ever
         assert wb[0]["A1"] == 5.0
