@@ -1,0 +1,75 @@
+#pragma once
+// The workbook a Workbook and its Sheet objects share, with its lock, and its cells as they are read
+// before they become Python objects.
+//
+// A workbook's engine object is used by one thread at a time: every use holds the book's mutex. The GIL is
+// released while a file loads or saves and while a whole sheet is read, so Python code never runs with that
+// mutex held (a thread waiting for the mutex may hold the GIL; the holder never needs it).
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "kalo/xls.h"
+
+namespace kalo::python {
+
+inline constexpr int kDefaultCellXF = 15;  // the XF a cell without one is shown with
+
+// What a read gives before it becomes a Python object: the copy made without the GIL.
+// Date: a number whose format shows a date (and maybe a time); Time: one whose format shows only a time.
+enum class TReadKind : std::uint8_t { Empty, Number, Date, Time, Text, Boolean, Error };
+
+struct TReadCell {
+    TReadKind Kind = TReadKind::Empty;
+    double Number = 0;       // Number, Date, Time; Boolean as 0 or 1
+    std::uint32_t Text = 0;  // Text, Error: index into the texts read along
+};
+
+// A date written into a cell asks for a format of this kind unless the cell has a date format already.
+enum class TDateKind : int { DateTime, Date, Time };
+
+const char16_t* DateFormatOf(TDateKind aKind);
+
+class TBook {
+public:
+    std::mutex Mutex;
+
+    // The workbook; ValueError once it is closed.
+    xls::TXlsWorkbookFile& File();
+    void Open(std::unique_ptr<xls::TXlsWorkbookFile> aFile);
+    void Close() { FFile.reset(); }
+    bool Is1904() const { return FIs1904; }
+
+    // The sheet's index checked and made active (0-based).
+    xls::TXlsWorkbookFile& Sheet(int aIndex);
+
+    // What the format of aXF shows of a date and time, looked up once per XF.
+    xls::TDateTimeKind DateKindOfXF(int aXF);
+    bool IsDateXF(int aXF) { return DateKindOfXF(aXF) != xls::TDateTimeKind::None; }
+    // The kind a number of aXF reads as.
+    TReadKind NumberKind(int aXF);
+
+    // An XF like aXF (the default cell's when negative) but with a date format of aKind.
+    int DateXF(int aXF, TDateKind aKind);
+
+    // The cell of the active sheet as read: its value, with numbers of a date format marked as dates.
+    TReadCell Read(xls::TXlsWorkbookFile& aFile, int aRow, int aCol, std::vector<std::u16string>& aTexts);
+
+    // The same for a cell the workbook hands over in a pass over its rows.
+    TReadCell Read(const xls::TSheetCell& aCell, std::vector<std::u16string>& aTexts);
+
+private:
+    std::unique_ptr<xls::TXlsWorkbookFile> FFile;
+    bool FIs1904 = false;
+    std::vector<signed char> FDateXF;  // per XF: -1 not looked at yet, else its TDateTimeKind
+    std::map<std::pair<int, int>, int> FDateFormats;
+};
+
+using TBookPtr = std::shared_ptr<TBook>;
+
+}  // namespace kalo::python
