@@ -32,23 +32,6 @@ TXlsWorkbookFile& TBook::Sheet(int aIndex) {
     return file;
 }
 
-TDateTimeKind TBook::DateKindOfXF(int aXF) {
-    if (aXF < 0) return TDateTimeKind::None;
-    const auto index = static_cast<std::size_t>(aXF);
-    if (index >= FDateXF.size()) FDateXF.resize(index + 1, -1);
-    // An XF past the workbook's list reads as XF 0 does, as in the engine's own reads of cells.
-    if (FDateXF[index] < 0) FDateXF[index] = static_cast<signed char>(File().GetFormatListDateTimeKind(aXF));
-    return static_cast<TDateTimeKind>(FDateXF[index]);
-}
-
-TReadKind TBook::NumberKind(int aXF) {
-    switch (DateKindOfXF(aXF)) {
-    case TDateTimeKind::None: return TReadKind::Number;
-    case TDateTimeKind::Time: return TReadKind::Time;
-    default: return TReadKind::Date;
-    }
-}
-
 int TBook::DateXF(int aXF, TDateKind aKind) {
     if (aXF < 0) aXF = kDefaultCellXF;
     const auto key = std::make_pair(aXF, static_cast<int>(aKind));
@@ -60,7 +43,25 @@ int TBook::DateXF(int aXF, TDateKind aKind) {
     return xf;
 }
 
-TReadCell TBook::Read(TXlsWorkbookFile& aFile, int aRow, int aCol, std::vector<std::u16string>& aTexts) {
+TDateTimeKind TDateKinds::Of(TXlsWorkbookFile& aFile, int aXF) {
+    if (aXF < 0) return TDateTimeKind::None;
+    const auto index = static_cast<std::size_t>(aXF);
+    if (index >= FKinds.size()) FKinds.resize(index + 1, -1);
+    // An XF past the workbook's list reads as XF 0 does, as in the engine's own reads of cells.
+    if (FKinds[index] < 0) FKinds[index] = static_cast<signed char>(aFile.GetFormatListDateTimeKind(aXF));
+    return static_cast<TDateTimeKind>(FKinds[index]);
+}
+
+TReadKind TDateKinds::NumberKind(TXlsWorkbookFile& aFile, int aXF) {
+    switch (Of(aFile, aXF)) {
+    case TDateTimeKind::None: return TReadKind::Number;
+    case TDateTimeKind::Time: return TReadKind::Time;
+    default: return TReadKind::Date;
+    }
+}
+
+TReadCell ReadCell(TXlsWorkbookFile& aFile, int aRow, int aCol, TDateKinds& aDates,
+                   std::vector<std::u16string>& aTexts) {
     TCellValue value = aFile.GetCellValueX(aRow + 1, aCol + 1);
     TReadCell cell;
     const TVariant& v = value.Value;
@@ -72,18 +73,19 @@ TReadCell TBook::Read(TXlsWorkbookFile& aFile, int aRow, int aCol, std::vector<s
         cell.Kind = TReadKind::Boolean;
         cell.Number = v.AsBoolean() ? 1 : 0;
     } else if (v.IsNumeric()) {
-        cell.Kind = NumberKind(value.XF);
+        cell.Kind = aDates.NumberKind(aFile, value.XF);
         cell.Number = v.AsDouble();
     }
     return cell;
 }
 
-TReadCell TBook::Read(const TSheetCell& aCell, std::vector<std::u16string>& aTexts) {
+TReadCell ReadCell(TXlsWorkbookFile& aFile, const TSheetCell& aCell, TDateKinds& aDates,
+                   std::vector<std::u16string>& aTexts) {
     TReadCell cell;
     switch (aCell.Kind) {
     case TSheetCellKind::Blank: break;
     case TSheetCellKind::Number:
-        cell.Kind = aCell.IsDate ? NumberKind(aCell.XF) : TReadKind::Number;
+        cell.Kind = aCell.IsDate ? aDates.NumberKind(aFile, aCell.XF) : TReadKind::Number;
         cell.Number = aCell.Number;
         break;
     case TSheetCellKind::Boolean:

@@ -48,28 +48,37 @@ public:
     // The sheet's index checked and made active (0-based).
     xls::TXlsWorkbookFile& Sheet(int aIndex);
 
-    // What the format of aXF shows of a date and time, looked up once per XF.
-    xls::TDateTimeKind DateKindOfXF(int aXF);
-    bool IsDateXF(int aXF) { return DateKindOfXF(aXF) != xls::TDateTimeKind::None; }
-    // The kind a number of aXF reads as.
-    TReadKind NumberKind(int aXF);
-
     // An XF like aXF (the default cell's when negative) but with a date format of aKind.
     int DateXF(int aXF, TDateKind aKind);
-
-    // The cell of the active sheet as read: its value, with numbers of a date format marked as dates.
-    TReadCell Read(xls::TXlsWorkbookFile& aFile, int aRow, int aCol, std::vector<std::u16string>& aTexts);
-
-    // The same for a cell the workbook hands over in a pass over its rows.
-    TReadCell Read(const xls::TSheetCell& aCell, std::vector<std::u16string>& aTexts);
 
 private:
     std::unique_ptr<xls::TXlsWorkbookFile> FFile;
     bool FIs1904 = false;
-    std::vector<signed char> FDateXF;  // per XF: -1 not looked at yet, else its TDateTimeKind
     std::map<std::pair<int, int>, int> FDateFormats;
 };
 
 using TBookPtr = std::shared_ptr<TBook>;
+
+// What the formats of XFs show of a date and time, looked up (GetFormatListDateTimeKind) once per XF for
+// as long as it lives: one call of the module, whose blocks of rows all share it. Kept by the book
+// instead, it would be right only as long as nothing changed the format of an XF.
+class TDateKinds {
+public:
+    xls::TDateTimeKind Of(xls::TXlsWorkbookFile& aFile, int aXF);
+    bool IsDate(xls::TXlsWorkbookFile& aFile, int aXF) { return Of(aFile, aXF) != xls::TDateTimeKind::None; }
+    // The kind a number of aXF reads as.
+    TReadKind NumberKind(xls::TXlsWorkbookFile& aFile, int aXF);
+
+private:
+    std::vector<signed char> FKinds;  // per XF: -1 not looked at yet, else its TDateTimeKind
+};
+
+// The cell of the active sheet of aFile as read: its value, with numbers of a date format marked as dates;
+// a text's goes to aTexts.
+TReadCell ReadCell(xls::TXlsWorkbookFile& aFile, int aRow, int aCol, TDateKinds& aDates,
+                   std::vector<std::u16string>& aTexts);
+// The same for a cell aFile hands over in a pass over its rows.
+TReadCell ReadCell(xls::TXlsWorkbookFile& aFile, const xls::TSheetCell& aCell, TDateKinds& aDates,
+                   std::vector<std::u16string>& aTexts);
 
 }  // namespace kalo::python

@@ -18,7 +18,8 @@ namespace {
 
 // Stores a converted value; aXF >= 0 gives the cell that format, else it keeps its own (a date then gets a
 // date format unless its format shows dates already).
-void Store(TBook& aBook, TXlsWorkbookFile& aFile, int aRow, int aCol, const TWriteCell& aCell, int aXF = -1) {
+void Store(TBook& aBook, TDateKinds& aDates, TXlsWorkbookFile& aFile, int aRow, int aCol, const TWriteCell& aCell,
+           int aXF = -1) {
     TCellValue value;
     value.XF = aXF;
     switch (aCell.Kind) {
@@ -31,7 +32,7 @@ void Store(TBook& aBook, TXlsWorkbookFile& aFile, int aRow, int aCol, const TWri
         value.Value = TVariant(aCell.Number);
         if (aXF < 0) {
             const int current = aFile.GetCellFormat(aRow + 1, aCol + 1);
-            if (!aBook.IsDateXF(current)) value.XF = aBook.DateXF(current, aCell.DateKind);
+            if (!aDates.IsDate(aFile, current)) value.XF = aBook.DateXF(current, aCell.DateKind);
         }
         break;
     }
@@ -115,10 +116,11 @@ py::object TPySheet::Get(const py::handle& aAddress) {
 py::object TPySheet::Cell(int aRow, int aCol) {
     CheckCell(aRow, aCol);
     std::vector<std::u16string> texts;
+    TDateKinds dates;
     TReadCell cell;
     {
         std::lock_guard lock(FBook->Mutex);
-        cell = FBook->Read(FBook->Sheet(FIndex), aRow, aCol, texts);
+        cell = ReadCell(FBook->Sheet(FIndex), aRow, aCol, dates, texts);
     }
     return Value(cell, texts, FBook->Is1904());
 }
@@ -126,16 +128,18 @@ py::object TPySheet::Cell(int aRow, int aCol) {
 void TPySheet::SetItem(const py::handle& aAddress, const py::handle& aValue) {
     const TCellAddress at = ToAddress(aAddress);
     const TWriteCell cell = ToCell(aValue.ptr(), FBook->Is1904(), false);
+    TDateKinds dates;
     std::lock_guard lock(FBook->Mutex);
-    Store(*FBook, Worksheet(), at.Row, at.Col, cell);
+    Store(*FBook, dates, Worksheet(), at.Row, at.Col, cell);
 }
 
 void TPySheet::Set(const py::handle& aAddress, const py::handle& aValue, const py::object& aFormat) {
     const TCellAddress at = ToAddress(aAddress);
     const TWriteCell cell = ToCell(aValue.ptr(), FBook->Is1904(), false);
+    TDateKinds dates;
     if (aFormat.is_none()) {
         std::lock_guard lock(FBook->Mutex);
-        Store(*FBook, Worksheet(), at.Row, at.Col, cell);
+        Store(*FBook, dates, Worksheet(), at.Row, at.Col, cell);
         return;
     }
     const TFormatRequest request = ParseFormatRequest(aFormat);
@@ -144,14 +148,14 @@ void TPySheet::Set(const py::handle& aAddress, const py::handle& aValue, const p
     int xf = file.GetCellFormat(at.Row + 1, at.Col + 1);
     if (xf < 0) xf = kDefaultCellXF;
     TCellFormat format = file.GetFormatList(xf);
-    if (cell.Kind == TWriteKind::Date && !request.NumberFormat && !FBook->IsDateXF(xf))
+    if (cell.Kind == TWriteKind::Date && !request.NumberFormat && !dates.IsDate(file, xf))
         format.Format = DateFormatOf(cell.DateKind);
     ApplyFormatRequest(request, format);
-    Store(*FBook, file, at.Row, at.Col, cell, file.AddFormat(format));
+    Store(*FBook, dates, file, at.Row, at.Col, cell, file.AddFormat(format));
 }
 
-void TPySheet::ReadBlock(TXlsWorkbookFile& aFile, int aFirst, int aLast, int aCols, std::vector<TReadCell>& aCells,
-                         std::vector<std::u16string>& aTexts) {
+void TPySheet::ReadBlock(TXlsWorkbookFile& aFile, int aFirst, int aLast, int aCols, TDateKinds& aDates,
+                         std::vector<TReadCell>& aCells, std::vector<std::u16string>& aTexts) {
     aCells.assign(aFirst < aLast ? static_cast<std::size_t>(aLast - aFirst) * static_cast<std::size_t>(aCols) : 0,
                   TReadCell{});
     if (aCells.empty()) return;
@@ -160,7 +164,7 @@ void TPySheet::ReadBlock(TXlsWorkbookFile& aFile, int aFirst, int aLast, int aCo
             TReadCell* const row = aCells.data() + static_cast<std::size_t>(aRow.front().Row - aFirst) *
                                                        static_cast<std::size_t>(aCols);
             for (const TSheetCell& cell : aRow)
-                if (cell.Col < aCols) row[cell.Col] = FBook->Read(cell, aTexts);
+                if (cell.Col < aCols) row[cell.Col] = ReadCell(aFile, cell, aDates, aTexts);
         },
         aFirst + 1, aLast);
 }
@@ -169,6 +173,7 @@ py::list TPySheet::Rows(int aFirst, int aLast) {
     // A block small enough to stay in the processor's cache.
     static constexpr int kBlockRows = 512;
     const bool is1904 = FBook->Is1904();
+    TDateKinds dates;  // one lookup per XF for all the blocks
     std::vector<std::u16string> texts;
     std::vector<TReadCell> cells;
     py::list result;
@@ -187,7 +192,7 @@ py::list TPySheet::Rows(int aFirst, int aLast) {
                 if (aLast < 0 || aLast > rows) aLast = rows;
             }
             last = std::min(first + kBlockRows, aLast);
-            ReadBlock(file, first, last, cols, cells, texts);
+            ReadBlock(file, first, last, cols, dates, cells, texts);
         }
         if (first >= last) break;
         std::size_t i = 0;
@@ -219,7 +224,8 @@ py::list TPySheet::FrameColumns(int aFirst) {
         const auto [used, usedCols] = SizeLocked();
         cols = usedCols;
         if (aFirst < used) {
-            ReadBlock(file, aFirst, used, cols, cells, texts);
+            TDateKinds dates;
+            ReadBlock(file, aFirst, used, cols, dates, cells, texts);
             rows = used - aFirst;
         }
     }
@@ -262,6 +268,7 @@ void TPySheet::WriteRows(const py::handle& aOrigin, const py::handle& aRows) {
         std::lock_guard lock(FBook->Mutex);
         Worksheet();
     }
+    TDateKinds dates;
     std::vector<TWriteCell> cells;
     int row = origin.Row;
     py::iterator rows = py::iter(aRows);
@@ -285,7 +292,7 @@ void TPySheet::WriteRows(const py::handle& aOrigin, const py::handle& aRows) {
             if (cell.Kind == TWriteKind::Number)  // the common case, without the switch
                 file.SetCellValueX(row + 1, origin.Col + static_cast<int>(i) + 1, TCellValue{TVariant(cell.Number)});
             else
-                Store(*FBook, file, row, origin.Col + static_cast<int>(i), cell);
+                Store(*FBook, dates, file, row, origin.Col + static_cast<int>(i), cell);
         }
     }
 }

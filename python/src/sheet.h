@@ -46,9 +46,10 @@ public:
 
 private:
     // The cells of rows [aFirst, aLast) and columns [0, aCols) of the active sheet of aFile, row by row,
-    // empty where none is stored, in one pass over the sheet's cells (with the book's lock held).
-    void ReadBlock(xls::TXlsWorkbookFile& aFile, int aFirst, int aLast, int aCols, std::vector<TReadCell>& aCells,
-                   std::vector<std::u16string>& aTexts);
+    // empty where none is stored, in one pass over the sheet's cells (with the book's lock held); the
+    // date kinds of their XFs come from aDates, which the blocks of one read share.
+    void ReadBlock(xls::TXlsWorkbookFile& aFile, int aFirst, int aLast, int aCols, TDateKinds& aDates,
+                   std::vector<TReadCell>& aCells, std::vector<std::u16string>& aTexts);
 
     // The sheet made active, for a write: the engine ignores writes to a sheet without cells (a chart, a
     // macro or dialog sheet), which the module refuses instead, as kalo-xls does. With the lock held.

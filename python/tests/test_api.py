@@ -121,6 +121,22 @@ def test_write_rows_and_read_them_as_values_and_rows():
     assert kalo_xls.open(wb.to_bytes())[0].values() == expected
 
 
+def test_blocks_of_rows_read_dates_times_and_numbers_as_cells_read_one_by_one():
+    """values() reads 512 rows at a time, looking the date kind of each XF up once for all of them: every
+    block reads as the cells do one by one, a date format first met in a later block too."""
+    sheet = kalo_xls.new()[0]
+    day, noon = datetime.date(2024, 1, 1), datetime.datetime(2024, 1, 1, 12)
+    sheet.write_rows("A1", [[float(r), day + datetime.timedelta(days=r), datetime.time(r % 24, 30),
+                             noon + datetime.timedelta(days=r)] for r in range(1100)])
+    sheet.set((1050, 4), 45000.0, format="dd/mm/yyyy")
+    expected = [[float(r), datetime.datetime.combine(day + datetime.timedelta(days=r), datetime.time()),
+                 datetime.time(r % 24, 30), noon + datetime.timedelta(days=r), None] for r in range(1100)]
+    expected[1050][4] = datetime.datetime(2023, 3, 15)
+    assert sheet.values() == expected
+    assert list(sheet.rows()) == expected
+    assert [[sheet.cell(r, c) for c in range(5)] for r in range(1100)] == expected
+
+
 def test_cell_errors_and_empty_cells():
     path = next(p for p in CORPUS if p.name == "xlwt_features.xls")
     values = [v for row in kalo_xls.open(path)[0].values() for v in row if isinstance(v, kalo_xls.CellError)]
