@@ -48,8 +48,10 @@ target_include_directories(kalo-xls-static INTERFACE ${public_include_dirs})
 add_library(kalo::xls ALIAS kalo-xls)
 add_library(kalo::xls-static ALIAS kalo-xls-static)
 
-# Install: the shared library alone in libkalo-xls1; what building against it needs in libkalo-xls-dev.
-set(library_package libkalo-xls1)
+# Install: the shared library alone in libkalo-xlsMAJOR (named by the SONAME's number, so that programs built
+# against an older major version keep theirs); what building against it needs in libkalo-xls-dev.
+set(KALO_XLS_LIBRARY_PACKAGE libkalo-xls${KALO_XLS_VERSION_MAJOR})
+set(library_package ${KALO_XLS_LIBRARY_PACKAGE})
 set(dev_package libkalo-xls-dev)
 set(cmake_package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/KaloXls)
 # Shared libraries are not programs: Debian installs them without the executable bits.
@@ -75,7 +77,7 @@ include(CMakePackageConfigHelpers)
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/KaloXlsConfig.cmake.in
   ${PROJECT_BINARY_DIR}/KaloXlsConfig.cmake INSTALL_DESTINATION ${cmake_package_dir})
 # Within one major version a newer release runs what was built against an older one (the SONAME says
-# the same), so any 1.x satisfies find_package(KaloXls 1.0).
+# the same), so any 2.x satisfies find_package(KaloXls 2.0).
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/KaloXlsConfigVersion.cmake
   VERSION ${KALO_XLS_VERSION} COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/KaloXlsConfig.cmake ${PROJECT_BINARY_DIR}/KaloXlsConfigVersion.cmake

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the Debian packages build-package/NAME_VERSION_ARCH.deb (velmora-quadrados, the programs;
-# libkalo-xls1, the engine's shared library; libkalo-xls-dev, what building against it needs) from the
+# libkalo-xls2, the engine's shared library; libkalo-xls-dev, what building against it needs) from the
 # optimised build (the tree scripts/run.sh and scripts/test.sh build too) and shows what lintian says
 # about each; an error from lintian fails the run.
 #   scripts/package.sh

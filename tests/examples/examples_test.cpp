@@ -84,7 +84,7 @@ protected:
     // What `apt install libkalo-xls-dev` puts in place, installed from the build tree under FWork/stage
     // at the prefix the build tree was configured with.
     void Stage() {
-        for (const char* component : {"libkalo-xls1", "libkalo-xls-dev"})
+        for (const char* component : {KALO_LIBRARY_PACKAGE, "libkalo-xls-dev"})
             Command({"/usr/bin/env", "DESTDIR=" + (FWork / "stage").string(), KALO_CMAKE, "--install", KALO_BUILD_DIR,
                      "--component", component});
         FPrefix = FWork / "stage" / fs::path(KALO_INSTALL_PREFIX).relative_path();

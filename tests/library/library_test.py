@@ -1,5 +1,6 @@
 """The engine as other programs get it: public headers that stand alone, a shared library that exports
-the public API and nothing else, and an ABI that stays compatible with the first release's.
+the public API and nothing else, and an ABI that stays compatible with its major version's
+baseline (packaging/abi/libkalo-xls.so.MAJOR.abi).
 
 Run by CTest with the environment its CMakeLists.txt sets; name the test classes on the command line.
 """
@@ -80,7 +81,7 @@ class ExportTest(unittest.TestCase):
 
 
 class AbiTest(unittest.TestCase):
-    def test_compatible_with_the_first_release(self):
+    def test_compatible_with_the_baseline_of_its_major_version(self):
         """abidiff's exit status is a bit mask: 1 an error, 2 a usage error, 4 a change of a function's or
         type's ABI (a class's layout, a parameter's type), 8 a removed function. New functions and types
         are allowed within a major version and left out of the comparison."""

@@ -35,10 +35,11 @@ def files_under_source(folder):
 # The name users' desktops know the program by: changing it orphans their menu entries and settings.
 APP_ID = "io.github.velmora.QuadradosMagicos"
 PACKAGE = "velmora-quadrados"
-LIBRARY_PACKAGE = "libkalo-xls1"
-DEV_PACKAGE = "libkalo-xls-dev"
 LIBRARY_VERSION = f"{VERSION}.0" if VERSION.count(".") == 1 else VERSION
 MAJOR = VERSION.split(".")[0]
+# Named by the SONAME's major number, which the project's version gives.
+LIBRARY_PACKAGE = f"libkalo-xls{MAJOR}"
+DEV_PACKAGE = "libkalo-xls-dev"
 
 # Everything an install puts under its prefix, and nothing else, by the package it goes into.
 PROGRAM_FILES = {
