@@ -15,7 +15,8 @@ namespace kalo {
 // carry paths, numbers and names. An error that names the file it was reading ("PATH: MESSAGE") keeps
 // the code of its MESSAGE.
 enum class TEngineErrorCode : int {
-    // --- bad input: files, streams and records ---------------------------------------------------
+    // --- Bad input: files, streams and records
+
     FileInvalid = 101,             // The file "" is invalid
     RecordsInvalid = 102,          // Error reading Excel records. File invalid
     RecordInvalid = 103,           // Record with ID 0xN is invalid
@@ -36,12 +37,14 @@ enum class TEngineErrorCode : int {
     CannotOpenFile = 118,          // Cannot open file "PATH"
     CannotCreateFile = 119,        // Cannot create file "PATH", then ". REASON" when there is one
 
-    // --- a file that is no Excel 97-2003 workbook --------------------------------------------------
+    // --- A file that is no Excel 97-2003 workbook
+
     // What it is: "PATH: a zip archive, not an Excel 97-2003 workbook", or without a path "An empty
     // file, not an Excel 97-2003 workbook" (a folder, an .xlsx, HTML, a cut or encrypted file...).
     NotAWorkbook = 201,
 
-    // --- limits and values -------------------------------------------------------------------------
+    // --- Limits and values
+
     InvalidRow = 301,              // Invalid Row (N), N counted from 0
     InvalidColumn = 302,           // Invalid Column (N), N counted from 0
     InvalidCellValue = 303,        // Invalid cell value: "TEXT"
@@ -64,7 +67,8 @@ enum class TEngineErrorCode : int {
     // Cannot change part of a data table: C4 is a cell of the data table in C3:C5
     PartOfDataTable = 317,
 
-    // --- the workbook as a whole -------------------------------------------------------------------
+    // --- The workbook as a whole
+
     NoVisibleSheets = 401,            // There are not visible sheets on the file
     SelectVisibleSheet = 402,         // To save this file, you must select a visible sheet
     CantDeleteSheetWithMacros = 403,  // Can't delete a sheet on a file containing macros
@@ -77,7 +81,8 @@ enum class TEngineErrorCode : int {
     CantWriteToFile = 410,            // Can't write to file "PATH". Check it is not in use by another user
     NoGridAssigned = 411,             // There is no grid assigned to this component
 
-    // --- faults of the engine itself ---------------------------------------------------------------
+    // --- Faults of the engine itself
+
     InvalidTypecast = 501,      // Invalid class typecast
     SublistNotCopied = 502,     // Sublist record can't be copied
     RefsNotPositive = 503,      // Refs should be >0

@@ -8,7 +8,7 @@ class ErrorCode(enum.IntEnum):
     not messages, which carry paths, numbers and names. A message that names the file being read
     ("PATH: MESSAGE") has the code of its MESSAGE."""
 
-    # --- bad input: files, streams and records
+    # --- Bad input: files, streams and records
     FILE_INVALID = 101                  # The file "" is invalid
     RECORDS_INVALID = 102               # Error reading Excel records. File invalid
     RECORD_INVALID = 103                # Record with ID 0xN is invalid
@@ -29,12 +29,12 @@ class ErrorCode(enum.IntEnum):
     CANNOT_OPEN_FILE = 118              # Cannot open file "PATH"
     CANNOT_CREATE_FILE = 119            # Cannot create file "PATH", then ". REASON" when there is one
 
-    # --- a file that is no Excel 97-2003 workbook
+    # --- A file that is no Excel 97-2003 workbook
     # What it is: "PATH: a zip archive, not an Excel 97-2003 workbook", or without a path "An empty
     # file, not an Excel 97-2003 workbook" (a folder, an .xlsx, HTML, a cut or encrypted file...).
     NOT_A_WORKBOOK = 201
 
-    # --- limits and values
+    # --- Limits and values
     INVALID_ROW = 301                   # Invalid Row (N), N counted from 0
     INVALID_COLUMN = 302                # Invalid Column (N), N counted from 0
     INVALID_CELL_VALUE = 303            # Invalid cell value: "TEXT"
@@ -57,7 +57,7 @@ class ErrorCode(enum.IntEnum):
     # Cannot change part of a data table: C4 is a cell of the data table in C3:C5
     PART_OF_DATA_TABLE = 317
 
-    # --- the workbook as a whole
+    # --- The workbook as a whole
     NO_VISIBLE_SHEETS = 401             # There are not visible sheets on the file
     SELECT_VISIBLE_SHEET = 402          # To save this file, you must select a visible sheet
     CANT_DELETE_SHEET_WITH_MACROS = 403  # Can't delete a sheet on a file containing macros
@@ -70,7 +70,7 @@ class ErrorCode(enum.IntEnum):
     CANT_WRITE_TO_FILE = 410            # Can't write to file "PATH". Check it is not in use by another user
     NO_GRID_ASSIGNED = 411              # There is no grid assigned to this component
 
-    # --- faults of the engine itself
+    # --- Faults of the engine itself
     INVALID_TYPECAST = 501              # Invalid class typecast
     SUBLIST_NOT_COPIED = 502            # Sublist record can't be copied
     REFS_NOT_POSITIVE = 503             # Refs should be >0
