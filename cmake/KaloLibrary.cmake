@@ -48,8 +48,8 @@ target_include_directories(kalo-xls-static INTERFACE ${public_include_dirs})
 add_library(kalo::xls ALIAS kalo-xls)
 add_library(kalo::xls-static ALIAS kalo-xls-static)
 
-# Install: the shared library alone in libkalo-xlsMAJOR (named by the SONAME's number, so that programs built
-# against an older major version keep theirs); what building against it needs in libkalo-xls-dev.
+# Install: the shared library alone in libkalo-xlsMAJOR (named by the SONAME's number, so that programs
+# built against an older major version keep theirs); what building against it needs in libkalo-xls-dev.
 set(KALO_XLS_LIBRARY_PACKAGE libkalo-xls${KALO_XLS_VERSION_MAJOR})
 set(library_package ${KALO_XLS_LIBRARY_PACKAGE})
 set(dev_package libkalo-xls-dev)

@@ -123,7 +123,8 @@ PYBIND11_MODULE(_kalo_xls, m) {
           "Loads a workbook from a path (str or os.PathLike) or from the bytes of an .xls file. A file the "
           "engine cannot read raises kalo_xls.Error with its message, which names the file and says what it "
           "is when it is no Excel 97-2003 workbook (a folder, an empty or cut file, an .xlsx or .ods, HTML, "
-          "text, an encrypted or older workbook).");
+          "text, an encrypted or older workbook), and its code (error.code: ErrorCode.NOT_A_WORKBOOK for "
+          "those, ErrorCode.CANNOT_OPEN_FILE for a missing file, the load's own for a damaged workbook).");
     m.def("new", &NewWorkbook, py::arg("sheets") = 1, "A new workbook of empty worksheets Sheet1, Sheet2, ...");
     m.attr("FORMAT_KEYS") = kalo::python::FormatKeys();
 }
