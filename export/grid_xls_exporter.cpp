@@ -89,7 +89,18 @@ void TGridXlsExporter::PrepareSheet(xls::TWorkbookFile& workbook, const std::fil
 
 void TGridXlsExporter::ExportSheet(xls::TWorkbookFile& workbook, TCellGrid& grid) {
     if (OnSheetStart) OnSheetStart(*this, grid, FSheetNum, FSheetTot);
-    TSheetExport(*this, grid, workbook).Run();
+    const TSheetExportSettings settings{.Options = FOptions,
+                                        .GridStartRow = FGridStartRow,
+                                        .GridStartCol = FGridStartCol,
+                                        .XlsStartRow = FXlsStartRow,
+                                        .XlsStartCol = FXlsStartCol,
+                                        .DateFormat = FDateFormat,
+                                        .TimeFormat = FTimeFormat,
+                                        .ReleaseRows = FReleaseRows,
+                                        .SheetStartsEmpty = FSheetStartsEmpty,
+                                        .SheetNum = FSheetNum,
+                                        .SheetTot = FSheetTot};
+    TSheetExport(*this, settings, grid, workbook).Run();
     if (OnSheetDone) OnSheetDone(*this, grid, FSheetNum, FSheetTot);
 }
 

@@ -100,8 +100,6 @@ public:
     std::function<void(const std::filesystem::path& fileName)> OnOpenFile;
 
 private:
-    friend class TSheetExport;
-
     TCellGrid& ExportedGrid() const;
     // Exports into `out`, from the file when it names one that exists, else from a new workbook.
     void ExportInto(const std::filesystem::path* fileName, TStream& out, const std::u16string& sheetName,

@@ -24,7 +24,7 @@ constexpr int kHighestOutlineLevel = 7;
 void TSheetExport::Run() {
     WriteSheetSettings();
     FGrid.ExportNotification(TExportState::esExportStart, -1);
-    const auto& options = FExporter.FOptions;
+    const auto& options = FSettings.Options;
     const TGridPoint offset = options.ExportCellMargins ? TGridPoint{0, 0} : FGrid.GetTextOffset();
     if (options.ExportCellSizes) WriteSizes(offset.X, offset.Y);
     WriteCells();
@@ -32,7 +32,7 @@ void TSheetExport::Run() {
 }
 
 void TSheetExport::WriteSheetSettings() {
-    const auto& options = FExporter.FOptions;
+    const auto& options = FSettings.Options;
     if (options.ExportPrintOptions) {
         FWorkbook.SetPrintScale(100);
         auto printOptions = static_cast<std::uint8_t>(FWorkbook.GetPrintOptions() & ~kPrinterSettingsNotValid);
@@ -48,12 +48,12 @@ void TSheetExport::WriteSheetSettings() {
 }
 
 void TSheetExport::WriteSizes(int offsetX, int offsetY) {
-    const auto& options = FExporter.FOptions;
+    const auto& options = FSettings.Options;
     // With hidden rows exported every data row takes a sheet row; without, the walk is over the rows
     // as shown, which skips the hidden ones.
     const int rowEnd = options.ExportHiddenRows ? FGrid.GetTotalRowCount() : FGrid.GetRowCount();
-    int xlsRow = FExporter.FXlsStartRow;
-    for (int rowIndex = FExporter.FGridStartRow; rowIndex < rowEnd; ++rowIndex, ++xlsRow) {
+    int xlsRow = FSettings.XlsStartRow;
+    for (int rowIndex = FSettings.GridStartRow; rowIndex < rowEnd; ++rowIndex, ++xlsRow) {
         const int dataRow = options.ExportHiddenRows ? rowIndex : FGrid.RealRowIndex(rowIndex);
         if (FGrid.IsHiddenRow(dataRow)) {
             FWorkbook.SetRowHidden(xlsRow, true);
@@ -62,8 +62,8 @@ void TSheetExport::WriteSizes(int offsetX, int offsetY) {
         FWorkbook.SetRowHeight(xlsRow, SheetRowHeight(FGrid.GetRowHeight(dataRow), offsetY));
     }
     const int colEnd = options.ExportHiddenColumns ? FGrid.GetTotalColCount() : FGrid.GetColCount();
-    int xlsCol = FExporter.FXlsStartCol;
-    for (int colIndex = FExporter.FGridStartCol; colIndex < colEnd; ++colIndex, ++xlsCol) {
+    int xlsCol = FSettings.XlsStartCol;
+    for (int colIndex = FSettings.GridStartCol; colIndex < colEnd; ++colIndex, ++xlsCol) {
         const int dataCol = options.ExportHiddenColumns ? colIndex : FGrid.RealColumnIndex(colIndex);
         if (FGrid.IsHiddenColumn(dataCol)) FWorkbook.SetColumnHidden(xlsCol, true);
         FWorkbook.SetColumnWidth(xlsCol, SheetColumnWidth(FGrid.GetColWidth(dataCol), offsetX));
@@ -72,13 +72,14 @@ void TSheetExport::WriteSizes(int offsetX, int offsetY) {
 
 void TSheetExport::WriteCells() {
     auto& exporter = FExporter;
-    const auto& options = exporter.FOptions;
+    const auto& settings = FSettings;
+    const auto& options = settings.Options;
     const int rowEnd = options.ExportHiddenRows ? FGrid.GetTotalRowCount() : FGrid.GetRowCount();
     const int colEnd = options.ExportHiddenColumns ? FGrid.GetTotalColCount() : FGrid.GetColCount();
     // Owners' events receive the grid and could change it between cells; then nothing is remembered.
     const bool gridEvents = exporter.OnCellFormat || exporter.OnExportColumnFormat || exporter.OnDateTimeFormat;
     TCellFormatBuilder builder(FGrid, FWorkbook, options, FGrid.GetTotalColCount(), !gridEvents);
-    builder.SetSheetStartsEmpty(exporter.FSheetStartsEmpty);
+    builder.SetSheetStartsEmpty(settings.SheetStartsEmpty);
 
     std::u16string_view text;
     std::u16string eventText;  // what the events see of the cell
@@ -89,7 +90,7 @@ void TSheetExport::WriteCells() {
     const xls::TCellFormat* xfFormat = nullptr;
     std::uint64_t xfGeneration = 0;
     int xf = -1;
-    const int rowTot = rowEnd - 1 - exporter.FGridStartRow;
+    const int rowTot = rowEnd - 1 - settings.GridStartRow;
     // With no owner's code to run during the walk the grid stays as it is, and what holds for all its
     // cells is settled once: whether a shown column is its real column, and whether any cell has a
     // property object.
@@ -101,20 +102,20 @@ void TSheetExport::WriteCells() {
                         options.ExportCellProperties;
     TRunFormat runFormat;
 
-    for (int rowIndex = exporter.FGridStartRow; rowIndex < rowEnd; ++rowIndex) {
+    for (int rowIndex = settings.GridStartRow; rowIndex < rowEnd; ++rowIndex) {
         FGrid.ExportNotification(TExportState::esExportNewRow, rowIndex);
-        const int xlsRow = rowIndex - exporter.FGridStartRow + exporter.FXlsStartRow;
+        const int xlsRow = rowIndex - settings.GridStartRow + settings.XlsStartRow;
         const int dataRow = options.ExportHiddenRows ? rowIndex : FGrid.RealRowIndex(rowIndex);
         builder.StartRow(xlsRow);
         if (inRuns) {
             WriteRowInRuns(builder, runFormat, xlsRow, dataRow, colEnd);
             WriteOutlineLevel(xlsRow, dataRow);
-            if (exporter.FReleaseRows) FGrid.ReleaseRow(dataRow);
+            if (settings.ReleaseRows) FGrid.ReleaseRow(dataRow);
             continue;
         }
 
-        for (int colIndex = exporter.FGridStartCol; colIndex < colEnd; ++colIndex) {
-            const int xlsCol = colIndex - exporter.FGridStartCol + exporter.FXlsStartCol;
+        for (int colIndex = settings.GridStartCol; colIndex < colEnd; ++colIndex) {
+            const int xlsCol = colIndex - settings.GridStartCol + settings.XlsStartCol;
             const int dataCol = realColumns ? colIndex : FGrid.RealColumnIndex(colIndex);
 
             const TCellProperties* properties = anyProperties ? FGrid.GetCellProperties(dataCol, dataRow) : nullptr;
@@ -140,8 +141,8 @@ void TSheetExport::WriteCells() {
                 FWorkbook.SetCellValue(xlsRow, xlsCol, xls::TVariant(std::u16string(text)));
                 if (options.ExportCellProperties) FWorkbook.SetCellFormat(xlsRow, xlsCol, FWorkbook.AddFormat(*format));
             } else {
-                std::u16string_view date = exporter.FDateFormat;
-                std::u16string_view time = exporter.FTimeFormat;
+                std::u16string_view date = settings.DateFormat;
+                std::u16string_view time = settings.TimeFormat;
                 if (exporter.OnDateTimeFormat) {
                     dateFormat = date;
                     timeFormat = time;
@@ -169,12 +170,12 @@ void TSheetExport::WriteCells() {
             }
 
             if (exporter.OnProgress)
-                exporter.OnProgress(exporter, exporter.FSheetNum, exporter.FSheetTot, rowIndex - exporter.FGridStartRow,
+                exporter.OnProgress(exporter, settings.SheetNum, settings.SheetTot, rowIndex - settings.GridStartRow,
                                     rowTot);
         }
 
         if (options.ExportCellProperties) WriteOutlineLevel(xlsRow, dataRow);
-        if (exporter.FReleaseRows) FGrid.ReleaseRow(dataRow);
+        if (settings.ReleaseRows) FGrid.ReleaseRow(dataRow);
     }
 }
 
@@ -186,21 +187,21 @@ void TSheetExport::WriteOutlineLevel(int xlsRow, int dataRow) {
 
 void TSheetExport::WriteRowInRuns(TCellFormatBuilder& builder, TRunFormat& runFormat, int xlsRow, int dataRow,
                                   int colEnd) {
-    const auto& exporter = FExporter;
+    const auto& settings = FSettings;
     std::u16string_view text;
     int runCol = 0;
     // The run's texts, one per column from runCol: room for the whole row, made once per export.
-    const auto rowCells = static_cast<std::size_t>(std::max(colEnd - exporter.FGridStartCol, 0));
+    const auto rowCells = static_cast<std::size_t>(std::max(colEnd - settings.GridStartCol, 0));
     if (FRunTexts.size() < rowCells) FRunTexts.resize(rowCells);
     std::size_t runCount = 0;
     const auto flush = [&] {
         if (runCount == 0) return;
         FWorkbook.SetCellStrings(xlsRow, runCol, std::span(FRunTexts.data(), runCount), runFormat.Format,
-                                 runFormat.XF, exporter.FDateFormat, exporter.FTimeFormat);
+                                 runFormat.XF, settings.DateFormat, settings.TimeFormat);
         runCount = 0;
     };
-    const int xlsColOffset = exporter.FXlsStartCol - exporter.FGridStartCol;
-    for (int colIndex = exporter.FGridStartCol; colIndex < colEnd;) {
+    const int xlsColOffset = settings.XlsStartCol - settings.GridStartCol;
+    for (int colIndex = settings.GridStartCol; colIndex < colEnd;) {
         const int xlsCol = colIndex + xlsColOffset;
         const xls::TCellFormat& format = builder.Build(colIndex, dataRow, nullptr, xlsRow, xlsCol, text);
         ++colIndex;
@@ -215,8 +216,8 @@ void TSheetExport::WriteRowInRuns(TCellFormatBuilder& builder, TRunFormat& runFo
         if (builder.TextCleaned()) {
             // The cleaned text lives in the builder only until its next cell.
             flush();
-            FWorkbook.SetCellString(xlsRow, xlsCol, text, runFormat.Format, runFormat.XF, exporter.FDateFormat,
-                                    exporter.FTimeFormat);
+            FWorkbook.SetCellString(xlsRow, xlsCol, text, runFormat.Format, runFormat.XF, settings.DateFormat,
+                                    settings.TimeFormat);
             continue;
         }
         if (runCount == 0) runCol = xlsCol;

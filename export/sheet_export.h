@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "export/grid_export_options.h"
 #include "kalo/cell_format.h"
 
 namespace kalo::xls {
@@ -19,10 +20,29 @@ class TCellFormatBuilder;
 class TCellGrid;
 class TGridXlsExporter;
 
+// What the export of one sheet takes from the export it is part of.
+struct TSheetExportSettings {
+    const TGridExportOptions& Options;
+    // The first grid row and column exported, and the sheet row and column (from 1) that receive them.
+    int GridStartRow = 1;
+    int GridStartCol = 1;
+    int XlsStartRow = 1;
+    int XlsStartCol = 1;
+    // Handed to the workbook's text-to-value conversion ("" = the locale's).
+    std::u16string_view DateFormat{};
+    std::u16string_view TimeFormat{};
+    bool ReleaseRows = false;       // each grid row is let go once written
+    bool SheetStartsEmpty = true;   // the target sheet has no cells when its export begins
+    int SheetNum = 1;               // this sheet's number and the sheets' count, from 1, for OnProgress
+    int SheetTot = 1;
+};
+
 class TSheetExport {
 public:
-    TSheetExport(TGridXlsExporter& exporter, TCellGrid& grid, xls::TWorkbookFile& workbook)
-        : FExporter(exporter), FGrid(grid), FWorkbook(workbook) {}
+    // The exporter gives its events (each called only when set), the settings all else.
+    TSheetExport(TGridXlsExporter& exporter, const TSheetExportSettings& settings, TCellGrid& grid,
+                 xls::TWorkbookFile& workbook)
+        : FExporter(exporter), FSettings(settings), FGrid(grid), FWorkbook(workbook) {}
 
     void Run();
 
@@ -44,6 +64,7 @@ private:
     void WriteOutlineLevel(int xlsRow, int dataRow);
 
     TGridXlsExporter& FExporter;
+    const TSheetExportSettings& FSettings;
     TCellGrid& FGrid;
     xls::TWorkbookFile& FWorkbook;
     std::vector<std::u16string_view> FRunTexts;  // the texts of the run being gathered

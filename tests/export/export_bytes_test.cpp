@@ -242,7 +242,12 @@ TEST_F(ExportBytesTest, ColumnAndRowFormatsSplitRunsAsTheySplitCells) {
         xls::TCellFormat percent = workbook.GetFormatList(15);
         percent.Format = u"0%";
         workbook.RowXF = workbook.AddFormat(percent);
-        TSheetExport(exporter, grid, workbook).Run();
+        const TSheetExportSettings settings{.Options = exporter.Options(),
+                                            .GridStartRow = exporter.GetGridStartRow(),
+                                            .GridStartCol = exporter.GetGridStartCol(),
+                                            .XlsStartRow = exporter.GetXlsStartRow(),
+                                            .XlsStartCol = exporter.GetXlsStartCol()};
+        TSheetExport(exporter, settings, grid, workbook).Run();
         TMemoryStream out;
         workbook.Save(true, "", {}, {}, &out);
         bytes[cellByCell] = out.Data();
