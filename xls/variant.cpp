@@ -5,9 +5,6 @@
 #include <cstdio>
 
 namespace kalo::xls {
-namespace {
-
-}  // namespace
 
 std::string TVariant::ToText() const {
     switch (FType) {
