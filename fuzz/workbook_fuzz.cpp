@@ -26,8 +26,8 @@
 
 #include "base/locale_settings.h"
 #include "fuzz_support.h"
-#include "read_cells_check.h"
 #include "kalo/memory_stream.h"
+#include "support/read_cells_check.h"
 #include "xls/records/cell_records.h"
 #include "xls/records/cells.h"
 #include "xls/records/formula_groups.h"
@@ -239,7 +239,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* aData, std::size_t aSi
         refusal = e.what();
     }
     // The load that hands the cells over must refuse alike, or read every cell as the workbook holds it.
-    std::vector<kalo::fuzz::TLoadedCell> loadedCells;
+    std::vector<kalo::testing::TLoadedCell> loadedCells;
     TSeenBook loaded;
     if (refusal.empty()) {
         kalo::fuzz::MustSucceed("a loaded cell does not read", [&] {
@@ -249,7 +249,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* aData, std::size_t aSi
         });
     }
     if (const std::string difference =
-            kalo::fuzz::ReadCellsDifference(bytes, refusal.empty() ? nullptr : refusal.c_str(), &file, loadedCells);
+            kalo::testing::ReadCellsDifference(bytes, refusal.empty() ? nullptr : refusal.c_str(), &file, loadedCells);
         !difference.empty()) {
         std::fprintf(stderr, "%s\n", difference.c_str());
         Fail("the cells handed over as read differ from the loaded workbook's");

@@ -16,7 +16,7 @@
 #include "base/engine_messages.h"
 #include "base/little_endian.h"
 #include "base/locale_settings.h"
-#include "fuzz/read_cells_check.h"
+#include "support/read_cells_check.h"
 #include "kalo/date_time.h"
 #include "kalo/memory_stream.h"
 #include "kalo/xls_workbook_file.h"
@@ -186,9 +186,9 @@ TEST(FormatLists, AnXFPastTheListReadsAsXF0ThroughEveryReadAndIsSavedAsItIs) {
     ExpectEngineError([&] { file.GetFormatList(-1); }, msg::IndexOutOfRange(-1, "FormatList", 0, 65535));
 
     // The load that hands cells over, the pass over loaded rows and GetCellValueX agree, the date flag too.
-    std::vector<kalo::fuzz::TLoadedCell> cells;
+    std::vector<kalo::testing::TLoadedCell> cells;
     for (int col = 1; col <= 2; ++col) cells.push_back({1, 0, col - 1, file.GetCellValueX(1, col)});
-    EXPECT_EQ(kalo::fuzz::ReadCellsDifference(fixture.File(), nullptr, &file, cells), "");
+    EXPECT_EQ(kalo::testing::ReadCellsDifference(fixture.File(), nullptr, &file, cells), "");
     bool sawDate = false;
     file.ReadActiveSheetCellRuns(CellByCell([&](int, const TSheetCell& aCell) { sawDate |= aCell.Col == 0 && aCell.IsDate; }), 1, 1);
     EXPECT_TRUE(sawDate);

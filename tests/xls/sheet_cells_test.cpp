@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/read_cells_check.h"
+#include "support/read_cells_check.h"
 #include "kalo/xls.h"
 #include "support/expect_engine_error.h"
 
@@ -26,8 +26,8 @@ std::vector<std::uint8_t> ReadBytes(const fs::path& aPath) {
 }
 
 // Every cell of every worksheet of the loaded file, found through the public calls alone.
-std::vector<kalo::fuzz::TLoadedCell> LoadedCells(TXlsWorkbookFile& aFile) {
-    std::vector<kalo::fuzz::TLoadedCell> cells;
+std::vector<kalo::testing::TLoadedCell> LoadedCells(TXlsWorkbookFile& aFile) {
+    std::vector<kalo::testing::TLoadedCell> cells;
     for (int sheet = 1; sheet <= aFile.SheetCount(); ++sheet) {
         aFile.SetActiveSheet(sheet);
         const auto used = aFile.GetUsedRange();
@@ -63,9 +63,9 @@ TEST(ReadingCells, GivesEveryCellAsTheWholeLoadAndRefusesWhatItRefuses) {
         } catch (const kalo::EEngineError& error) {
             refusal = error.what();
         }
-        const auto cells = refusal.empty() ? LoadedCells(whole) : std::vector<kalo::fuzz::TLoadedCell>{};
+        const auto cells = refusal.empty() ? LoadedCells(whole) : std::vector<kalo::testing::TLoadedCell>{};
         loaded += refusal.empty() ? 1 : 0;
-        EXPECT_EQ(kalo::fuzz::ReadCellsDifference(bytes, refusal.empty() ? nullptr : refusal.c_str(), &whole, cells), "")
+        EXPECT_EQ(kalo::testing::ReadCellsDifference(bytes, refusal.empty() ? nullptr : refusal.c_str(), &whole, cells), "")
             << input;
     }
     EXPECT_GE(loaded, 6);  // the corpus at least

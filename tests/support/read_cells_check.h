@@ -4,7 +4,8 @@
 // by cell: the same refusal, the same sheets, and for every cell the same value, kind, XF, formula flag
 // and date flag, with nothing more and nothing less; every run lies in one row, from the left. The read
 // of the cells' places alone (OpenFileReadingCellPlaces) refuses the same and finds the runs' places.
-// Shared by the engine's tests and the workbook fuzz target, so that the fast paths stay fuzzed.
+// Shared by the engine's tests and the workbook fuzz target (which includes it from here), so that the
+// fast paths stay fuzzed.
 
 #include <array>
 #include <bit>
@@ -20,7 +21,7 @@
 #include "kalo/utf_text.h"
 #include "kalo/xls_workbook_file.h"
 
-namespace kalo::fuzz {
+namespace kalo::testing {
 
 // A cell as the whole load answers it: 0-based sheet position as SetActiveSheet - 1.
 struct TLoadedCell {
@@ -178,4 +179,4 @@ inline std::string ReadCellsDifference(const std::vector<std::uint8_t>& aBytes, 
     return "";
 }
 
-}  // namespace kalo::fuzz
+}  // namespace kalo::testing
