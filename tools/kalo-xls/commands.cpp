@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +13,7 @@
 
 #include "cell_reference.h"
 #include "csv_output.h"
+#include "csv_sheets.h"
 #include "kalo/date_time.h"
 #include "kalo/engine_error.h"
 #include "kalo/file_stream.h"
@@ -149,23 +149,20 @@ xls::TVariant ConvertedValue(const std::u16string& text) {
     return cell.Value;
 }
 
-// Where a sheet's cells lie as read: the rectangle from A1 to the last row and column with a cell, and
-// whether every cell comes after the one before it, row by row from the left.
-struct TCellOrder {
-    int LastRow = -1;
-    int LastCol = -1;
-    int Row = -1;
-    int Col = -1;
-    bool InOrder = true;
-    // Cells at every position from firstCol to lastCol of row.
-    void Add(int row, int firstCol, int lastCol) {
-        if (row < Row || (row == Row && firstCol <= Col)) InOrder = false;
-        Row = row;
-        Col = lastCol;
-        LastRow = std::max(LastRow, row);
-        LastCol = std::max(LastCol, lastCol);
+// The separator the options name; fails with EToolError for options that do not go together or a
+// folder that is not there, before the file is read.
+char16_t CheckCsvOptions(const TCsvOptions& options) {
+    const auto separator = ParseSeparator(options.Separator);
+    if (!separator)
+        throw EToolError("invalid separator '" + options.Separator + "': give ',', ';' or tab", kExitUsage);
+    if (options.All && !options.Sheets.empty()) throw EToolError("give --sheet or --all, not both", kExitUsage);
+    if (!options.OutFolder.empty()) {
+        std::error_code error;
+        if (!fs::is_directory(options.OutFolder, error))
+            throw EToolError("cannot write into '" + options.OutFolder + "': no such folder");
     }
-};
+    return *separator;
+}
 
 }  // namespace
 
@@ -186,39 +183,28 @@ int ListSheets(const std::string& path) {
 }
 
 int WriteCsv(const TCsvOptions& options) {
-    const auto separator = ParseSeparator(options.Separator);
-    if (!separator)
-        throw EToolError("invalid separator '" + options.Separator + "': give ',', ';' or tab", kExitUsage);
-    if (options.All && !options.Sheets.empty()) throw EToolError("give --sheet or --all, not both", kExitUsage);
-    if (!options.OutFolder.empty()) {
-        std::error_code error;
-        if (!fs::is_directory(options.OutFolder, error))
-            throw EToolError("cannot write into '" + options.OutFolder + "': no such folder");
-    }
-    TProgress progress;
-    // A first read checks the whole file, as a load does, before anything is written, and finds each
-    // sheet's used rectangle and whether its cells lie in row order; it keeps no cell.
-    xls::TXlsWorkbookFile workbook;
+    CheckCsvOptions(options);
     const std::string& path = options.Path;
-    std::vector<TCellOrder> orders;
-    TCellOrder current;
-    int currentSheet = 0;
-    // A sheet's cells come together: each sheet's order is kept once its last cell is read.
-    const auto keep = [&] {
-        if (currentSheet == 0) return;
-        if (orders.size() < static_cast<std::size_t>(currentSheet)) orders.resize(static_cast<std::size_t>(currentSheet));
-        orders[static_cast<std::size_t>(currentSheet) - 1] = current;
-    };
-    OpenWorkbookReadingCellPlaces(workbook, path, progress, [&](int sheet, int row, int firstCol, int lastCol) {
-        if (sheet != currentSheet) {
-            keep();
-            currentSheet = sheet;
-            current = {};
-        }
-        current.Add(row, firstCol, lastCol);
-    });
-    keep();
-    orders.resize(static_cast<std::size_t>(workbook.SheetCount()));
+    OpenableFileSize(path);
+    std::unique_ptr<TFileStream> in;
+    try {
+        in = std::make_unique<TFileStream>(path, TFileMode::OpenRead);
+    } catch (const EEngineError& error) {
+        ThrowRefused(path, error);
+    }
+    return WriteCsv(options, *in);
+}
+
+int WriteCsv(const TCsvOptions& options, TStream& in) {
+    const char16_t separator = CheckCsvOptions(options);
+    const std::string& path = options.Path;
+    TProgress progress;
+    // The one read checks the whole file, as a load does, before anything is written. Named sheets
+    // are known by name only once it is done: until then any sheet may be one of them.
+    const auto keep = options.All || !options.Sheets.empty() ? TCsvSheets::TKeep::AllSheets
+                                                               : TCsvSheets::TKeep::FirstSheet;
+    TCsvSheets read(in, path, keep, progress);
+    xls::TXlsWorkbookFile& workbook = read.Workbook();
 
     std::vector<int> sheets;
     if (options.All) {
@@ -236,43 +222,21 @@ int WriteCsv(const TCsvOptions& options) {
         }
     }
 
-    const std::string extension = *separator == u'\t' ? ".tsv" : ".csv";
+    const std::string extension = separator == u'\t' ? ".tsv" : ".csv";
     std::vector<std::unique_ptr<TPendingFile>> files;
-    std::unique_ptr<xls::TXlsWorkbookFile> whole;
     for (std::size_t i = 0; i < sheets.size(); ++i) {
         workbook.SetActiveSheet(sheets[i]);
         const std::u16string name = workbook.GetActiveSheetName();
         const auto rowProgress = [&](int done, int total) {
             progress.Show(Utf16ToUtf8(name) + ": row " + std::to_string(done) + " of " + std::to_string(total));
         };
-        const TCellOrder& order = orders[static_cast<std::size_t>(sheets[i]) - 1];
-        // Cells out of row order, or two at one position, are written from the whole workbook, loaded once.
-        if (!order.InOrder && !whole) {
-            whole = std::make_unique<xls::TXlsWorkbookFile>();
-            OpenWorkbook(*whole, path, progress);
-        }
-        const auto write = [&](std::FILE* out, const std::string& shown) {
-            if (!order.InOrder) {
-                whole->SetActiveSheet(sheets[i]);
-                WriteDelimitedRows(TSheetTextValues(*whole), *separator, out, shown, rowProgress);
-                return;
-            }
-            const TSheetTextValues values(workbook);
-            TDelimitedRowWriter writer(order.LastRow, order.LastCol, *separator, out, shown, rowProgress);
-            xls::TXlsWorkbookFile again;
-            OpenWorkbookReadingCellRuns(again, path, progress, [&](int sheet, xls::TSheetCellRun cells) {
-                if (sheet == sheets[i])
-                    writer.Cells(cells, [&](const xls::TSheetCell& cell) { return values.CellValue(cell); });
-            });
-            writer.Finish();
-        };
         if (options.OutFolder.empty()) {
             if (i > 0 && std::fputs("\f\r\n", stdout) < 0) throw EToolError("cannot write standard output");
-            write(stdout, "standard output");
+            read.Write(sheets[i], separator, stdout, "standard output", rowProgress);
             continue;
         }
         auto file = std::make_unique<TPendingFile>(fs::path(options.OutFolder) / SheetFileName(name, sheets[i], extension));
-        write(file->File(), file->Target().string());
+        read.Write(sheets[i], separator, file->File(), file->Target().string(), rowProgress);
         file->Close();
         files.push_back(std::move(file));
     }

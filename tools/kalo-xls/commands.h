@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "kalo/stream.h"
+
 namespace kalo::xlstool {
 
 int ListSheets(const std::string& path);
@@ -17,6 +19,8 @@ struct TCsvOptions {
     std::string OutFolder;  // empty: standard output
 };
 int WriteCsv(const TCsvOptions& options);
+// The same reading the workbook from `in`, the file options.Path (the name messages give).
+int WriteCsv(const TCsvOptions& options, TStream& in);
 
 int GetCells(const std::string& path, const std::vector<std::string>& cells);
 

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "kalo/delimited_text.h"
-#include "kalo/sheet_cell.h"
 
 namespace kalo::xlstool {
 
@@ -48,44 +47,44 @@ private:
 };
 
 // The same text made from the cells of the rectangle A1:(lastRow, lastCol) handed over in row order, each
-// row's from the left (0-based); the positions between them are empty.
+// row's from the left (0-based); the positions between them are empty, and every row is as wide as the
+// rectangle.
 class TDelimitedRowWriter {
 public:
     TDelimitedRowWriter(int lastRow, int lastCol, char16_t separator, std::FILE* out, std::string shown,
                         TRowProgress progress = {});
     void Cell(int row, int col, const xls::TSheetValue& value);
-    // Cells of one row from the left: numbers that are not dates are written straight into the text,
-    // and otherValue(cell) gives the value of any other cell.
-    template <class TOtherValue>
-    void Cells(xls::TSheetCellRun cells, TOtherValue&& otherValue) {
-        for (std::size_t i = 0; i < cells.size();) {
-            if (!FOneByteSeparator || !IsPlainNumber(cells[i])) {
-                Cell(cells[i].Row, cells[i].Col, otherValue(cells[i]));
-                ++i;
-                continue;
+    // Numbers that are not dates in the columns from col of row, numberAt(i) the i-th of count: written
+    // straight into the text.
+    template <class TNumberAt>
+    void Numbers(int row, int col, std::size_t count, TNumberAt&& numberAt) {
+        if (count == 0) return;
+        if (!FOneByteSeparator) {
+            for (std::size_t i = 0; i < count; ++i) {
+                xls::TSheetValue value;
+                value.Kind = xls::TSheetValueKind::Number;
+                value.Number = numberAt(i);
+                Cell(row, col + static_cast<int>(i), value);
             }
-            MoveTo(cells[i].Row, cells[i].Col);
-            // The numbers that follow in the next columns of the row, with the position kept out of the
-            // members while characters are written (the compiler must otherwise reload them after each).
-            const char separator = FSeparatorText[0];
-            char* at = FText.Room((cells.size() - i) * (xls::kMaxNumberFieldSize + 1));
-            at = xls::WriteNumberField(at, cells[i].Number);
-            int fields = FFields + 1;
-            for (++i; i < cells.size() && IsPlainNumber(cells[i]) && cells[i].Col == fields; ++i, ++fields) {
-                *at++ = separator;
-                at = xls::WriteNumberField(at, cells[i].Number);
-            }
-            FText.End(at);
-            FFields = fields;
+            return;
         }
+        MoveTo(row, col);
+        // The position is kept out of the members while characters are written (the compiler must
+        // otherwise reload them after each).
+        const char separator = FSeparatorText[0];
+        char* at = FText.Room(count * (xls::kMaxNumberFieldSize + 1));
+        at = xls::WriteNumberField(at, numberAt(0));
+        for (std::size_t i = 1; i < count; ++i) {
+            *at++ = separator;
+            at = xls::WriteNumberField(at, numberAt(i));
+        }
+        FText.End(at);
+        FFields = col + static_cast<int>(count);
     }
     // Writes the rows left and flushes.
     void Finish();
 
 private:
-    static bool IsPlainNumber(const xls::TSheetCell& cell) {
-        return cell.Kind == xls::TSheetCellKind::Number && !cell.IsDate;
-    }
     // Ends the rows before `row` and writes the fields before `col` and the separator before it.
     void MoveTo(int row, int col);
     void EndRow();

@@ -40,16 +40,15 @@ void ThrowRefused(const std::string& path, const EEngineError& aError) {
 
 namespace {
 
-template <class TLoad>
-void Load(const std::string& path, TProgress& progress, TLoad&& load) {
-    const std::uintmax_t size = OpenableFileSize(path);
+// Runs aLoad, the progress line saying so at once for a large file; a refusal goes to aRefused.
+template <class TLoad, class TRefused>
+void Load(std::uintmax_t size, const std::string& path, TProgress& progress, TLoad&& aLoad, TRefused&& aRefused) {
     if (size >= kLargeFile) progress.ShowNow("loading " + path);
     try {
-        load();
+        aLoad();
     } catch (const EEngineError& error) {
         progress.Clear();
-        // The engine names the file in what it raises about one it loads.
-        throw EToolError(error.what());
+        aRefused(error);
     }
     progress.Clear();
 }
@@ -57,26 +56,35 @@ void Load(const std::string& path, TProgress& progress, TLoad&& load) {
 }  // namespace
 
 void OpenWorkbook(xls::TXlsWorkbookFile& workbook, const std::string& path, TProgress& progress) {
-    Load(path, progress, [&] {
-        workbook.Connect();
-        workbook.OpenFile(path);
-    });
+    Load(
+        OpenableFileSize(path), path, progress,
+        [&] {
+            workbook.Connect();
+            workbook.OpenFile(path);
+        },
+        // The engine names the file in what it raises about one it loads.
+        [](const EEngineError& error) { throw EToolError(error.what()); });
 }
 
-void OpenWorkbookReadingCellRuns(xls::TXlsWorkbookFile& workbook, const std::string& path, TProgress& progress,
-                                 const xls::TSheetCellRunVisitor& visit) {
-    Load(path, progress, [&] {
-        workbook.Connect();
-        workbook.OpenFileReadingCellRuns(path, visit);
-    });
+void LoadWorkbook(xls::TXlsWorkbookFile& workbook, TStream& in, const std::string& path, TProgress& progress) {
+    Load(
+        static_cast<std::uintmax_t>(in.Size()), path, progress,
+        [&] {
+            workbook.Connect();
+            workbook.LoadFromStream(in);
+        },
+        [&](const EEngineError& error) { ThrowRefused(path, error); });
 }
 
-void OpenWorkbookReadingCellPlaces(xls::TXlsWorkbookFile& workbook, const std::string& path, TProgress& progress,
-                                   const xls::TSheetCellPlaceVisitor& visit) {
-    Load(path, progress, [&] {
-        workbook.Connect();
-        workbook.OpenFileReadingCellPlaces(path, visit);
-    });
+void LoadWorkbookReadingCellRuns(xls::TXlsWorkbookFile& workbook, TStream& in, const std::string& path,
+                                 TProgress& progress, const xls::TSheetCellRunVisitor& visit) {
+    Load(
+        static_cast<std::uintmax_t>(in.Size()), path, progress,
+        [&] {
+            workbook.Connect();
+            workbook.LoadFromStreamReadingCellRuns(in, visit);
+        },
+        [&](const EEngineError& error) { ThrowRefused(path, error); });
 }
 
 }  // namespace kalo::xlstool

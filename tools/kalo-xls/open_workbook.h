@@ -7,6 +7,7 @@
 #include <string>
 
 #include "kalo/engine_error.h"
+#include "kalo/stream.h"
 #include "kalo/xls_workbook_file.h"
 #include "progress.h"
 
@@ -22,12 +23,11 @@ std::uintmax_t OpenableFileSize(const std::string& path);
 
 // Fails with EToolError "PATH: reason".
 void OpenWorkbook(xls::TXlsWorkbookFile& workbook, const std::string& path, TProgress& progress);
-// The same for a load that hands the cells to `visit` a run at a time and keeps none
-// (OpenFileReadingCellRuns).
-void OpenWorkbookReadingCellRuns(xls::TXlsWorkbookFile& workbook, const std::string& path, TProgress& progress,
-                                 const xls::TSheetCellRunVisitor& visit);
-// The same for a load that tells `visit` where the cells are (OpenFileReadingCellPlaces).
-void OpenWorkbookReadingCellPlaces(xls::TXlsWorkbookFile& workbook, const std::string& path, TProgress& progress,
-                                   const xls::TSheetCellPlaceVisitor& visit);
+// The same over `in`, the file `path` already open (the name messages give): the whole workbook
+// (LoadFromStream), or a load that hands the cells to `visit` a run at a time and keeps none
+// (LoadFromStreamReadingCellRuns). A refusal gives the engine's word on the file as OpenWorkbook's does.
+void LoadWorkbook(xls::TXlsWorkbookFile& workbook, TStream& in, const std::string& path, TProgress& progress);
+void LoadWorkbookReadingCellRuns(xls::TXlsWorkbookFile& workbook, TStream& in, const std::string& path,
+                                 TProgress& progress, const xls::TSheetCellRunVisitor& visit);
 
 }  // namespace kalo::xlstool

@@ -21,8 +21,8 @@ public:
     bool UsedRange(int& firstRow, int& firstCol, int& lastRow, int& lastCol) const override;
     xls::TSheetValue Value(int row, int col) const override;  // 0-based
 
-    // A cell read as the workbook loads (OpenFileReadingCellRuns), as Value gives it; the workbook need
-    // not hold it, only its formats.
+    // A cell as a read hands it over (LoadFromStreamReadingCellRuns), as Value gives it; the workbook
+    // need not hold it, only its formats.
     xls::TSheetValue CellValue(const xls::TSheetCell& cell) const;
 
 private:
