@@ -8,7 +8,7 @@
 //
 //   OFFSET  SIZE  MEANING
 //   0       4     row (0-based)
-//   4       4     numbers record: its first column; cells record: unused
+//   4       4     the first column (a cells record's cells carry their own)
 //   8       4     count of numbers or cells; the top bit set for a cells record
 //   12            numbers record: count doubles, in consecutive columns
 //                 cells record: count cells, each
