@@ -16,7 +16,6 @@
 #include "base/engine_messages.h"
 #include "base/little_endian.h"
 #include "base/locale_settings.h"
-#include "support/read_cells_check.h"
 #include "kalo/date_time.h"
 #include "kalo/memory_stream.h"
 #include "kalo/xls_workbook_file.h"
@@ -24,6 +23,7 @@
 #include "ole2/ole2_file.h"
 #include "resources/resources.h"
 #include "support/expect_engine_error.h"
+#include "support/read_cells_check.h"
 #include "xls/records/xf_records.h"
 
 // A namespace of its own: the tests of this folder are compiled several to a unit.

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "support/read_cells_check.h"
 #include "kalo/xls.h"
 #include "support/expect_engine_error.h"
+#include "support/read_cells_check.h"
 
 namespace {
 
