@@ -72,7 +72,7 @@ void TCellLoader::AddData(std::uint16_t aId, std::span<const std::uint8_t> aData
         FDestination.MultipleCells(aId, aData);
         return;
     case kIdRow:
-        AddRow(aData);
+        AddRow(get_u16(aData.data(), 0));  // read in place: its whole layout is there
         FDestination.Row(aData);
         return;
     default:
@@ -82,11 +82,9 @@ void TCellLoader::AddData(std::uint16_t aId, std::span<const std::uint8_t> aData
     }
 }
 
-void TCellLoader::AddRow(std::span<const std::uint8_t> aData) {
-    if (aData.size() < TRowRecord::kDataSize) throw EEngineError(msg::RecordInvalid(kIdRow));
-    const std::uint16_t row = get_u16(aData.data(), 0);
-    if (FRowsRead[row]) throw EEngineError(msg::DuplicatedRowRecord());
-    FRowsRead[row] = true;
+void TCellLoader::AddRow(std::uint16_t aRow) {
+    if (FRowsRead[aRow]) throw EEngineError(msg::DuplicatedRowRecord());
+    FRowsRead[aRow] = true;
 }
 
 void TCellLoader::AddCompactCell(std::uint16_t aId, std::span<const std::uint8_t> aData) {
@@ -146,8 +144,8 @@ void TCellLoader::AddRecord(std::unique_ptr<TBaseRecord> aRecord) {
         return;
     case kIdRow: {
         auto* row = dynamic_cast<TRowRecord*>(aRecord.get());
-        if (!row) throw EEngineError(msg::RecordInvalid(id));
-        AddRow(row->GetData());
+        if (!row || row->GetDataSize() < TRowRecord::kDataSize) throw EEngineError(msg::RecordInvalid(id));
+        AddRow(get_u16(row->GetData().data(), 0));
         aRecord.release();
         FDestination.RowRecord(std::unique_ptr<TRowRecord>(row));
         return;

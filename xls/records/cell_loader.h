@@ -85,7 +85,8 @@ public:
 
 private:
     void AddCompactCell(std::uint16_t aId, std::span<const std::uint8_t> aData);
-    void AddRow(std::span<const std::uint8_t> aData);
+    // Refuses a second ROW record for aRow.
+    void AddRow(std::uint16_t aRow);
     void AddKeptCell(std::unique_ptr<TBaseRecord> aRecord);
     void HandFormula();
 

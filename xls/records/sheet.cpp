@@ -335,14 +335,9 @@ void TWorkSheet::ClearValues(const TWorkSheet& aBlank) {
 
 namespace {
 
-// The records a worksheet takes apart as it reads them, without an object each (its cells and rows, most
-// of a sheet's records), with the data size below which the object is made after all to refuse them;
-// -1 for the others.
-std::ptrdiff_t InPlaceSize(std::uint16_t aId) {
-    if (const std::ptrdiff_t cells = TCellLoader::InPlaceSize(aId); cells >= 0) return cells;
-    // An INDEX is read as an object all the same: its place is kept (LoadFromStream).
-    return IsDroppedRecord(aId) && aId != kIdIndex ? 0 : -1;
-}
+// The records a worksheet drops without an object each: of any size, -1 for the others. An INDEX is
+// read as an object all the same: its place is kept (LoadFromStream).
+std::ptrdiff_t DroppedInPlaceSize(std::uint16_t aId) { return IsDroppedRecord(aId) && aId != kIdIndex ? 0 : -1; }
 
 }  // namespace
 
@@ -363,13 +358,17 @@ void TWorkSheet::LoadFromStream(TRecordReader& aReader, std::unique_ptr<TBOFReco
     for (;;) {
         const std::uint16_t id = aReader.Next().Id;
         std::unique_ptr<TBaseRecord> record;
-        if (const std::ptrdiff_t inPlaceSize = InPlaceSize(id); inPlaceSize < 0) {
+        // Most of a sheet's records, its cells and rows, and the records it drops are taken apart as they
+        // are read, without an object each; below the size returned, the object is made after all, to
+        // refuse them.
+        const std::ptrdiff_t cellSize = TCellLoader::InPlaceSize(id);
+        if (const std::ptrdiff_t inPlaceSize = cellSize >= 0 ? cellSize : DroppedInPlaceSize(id); inPlaceSize < 0) {
             record = aReader.ReadRecord();
         } else if (aReader.ReadRecordData(static_cast<std::size_t>(inPlaceSize), record)) {
             // Where the record's object would have gone; none of them is a member of a group.
             previousId = id;
             openGroup = nullptr;
-            if (TCellLoader::InPlaceSize(id) >= 0) cells.AddData(id, aReader.Data());
+            if (cellSize >= 0) cells.AddData(id, aReader.Data());
             continue;
         }
         const bool afterDrawing = previousId == kIdMsoDrawing || previousId == kIdObj || previousId == kIdTxo;
