@@ -58,8 +58,18 @@ std::uint8_t* PutRecordHeader(std::uint8_t* aOut, std::uint16_t aId, std::size_t
     return aOut + kRecordHeaderSize;
 }
 
+namespace {
+
+// Out of the way of the check, which every record made on loading passes through: kept inline there,
+// the error's making would keep the check itself from being inlined.
+[[noreturn, gnu::cold, gnu::noinline]] void ThrowRecordInvalid(std::uint16_t aId) {
+    throw EEngineError(msg::RecordInvalid(aId));
+}
+
+}  // namespace
+
 std::vector<std::uint8_t> CheckRecordSize(std::uint16_t aId, std::vector<std::uint8_t> aData, std::size_t aMinSize) {
-    if (aData.size() < aMinSize) throw EEngineError(msg::RecordInvalid(aId));
+    if (aData.size() < aMinSize) ThrowRecordInvalid(aId);
     return aData;
 }
 

@@ -186,8 +186,6 @@ void TCellLoader::AddCompanion(std::unique_ptr<TBaseRecord> aRecord) {
     FFormula->SetArrayRecord(std::move(aRecord));
 }
 
-void TCellLoader::HandFormula() {
-    if (FFormula) AddKeptCell(std::move(FFormula));
-}
+void TCellLoader::HandFormulaOver() { AddKeptCell(std::move(FFormula)); }
 
 }  // namespace kalo::xls

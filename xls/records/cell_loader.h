@@ -88,7 +88,11 @@ private:
     // Refuses a second ROW record for aRow.
     void AddRow(std::uint16_t aRow);
     void AddKeptCell(std::unique_ptr<TBaseRecord> aRecord);
-    void HandFormula();
+    // Hands a waiting formula over; asked before every cell, so inline.
+    void HandFormula() {
+        if (FFormula) HandFormulaOver();
+    }
+    void HandFormulaOver();
 
     TCellDestination& FDestination;
     TSST& FSST;
