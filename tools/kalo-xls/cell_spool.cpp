@@ -12,8 +12,6 @@ namespace kalo::xlstool {
 
 namespace {
 
-bool IsPlainNumber(const xls::TSheetCell& cell) { return cell.Kind == xls::TSheetCellKind::Number && !cell.IsDate; }
-
 bool HasText(const xls::TSheetCell& cell) {
     return cell.Kind == xls::TSheetCellKind::Text || cell.Kind == xls::TSheetCellKind::Error;
 }
@@ -70,46 +68,40 @@ void TCellSpool::Spill() {
 }
 
 void TCellSpool::Add(xls::TSheetCellRun cells) {
-    const xls::TSheetCell* cell = cells.data();
-    const xls::TSheetCell* const end = cell + cells.size();
-    while (cell != end) cell = IsPlainNumber(*cell) ? AddNumbers(cell, end) : AddCells(cell, end);
+    SplitRun(
+        cells, [this](xls::TSheetCellRun numbers) { AddNumbers(numbers); },
+        [this](xls::TSheetCellRun others) { AddCells(others); });
 }
 
-const xls::TSheetCell* TCellSpool::AddNumbers(const xls::TSheetCell* cell, const xls::TSheetCell* end) {
-    char* const header = Room(kHeaderSize + static_cast<std::size_t>(end - cell) * sizeof(double));
-    char* at = header + kHeaderSize;
-    const int row = cell->Row;
-    const int first = cell->Col;
-    int col = first;
-    for (; cell != end && IsPlainNumber(*cell) && cell->Col == col; ++cell, ++col) at = Put(at, cell->Number);
-    Put(Put(Put(header, std::int32_t{row}), std::int32_t{first}), static_cast<std::uint32_t>(col - first));
+void TCellSpool::AddNumbers(xls::TSheetCellRun numbers) {
+    char* at = Room(kHeaderSize + numbers.size() * sizeof(double));
+    at = Put(at, std::int32_t{numbers.front().Row});
+    at = Put(at, std::int32_t{numbers.front().Col});
+    at = Put(at, static_cast<std::uint32_t>(numbers.size()));
+    for (const xls::TSheetCell& cell : numbers) at = Put(at, cell.Number);
     End(at);
-    return cell;
 }
 
-const xls::TSheetCell* TCellSpool::AddCells(const xls::TSheetCell* cell, const xls::TSheetCell* end) {
-    const xls::TSheetCell* last = cell + 1;
-    while (last != end && !IsPlainNumber(*last)) ++last;
+void TCellSpool::AddCells(xls::TSheetCellRun cells) {
     char* at = Room(kHeaderSize);
-    at = Put(at, std::int32_t{cell->Row});
-    at = Put(at, std::int32_t{cell->Col});
-    End(Put(at, static_cast<std::uint32_t>(last - cell) | kCellsRecord));
-    for (; cell != last; ++cell) {
-        const std::size_t textBytes = HasText(*cell) ? cell->Text.size() * 2 : 0;
+    at = Put(at, std::int32_t{cells.front().Row});
+    at = Put(at, std::int32_t{cells.front().Col});
+    End(Put(at, static_cast<std::uint32_t>(cells.size()) | kCellsRecord));
+    for (const xls::TSheetCell& cell : cells) {
+        const std::size_t textBytes = HasText(cell) ? cell.Text.size() * 2 : 0;
         at = Room(kCellSize + sizeof(double) + 4 + textBytes);
-        at = Put(at, std::int32_t{cell->Col});
-        at = Put(at, std::int32_t{cell->XF});
-        at = Put(at, static_cast<std::uint8_t>(cell->Kind));
-        at = Put(at, static_cast<std::uint8_t>((cell->IsFormula ? 1 : 0) | (cell->IsDate ? 2 : 0) | (cell->Boolean ? 4 : 0)));
-        if (cell->Kind == xls::TSheetCellKind::Number) at = Put(at, cell->Number);
-        if (HasText(*cell)) {
-            at = Put(at, static_cast<std::uint32_t>(cell->Text.size()));
-            std::memcpy(at, cell->Text.data(), textBytes);
+        at = Put(at, std::int32_t{cell.Col});
+        at = Put(at, std::int32_t{cell.XF});
+        at = Put(at, static_cast<std::uint8_t>(cell.Kind));
+        at = Put(at, static_cast<std::uint8_t>((cell.IsFormula ? 1 : 0) | (cell.IsDate ? 2 : 0) | (cell.Boolean ? 4 : 0)));
+        if (cell.Kind == xls::TSheetCellKind::Number) at = Put(at, cell.Number);
+        if (HasText(cell)) {
+            at = Put(at, static_cast<std::uint32_t>(cell.Text.size()));
+            std::memcpy(at, cell.Text.data(), textBytes);
             at += textBytes;
         }
         End(at);
     }
-    return last;
 }
 
 void TCellSpool::StartReading(std::uint64_t from, std::uint64_t to) {

@@ -32,6 +32,26 @@
 
 namespace kalo::xlstool {
 
+// A run's cells in the parts the spool keeps apart: numbers(part) for each stretch of numbers that are
+// not dates, in consecutive columns, and others(part) for each stretch of other cells up to the next
+// such number, in order.
+template <class TNumbers, class TOthers>
+void SplitRun(xls::TSheetCellRun cells, TNumbers&& numbers, TOthers&& others) {
+    const auto plainNumber = [](const xls::TSheetCell& cell) {
+        return cell.Kind == xls::TSheetCellKind::Number && !cell.IsDate;
+    };
+    for (std::size_t first = 0, end = 0; first < cells.size(); first = end) {
+        end = first + 1;
+        if (plainNumber(cells[first])) {
+            while (end < cells.size() && plainNumber(cells[end]) && cells[end].Col == cells[end - 1].Col + 1) ++end;
+            numbers(cells.subspan(first, end - first));
+        } else {
+            while (end < cells.size() && !plainNumber(cells[end])) ++end;
+            others(cells.subspan(first, end - first));
+        }
+    }
+}
+
 class TCellSpool {
 public:
     static constexpr std::size_t kDefaultMemory = 256 << 10;
@@ -65,10 +85,9 @@ private:
     void Spill();
     // A buffer of `capacity` bytes in place of the present one, which is smaller, keeping its first `kept`.
     void Grow(std::size_t capacity, std::size_t kept);
-    // A record of the numbers from `cell` on that are not dates, in consecutive columns; a record of the
-    // other cells from `cell` up to the next such number. Each returns the cell after the last it took.
-    const xls::TSheetCell* AddNumbers(const xls::TSheetCell* cell, const xls::TSheetCell* end);
-    const xls::TSheetCell* AddCells(const xls::TSheetCell* cell, const xls::TSheetCell* end);
+    // A numbers record, and a cells record, of a part of a run as SplitRun hands it over.
+    void AddNumbers(xls::TSheetCellRun numbers);
+    void AddCells(xls::TSheetCellRun cells);
 
     // The next `size` bytes of a replay, at FRead; read in from the file when the window lacks them.
     const char* Next(std::size_t size) {

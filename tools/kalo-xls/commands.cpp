@@ -199,10 +199,12 @@ int WriteCsv(const TCsvOptions& options, TStream& in) {
     const char16_t separator = CheckCsvOptions(options);
     const std::string& path = options.Path;
     TProgress progress;
-    // The one read checks the whole file, as a load does, before anything is written. Named sheets
-    // are known by name only once it is done: until then any sheet may be one of them.
-    const auto keep = options.All || !options.Sheets.empty() ? TCsvSheets::TKeep::AllSheets
-                                                               : TCsvSheets::TKeep::FirstSheet;
+    // The first read checks the whole file, as a load does, before anything is written. Several
+    // sheets are written from the cells it holds back; a single sheet from a second read straight into
+    // its text, which is quicker than holding them (in a file, past a few hundred KB). Named sheets are
+    // known by name only once the first read is done: until then any sheet may be one of them.
+    const auto keep = options.All || options.Sheets.size() > 1 ? TCsvSheets::TKeep::Cells
+                                                                 : TCsvSheets::TKeep::Places;
     TCsvSheets read(in, path, keep, progress);
     xls::TXlsWorkbookFile& workbook = read.Workbook();
 

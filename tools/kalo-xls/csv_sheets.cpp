@@ -7,6 +7,33 @@
 
 namespace kalo::xlstool {
 
+namespace {
+
+// Cells into a sheet's text, handed back by the spool or a run as a read hands it over: numbers that
+// are not dates straight into the text, any other cell by its value.
+class TTextFeed {
+public:
+    TTextFeed(TDelimitedRowWriter& writer, const TSheetTextValues& values) : FWriter(writer), FValues(values) {}
+    void Cell(const xls::TSheetCell& cell) { FWriter.Cell(cell.Row, cell.Col, FValues.CellValue(cell)); }
+    void Run(xls::TSheetCellRun cells) {
+        SplitRun(
+            cells,
+            [this](xls::TSheetCellRun numbers) {
+                FWriter.Numbers(numbers.front().Row, numbers.front().Col, numbers.size(),
+                        [numbers](std::size_t i) { return numbers[i].Number; });
+            },
+            [this](xls::TSheetCellRun others) {
+                for (const xls::TSheetCell& cell : others) Cell(cell);
+            });
+    }
+
+private:
+    TDelimitedRowWriter& FWriter;
+    const TSheetTextValues& FValues;
+};
+
+}  // namespace
+
 void TCsvSheets::TSheetCells::Add(int row, int firstCol, int lastCol) {
     if (row < Row || (row == Row && firstCol <= Col)) InOrder = false;
     Row = row;
@@ -17,32 +44,35 @@ void TCsvSheets::TSheetCells::Add(int row, int firstCol, int lastCol) {
 
 TCsvSheets::TCsvSheets(TStream& in, const std::string& path, TKeep keep, TProgress& progress,
                        std::size_t spoolMemory)
-    : FIn(in), FStart(in.Position()), FPath(path), FProgress(progress), FSpool(spoolMemory) {
-    int current = 0;  // the sheet whose cells are being read
-    bool anyKept = false;
-    const auto finish = [&] {
-        if (current > 0) FSheets[static_cast<std::size_t>(current) - 1].End = FSpool.Size();
-    };
-    LoadWorkbookReadingCellRuns(FWorkbook, in, path, progress, [&](int sheet, xls::TSheetCellRun cells) {
-        if (cells.empty()) return;
-        if (sheet != current) {
-            finish();
-            current = sheet;
-            if (FSheets.size() < static_cast<std::size_t>(sheet)) FSheets.resize(static_cast<std::size_t>(sheet));
-            TSheetCells& cellsOf = FSheets[static_cast<std::size_t>(sheet) - 1];
-            // A load reads a sheet's cells together; should a sheet's come back after another's, the
-            // spool holds them in two places, and the sheet is written from the whole workbook.
-            if (cellsOf.LastRow >= 0) cellsOf.InOrder = false;
-            cellsOf.Kept = keep == TKeep::AllSheets || !anyKept;
-            anyKept = true;
-            cellsOf.Begin = FSpool.Size();
-        }
-        TSheetCells& cellsOf = FSheets[static_cast<std::size_t>(sheet) - 1];
-        cellsOf.Add(cells.front().Row, cells.front().Col, cells.back().Col);
-        if (cellsOf.Kept && cellsOf.InOrder) FSpool.Add(cells);
-    });
-    finish();
+    : FIn(in), FStart(in.Position()), FPath(path), FKeep(keep), FProgress(progress), FSpool(spoolMemory) {
+    if (keep == TKeep::Places) {
+        LoadWorkbookReadingCellPlaces(FWorkbook, in, path, progress,
+                                      [this](int sheet, int row, int firstCol, int lastCol) {
+                                          Note(sheet, row, firstCol, lastCol);
+                                      });
+    } else {
+        LoadWorkbookReadingCellRuns(FWorkbook, in, path, progress, [this](int sheet, xls::TSheetCellRun cells) {
+            if (cells.empty()) return;
+            if (Note(sheet, cells.front().Row, cells.front().Col, cells.back().Col).InOrder) FSpool.Add(cells);
+        });
+    }
+    if (FCurrent > 0) FSheets[static_cast<std::size_t>(FCurrent) - 1].End = FSpool.Size();
     FSheets.resize(static_cast<std::size_t>(FWorkbook.SheetCount()));
+}
+
+TCsvSheets::TSheetCells& TCsvSheets::Note(int sheet, int row, int firstCol, int lastCol) {
+    const auto at = static_cast<std::size_t>(sheet) - 1;
+    if (sheet != FCurrent) {
+        if (FCurrent > 0) FSheets[static_cast<std::size_t>(FCurrent) - 1].End = FSpool.Size();
+        FCurrent = sheet;
+        if (FSheets.size() <= at) FSheets.resize(at + 1);
+        // A load reads a sheet's cells together; should a sheet's come back after another's, they lie in
+        // two places, and the sheet is written from the whole workbook.
+        if (FSheets[at].LastRow >= 0) FSheets[at].InOrder = false;
+        FSheets[at].Begin = FSpool.Size();
+    }
+    FSheets[at].Add(row, firstCol, lastCol);
+    return FSheets[at];
 }
 
 xls::TXlsWorkbookFile& TCsvSheets::Whole() {
@@ -54,10 +84,19 @@ xls::TXlsWorkbookFile& TCsvSheets::Whole() {
     return *FWhole;
 }
 
+void TCsvSheets::ReadAgain(int sheet, TDelimitedRowWriter& writer, const TSheetTextValues& values) {
+    TTextFeed feed(writer, values);
+    xls::TXlsWorkbookFile again;
+    FIn.Seek(FStart);
+    LoadWorkbookReadingCellRuns(again, FIn, FPath, FProgress, [&](int at, xls::TSheetCellRun cells) {
+        if (at == sheet) feed.Run(cells);
+    });
+}
+
 void TCsvSheets::Write(int sheet, char16_t separator, std::FILE* out, const std::string& shown,
                        const TRowProgress& progress) {
     const TSheetCells& cells = FSheets.at(static_cast<std::size_t>(sheet) - 1);
-    if (cells.LastRow >= 0 && !(cells.Kept && cells.InOrder)) {
+    if (!cells.InOrder) {
         xls::TXlsWorkbookFile& whole = Whole();
         whole.SetActiveSheet(sheet);
         WriteDelimitedRows(TSheetTextValues(whole), separator, out, shown, progress);
@@ -66,10 +105,15 @@ void TCsvSheets::Write(int sheet, char16_t separator, std::FILE* out, const std:
     FWorkbook.SetActiveSheet(sheet);
     const TSheetTextValues values(FWorkbook);
     TDelimitedRowWriter writer(cells.LastRow, cells.LastCol, separator, out, shown, progress);
-    FSpool.Replay(
-        cells.Begin, cells.End,
-        [&](int row, int col, std::size_t count, auto numberAt) { writer.Numbers(row, col, count, numberAt); },
-        [&](const xls::TSheetCell& cell) { writer.Cell(cell.Row, cell.Col, values.CellValue(cell)); });
+    if (FKeep == TKeep::Places) {
+        if (cells.LastRow >= 0) ReadAgain(sheet, writer, values);
+    } else {
+        TTextFeed feed(writer, values);
+        FSpool.Replay(
+            cells.Begin, cells.End,
+            [&](int row, int col, std::size_t count, auto numberAt) { writer.Numbers(row, col, count, numberAt); },
+            [&](const xls::TSheetCell& cell) { feed.Cell(cell); });
+    }
     writer.Finish();
 }
 

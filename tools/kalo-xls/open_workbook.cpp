@@ -66,25 +66,35 @@ void OpenWorkbook(xls::TXlsWorkbookFile& workbook, const std::string& path, TPro
         [](const EEngineError& error) { throw EToolError(error.what()); });
 }
 
-void LoadWorkbook(xls::TXlsWorkbookFile& workbook, TStream& in, const std::string& path, TProgress& progress) {
+namespace {
+
+// Loads the workbook from `in` by aLoad(); a refusal gives the engine's word on the file.
+template <class TLoad>
+void LoadFrom(xls::TXlsWorkbookFile& workbook, TStream& in, const std::string& path, TProgress& progress,
+              TLoad&& aLoad) {
     Load(
         static_cast<std::uintmax_t>(in.Size()), path, progress,
         [&] {
             workbook.Connect();
-            workbook.LoadFromStream(in);
+            aLoad();
         },
         [&](const EEngineError& error) { ThrowRefused(path, error); });
 }
 
+}  // namespace
+
+void LoadWorkbook(xls::TXlsWorkbookFile& workbook, TStream& in, const std::string& path, TProgress& progress) {
+    LoadFrom(workbook, in, path, progress, [&] { workbook.LoadFromStream(in); });
+}
+
 void LoadWorkbookReadingCellRuns(xls::TXlsWorkbookFile& workbook, TStream& in, const std::string& path,
                                  TProgress& progress, const xls::TSheetCellRunVisitor& visit) {
-    Load(
-        static_cast<std::uintmax_t>(in.Size()), path, progress,
-        [&] {
-            workbook.Connect();
-            workbook.LoadFromStreamReadingCellRuns(in, visit);
-        },
-        [&](const EEngineError& error) { ThrowRefused(path, error); });
+    LoadFrom(workbook, in, path, progress, [&] { workbook.LoadFromStreamReadingCellRuns(in, visit); });
+}
+
+void LoadWorkbookReadingCellPlaces(xls::TXlsWorkbookFile& workbook, TStream& in, const std::string& path,
+                                   TProgress& progress, const xls::TSheetCellPlaceVisitor& visit) {
+    LoadFrom(workbook, in, path, progress, [&] { workbook.LoadFromStreamReadingCellPlaces(in, visit); });
 }
 
 }  // namespace kalo::xlstool

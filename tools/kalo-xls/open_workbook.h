@@ -24,10 +24,13 @@ std::uintmax_t OpenableFileSize(const std::string& path);
 // Fails with EToolError "PATH: reason".
 void OpenWorkbook(xls::TXlsWorkbookFile& workbook, const std::string& path, TProgress& progress);
 // The same over `in`, the file `path` already open (the name messages give): the whole workbook
-// (LoadFromStream), or a load that hands the cells to `visit` a run at a time and keeps none
-// (LoadFromStreamReadingCellRuns). A refusal gives the engine's word on the file as OpenWorkbook's does.
+// (LoadFromStream), a load that hands the cells to `visit` a run at a time and keeps none
+// (LoadFromStreamReadingCellRuns), or one that tells `visit` only where they lie
+// (LoadFromStreamReadingCellPlaces). A refusal gives the engine's word on the file as OpenWorkbook's does.
 void LoadWorkbook(xls::TXlsWorkbookFile& workbook, TStream& in, const std::string& path, TProgress& progress);
 void LoadWorkbookReadingCellRuns(xls::TXlsWorkbookFile& workbook, TStream& in, const std::string& path,
                                  TProgress& progress, const xls::TSheetCellRunVisitor& visit);
+void LoadWorkbookReadingCellPlaces(xls::TXlsWorkbookFile& workbook, TStream& in, const std::string& path,
+                                   TProgress& progress, const xls::TSheetCellPlaceVisitor& visit);
 
 }  // namespace kalo::xlstool

@@ -1,10 +1,12 @@
-// kalo-xls csv from one read: the cells held back give back what went in, from memory or from their
-// file; every sheet's text is the whole workbook's, byte for byte, for every file of the corpus and
-// every input that once broke the engine, the sheets taken in any order; a workbook of several sheets
-// is read once.
+// kalo-xls csv: the cells held back give back what went in, from memory or from their file; every
+// sheet's text, from the cells held back or read again, is the whole workbook's, byte for byte, for
+// every file of the corpus and every input that once broke the engine, the sheets taken in any order;
+// a workbook of several sheets is read once, a single sheet needs no temporary file.
 #include <gtest/gtest.h>
 
 #include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <bit>
 #include <cstdlib>
@@ -13,6 +15,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cell_spool.h"
@@ -176,31 +179,79 @@ TEST(CsvSheets, EachSheetFromOneReadIsTheWholeWorkbooksTextWhateverTheOrderAndWh
             whole.SetActiveSheet(sheet);
             if (whole.GetActiveSheetKind() == xls::TSheetKind::skWorksheet) worksheets.push_back(sheet);
         }
-        // The worksheets in file order, then backwards: each from its place in the spool.
+        // The worksheets in file order, then backwards: each from its place in the spool, or read again.
         std::vector<int> order = worksheets;
         order.insert(order.end(), worksheets.rbegin(), worksheets.rend());
         loaded += refused ? 0 : 1;
-        // In memory, and from the file of a spool that holds next to nothing in memory.
-        for (const std::size_t memory : {TCellSpool::kDefaultMemory, std::size_t{64}}) {
-            SCOPED_TRACE(input.string() + ", spool memory " + std::to_string(memory));
+        // Held in memory, from the file of a spool that holds next to nothing in memory, or read again.
+        const std::pair<TCsvSheets::TKeep, std::size_t> ways[] = {{TCsvSheets::TKeep::Cells, TCellSpool::kDefaultMemory},
+                                                                  {TCsvSheets::TKeep::Cells, std::size_t{64}},
+                                                                  {TCsvSheets::TKeep::Places, std::size_t{64}}};
+        for (const auto& [keep, memory] : ways) {
+            SCOPED_TRACE(input.string() + (keep == TCsvSheets::TKeep::Places ? ", read again" : ", held") +
+                         ", spool memory " + std::to_string(memory));
             TProgress progress;
             TMemoryStream in(bytes);
             if (refused) {
-                EXPECT_THROW(TCsvSheets(in, input.string(), TCsvSheets::TKeep::AllSheets, progress, memory), EToolError);
+                EXPECT_THROW(TCsvSheets(in, input.string(), keep, progress, memory), EToolError);
                 continue;
             }
-            TCsvSheets read(in, input.string(), TCsvSheets::TKeep::AllSheets, progress, memory);
+            TCsvSheets read(in, input.string(), keep, progress, memory);
             for (const int sheet : order)
                 EXPECT_EQ(Written([&](std::FILE* out) { read.Write(sheet, u',', out, "out"); }), WholeText(whole, sheet))
                     << "sheet " << sheet;
-            if (worksheets.empty()) continue;
-            TMemoryStream again(bytes);
-            TCsvSheets first(again, input.string(), TCsvSheets::TKeep::FirstSheet, progress, memory);
-            EXPECT_EQ(Written([&](std::FILE* out) { first.Write(worksheets.front(), u',', out, "out"); }),
-                      WholeText(whole, worksheets.front()));
         }
     }
     EXPECT_GE(loaded, 6);  // the corpus at least
+}
+
+// A single sheet, the first worksheet or one named, on standard output or in a folder, is the whole
+// workbook's text, for every file of the corpus and every input that once broke the engine.
+TEST(CsvSheets, ASingleSheetOnStandardOutputOrInAFolderIsTheWholeWorkbooksText) {
+    const fs::path folder = fs::temp_directory_path() / ("kalo_csv_single_" + std::to_string(getpid()));
+    int written = 0;
+    for (const fs::path& input : Inputs()) {
+        xls::TXlsWorkbookFile whole;
+        whole.Connect();
+        try {
+            whole.OpenFile(input);
+        } catch (const EEngineError&) {
+            continue;  // refused: the first read's refusal is the same in every way
+        }
+        std::vector<int> worksheets;
+        for (int sheet = 1; sheet <= whole.SheetCount(); ++sheet) {
+            whole.SetActiveSheet(sheet);
+            if (whole.GetActiveSheetKind() == xls::TSheetKind::skWorksheet) worksheets.push_back(sheet);
+        }
+        if (worksheets.empty()) continue;
+        const std::pair<std::vector<std::string>, int> asked[] = {
+            {{}, worksheets.front()}, {{"--sheet", std::to_string(worksheets.back())}, worksheets.back()}};
+        for (const auto& [options, sheet] : asked) {
+            for (const bool toFolder : {false, true}) {
+                SCOPED_TRACE(input.string() + ", sheet " + std::to_string(sheet) + (toFolder ? ", --out" : ""));
+                std::vector<std::string> arguments = {KALO_XLS_TOOL_PATH, "csv", input.string()};
+                arguments.insert(arguments.end(), options.begin(), options.end());
+                if (toFolder) {
+                    fs::remove_all(folder);
+                    fs::create_directories(folder);
+                    arguments.insert(arguments.end(), {"--out", folder.string()});
+                }
+                const auto run = kalo::testing::RunProcess(arguments);
+                ASSERT_EQ(run.ExitCode, 0) << run.Err;
+                std::string text = run.Out;
+                if (toFolder) {
+                    const std::vector<fs::directory_entry> files(fs::directory_iterator(folder), fs::directory_iterator{});
+                    ASSERT_EQ(files.size(), 1u);
+                    const std::vector<std::uint8_t> bytes = FileBytes(files.front().path());
+                    text.assign(bytes.begin(), bytes.end());
+                }
+                EXPECT_EQ(text, WholeText(whole, sheet));
+                ++written;
+            }
+        }
+    }
+    fs::remove_all(folder);
+    EXPECT_GE(written, 24);  // the corpus at least
 }
 
 // Standard output holds the sheets in the order asked, whatever their order in the file, a sheet asked
@@ -267,6 +318,51 @@ TEST_F(KaloXlsCsvRead, EveryWorksheetOfABookIsWrittenFromOneReadOfTheFile) {
         ASSERT_TRUE(fs::exists(file)) << file;
         EXPECT_EQ(TestFolderTest::ReadBytes(file), WholeText(whole, sheet)) << file;
     }
+}
+
+// A single sheet is read twice, straight into its text: nothing waits in a temporary file, which several
+// sheets need once their cells pass what the spool holds in memory.
+TEST_F(KaloXlsCsvRead, ASingleSheetNeedsNoTemporaryFile) {
+    xls::TXlsWorkbookFile made;
+    made.Connect();
+    made.NewFile(1);
+    made.SetActiveSheetName(u"Folha");
+    for (int row = 1; row <= 20000; ++row)
+        for (int col = 1; col <= 3; ++col) made.SetCellValue(row, col, xls::TVariant(row * 4 + col + 0.5));
+    TMemoryStream saved;
+    made.Save(false, {}, {}, {}, &saved);
+    const std::vector<std::uint8_t> bytes = saved.TakeData();
+    const std::string expected = WholeText(made, 1);
+
+    const char* const tmpdir = std::getenv("TMPDIR");
+    const std::string kept = tmpdir ? tmpdir : "";
+    setenv("TMPDIR", (FFolder / "missing").c_str(), 1);
+    struct TCase {
+        bool All;
+        std::vector<std::string> Sheets;
+        bool Written;
+    };
+    for (const TCase& asked : {TCase{false, {}, true}, TCase{false, {"Folha"}, true}, TCase{true, {}, false}}) {
+        SCOPED_TRACE(asked.All ? "--all" : std::to_string(asked.Sheets.size()) + " --sheet");
+        TCsvOptions options;
+        options.Path = (FFolder / "book.xls").string();
+        options.All = asked.All;
+        options.Sheets = asked.Sheets;
+        options.OutFolder = (FFolder / "out").string();
+        fs::remove_all(options.OutFolder);
+        fs::create_directory(options.OutFolder);
+        TMemoryStream in(bytes);
+        if (!asked.Written) {
+            EXPECT_THROW(WriteCsv(options, in), EToolError);
+            continue;
+        }
+        EXPECT_EQ(WriteCsv(options, in), 0);
+        EXPECT_EQ(TestFolderTest::ReadBytes(fs::path(options.OutFolder) / "Folha.csv"), expected);
+    }
+    if (tmpdir)
+        setenv("TMPDIR", kept.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
 }
 
 }  // namespace
