@@ -6,6 +6,7 @@
 #include "base/little_endian.h"
 #include "kalo/engine_error.h"
 #include "xls/records/carried_records.h"
+#include "xls/records/cells.h"
 #include "xls/records/cell_records.h"
 #include "xls/records/record_ids.h"
 #include "xls/records/row_record.h"
@@ -59,12 +60,15 @@ std::unique_ptr<TCellRecord> MakeCompactKindRecord(std::uint16_t aId, std::span<
 
 }  // namespace
 
-TCellLoader::TCellLoader(TCellDestination& aDestination, TSST& aSST)
+template <class TDestination>
+TCellLoaderOf<TDestination>::TCellLoaderOf(TDestination& aDestination, TSST& aSST)
     : FDestination(aDestination), FSST(aSST) {}
 
-TCellLoader::~TCellLoader() = default;
+template <class TDestination>
+TCellLoaderOf<TDestination>::~TCellLoaderOf() = default;
 
-void TCellLoader::AddData(std::uint16_t aId, std::span<const std::uint8_t> aData) {
+template <class TDestination>
+void TCellLoaderOf<TDestination>::AddData(std::uint16_t aId, std::span<const std::uint8_t> aData) {
     switch (aId) {
     case kIdMulRK:
     case kIdMulBlank:
@@ -82,12 +86,14 @@ void TCellLoader::AddData(std::uint16_t aId, std::span<const std::uint8_t> aData
     }
 }
 
-void TCellLoader::AddRow(std::uint16_t aRow) {
+template <class TDestination>
+void TCellLoaderOf<TDestination>::AddRow(std::uint16_t aRow) {
     if (FRowsRead[aRow]) throw EEngineError(msg::DuplicatedRowRecord());
     FRowsRead[aRow] = true;
 }
 
-void TCellLoader::AddCompactCell(std::uint16_t aId, std::span<const std::uint8_t> aData) {
+template <class TDestination>
+void TCellLoaderOf<TDestination>::AddCompactCell(std::uint16_t aId, std::span<const std::uint8_t> aData) {
     const std::size_t layout = CompactDataSize(aId);
     if (layout == 0) throw EEngineError(msg::RecordInvalid(aId));
     const TCellHead head = CheckedHead(aId, aData, layout);
@@ -122,7 +128,8 @@ void TCellLoader::AddCompactCell(std::uint16_t aId, std::span<const std::uint8_t
     FDestination.Cell(cell);
 }
 
-void TCellLoader::AddRecord(std::unique_ptr<TBaseRecord> aRecord) {
+template <class TDestination>
+void TCellLoaderOf<TDestination>::AddRecord(std::unique_ptr<TBaseRecord> aRecord) {
     const std::uint16_t id = aRecord->GetId();
     switch (id) {
     case kIdFormula: {
@@ -163,7 +170,8 @@ void TCellLoader::AddRecord(std::unique_ptr<TBaseRecord> aRecord) {
     AddKeptCell(std::move(aRecord));
 }
 
-void TCellLoader::AddKeptCell(std::unique_ptr<TBaseRecord> aRecord) {
+template <class TDestination>
+void TCellLoaderOf<TDestination>::AddKeptCell(std::unique_ptr<TBaseRecord> aRecord) {
     const std::uint16_t id = aRecord->GetId();
     const TCellHead head = CheckedHead(id, aRecord->GetData(), TCellRecord::kHeadSize);
     auto* cell = dynamic_cast<TCellRecord*>(aRecord.get());
@@ -172,7 +180,8 @@ void TCellLoader::AddKeptCell(std::unique_ptr<TBaseRecord> aRecord) {
     FDestination.KeptCell(head.Row, std::unique_ptr<TCellRecord>(cell));
 }
 
-void TCellLoader::AddCompanion(std::unique_ptr<TBaseRecord> aRecord) {
+template <class TDestination>
+void TCellLoaderOf<TDestination>::AddCompanion(std::unique_ptr<TBaseRecord> aRecord) {
     if (!FFormula) throw EEngineError(msg::RecordsInvalid());
     if (aRecord->GetId() == kIdString) {
         if (FFormula->GetStringRecord()) throw EEngineError(msg::RecordsInvalid());
@@ -186,6 +195,10 @@ void TCellLoader::AddCompanion(std::unique_ptr<TBaseRecord> aRecord) {
     FFormula->SetArrayRecord(std::move(aRecord));
 }
 
-void TCellLoader::HandFormulaOver() { AddKeptCell(std::move(FFormula)); }
+template <class TDestination>
+void TCellLoaderOf<TDestination>::HandFormulaOver() { AddKeptCell(std::move(FFormula)); }
+
+template class TCellLoaderOf<TCellDestination>;
+template class TCellLoaderOf<TCells>;
 
 }  // namespace kalo::xls

@@ -33,12 +33,17 @@ class TBaseRecord;
 class TFormulaRecord;
 class TSST;
 
-class TCellLoader {
+class TCells;
+
+// Over any destination (TCellLoader), or over the cell store itself, whose calls then go straight to it:
+// a sheet of numbers is a call per cell.
+template <class TDestination>
+class TCellLoaderOf {
 public:
-    TCellLoader(TCellDestination& aDestination, TSST& aSST);
-    ~TCellLoader();
-    TCellLoader(const TCellLoader&) = delete;
-    TCellLoader& operator=(const TCellLoader&) = delete;
+    TCellLoaderOf(TDestination& aDestination, TSST& aSST);
+    ~TCellLoaderOf();
+    TCellLoaderOf(const TCellLoaderOf&) = delete;
+    TCellLoaderOf& operator=(const TCellLoaderOf&) = delete;
 
     // Whether a record of kind aId is read in place (AddData) when its data holds at least the size
     // returned: ROW, MULRK, MULBLANK and the plain cell kinds; -1 for the others. Inline: asked of
@@ -94,10 +99,14 @@ private:
     }
     void HandFormulaOver();
 
-    TCellDestination& FDestination;
+    TDestination& FDestination;
     TSST& FSST;
     std::bitset<kMaxRow + 1> FRowsRead;
     std::unique_ptr<TFormulaRecord> FFormula;  // waiting for its companions
 };
+
+using TCellLoader = TCellLoaderOf<TCellDestination>;
+extern template class TCellLoaderOf<TCellDestination>;
+extern template class TCellLoaderOf<TCells>;
 
 }  // namespace kalo::xls

@@ -321,7 +321,7 @@ private:
 };
 
 // The cell block of a worksheet: its ROW records and cells, and where a load of the sheet puts them.
-class TCells : public TCellDestination {
+class TCells final : public TCellDestination {
 public:
     TCells(TSST& aSST, const TColumnFormats* aColumns);
     TCells(const TCells&) = delete;

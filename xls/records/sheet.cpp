@@ -342,13 +342,19 @@ std::ptrdiff_t DroppedInPlaceSize(std::uint16_t aId) { return IsDroppedRecord(aI
 }  // namespace
 
 void TWorkSheet::LoadFromStream(TRecordReader& aReader, std::unique_ptr<TBOFRecord> aFirst, TSST& aSST) {
-    LoadFromStream(aReader, std::move(aFirst), aSST, FCells);
+    LoadSheet(aReader, std::move(aFirst), aSST, FCells);
 }
 
 void TWorkSheet::LoadFromStream(TRecordReader& aReader, std::unique_ptr<TBOFRecord> aFirst, TSST& aSST,
                                 TCellDestination& aCells) {
+    LoadSheet(aReader, std::move(aFirst), aSST, aCells);
+}
+
+template <class TDestination>
+void TWorkSheet::LoadSheet(TRecordReader& aReader, std::unique_ptr<TBOFRecord> aFirst, TSST& aSST,
+                           TDestination& aCells) {
     Clear();
-    TCellLoader cells(aCells, aSST);
+    TCellLoaderOf<TDestination> cells(aCells, aSST);
     TBaseRecordList* current = &FMiscRecords1;
     TCarriedRangeEntry* openGroup = nullptr;
     bool defaultWidthSet = false;

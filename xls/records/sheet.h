@@ -209,6 +209,9 @@ private:
     void FillRowIndex(TRowIndex& aIndex, std::int64_t aSheetAt, const TXlsCellRange* aRange) const;
     void SaveParts(TStream& aDataStream, const TXlsCellRange* aRange);
     std::int64_t SizeParts(const TXlsCellRange* aRange) const;
+    // LoadFromStream into the sheet's own store (TCells) or another destination (TCellDestination).
+    template <class TDestination>
+    void LoadSheet(TRecordReader& aReader, std::unique_ptr<TBOFRecord> aFirst, TSST& aSST, TDestination& aCells);
     // Takes over copies of everything aOther holds but its code name; WINDOW2 stays as aOther's.
     void AssignFrom(const TWorkSheet& aOther);
     void RecalcGuts();
