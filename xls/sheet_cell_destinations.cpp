@@ -37,7 +37,7 @@ void TCellVisitorDestination::Visit(std::span<TSheetCell> aCells) {
 void TCellVisitorDestination::Cell(const TLoadedCell& aCell) {
     TSheetCell cell;
     TSheetCellWriter to(cell, FText);
-    DecodeStoredCell(*FSST, aCell.Row, aCell.Cell, aCell.Number, nullptr, to);
+    DecodeStoredCell(*FSST, aCell.Row, aCell.Cell, aCell.Number, to);
     Visit({&cell, 1});
 }
 
@@ -47,7 +47,7 @@ void TCellVisitorDestination::MultipleCells(std::uint16_t aId, std::span<const s
     TSheetCell* cell = FRun.data();
     const auto read = [&](std::uint16_t aRow, const TCell& aCell) {
         TSheetCellWriter to(*cell, FText);
-        DecodeStoredCell(*FSST, aRow, aCell, 0, nullptr, to);
+        DecodeStoredCell(*FSST, aRow, aCell, 0, to);
         ++cell;
     };
     if (aId == kIdMulRK) {

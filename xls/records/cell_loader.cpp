@@ -137,8 +137,7 @@ void TCellLoaderOf<TDestination>::AddRecord(std::unique_ptr<TBaseRecord> aRecord
         auto* formula = dynamic_cast<TFormulaRecord*>(aRecord.get());
         if (!formula) throw EEngineError(msg::RecordInvalid(id));
         CheckedHead(id, aRecord->GetData(), TCellRecord::kHeadSize);
-        aRecord.release();
-        FFormula.reset(formula);
+        FFormula.reset(static_cast<TFormulaRecord*>(aRecord.release()));
         return;
     }
     case kIdMulRK:
@@ -153,8 +152,7 @@ void TCellLoaderOf<TDestination>::AddRecord(std::unique_ptr<TBaseRecord> aRecord
         auto* row = dynamic_cast<TRowRecord*>(aRecord.get());
         if (!row || row->GetDataSize() < TRowRecord::kDataSize) throw EEngineError(msg::RecordInvalid(id));
         AddRow(get_u16(row->GetData().data(), 0));
-        aRecord.release();
-        FDestination.RowRecord(std::unique_ptr<TRowRecord>(row));
+        FDestination.RowRecord(std::unique_ptr<TRowRecord>(static_cast<TRowRecord*>(aRecord.release())));
         return;
     }
     default:
@@ -174,10 +172,8 @@ template <class TDestination>
 void TCellLoaderOf<TDestination>::AddKeptCell(std::unique_ptr<TBaseRecord> aRecord) {
     const std::uint16_t id = aRecord->GetId();
     const TCellHead head = CheckedHead(id, aRecord->GetData(), TCellRecord::kHeadSize);
-    auto* cell = dynamic_cast<TCellRecord*>(aRecord.get());
-    if (!cell) throw EEngineError(msg::RecordInvalid(id));
-    aRecord.release();
-    FDestination.KeptCell(head.Row, std::unique_ptr<TCellRecord>(cell));
+    if (!dynamic_cast<TCellRecord*>(aRecord.get())) throw EEngineError(msg::RecordInvalid(id));
+    FDestination.KeptCell(head.Row, std::unique_ptr<TCellRecord>(static_cast<TCellRecord*>(aRecord.release())));
 }
 
 template <class TDestination>

@@ -46,18 +46,14 @@ void DecodeKeptCell(const TCellRecord& aRecord, TTo& aTo) {
         aTo.Blank();
 }
 
-// Cell aCell of row aRow (0-based), said to aTo: Place(row, column, XF, is a formula), then one of
-// Blank(), Number(double), Boolean(bool), Text(std::u16string) or Error(std::u16string). aNumber is a
-// NUMBER's double, aRecord the record a kept cell stands for (null for the plain kinds). Always inline:
-// a load hands a sheet of numbers over cell by cell through here, and a caller that made aCell itself
-// has its kind's case alone left of the switch (a call per cell doubled the cost of reading such a sheet).
+// Plain cell aCell (any kind but a kept record's) of row aRow (0-based), said to aTo: Place(row, column,
+// XF, is a formula), then one of Blank(), Number(double), Boolean(bool), Text(std::u16string) or
+// Error(std::u16string). aNumber is a NUMBER's double. Always inline: a load hands a sheet of numbers
+// over cell by cell through here, and a caller that made aCell itself has its kind's case alone left of
+// the switch (a call per cell doubled the cost of reading such a sheet).
 template <class TTo>
-[[gnu::always_inline]] inline void DecodeStoredCell(const TSST& aSST, std::size_t aRow, const TCell& aCell, double aNumber,
-                      const TCellRecord* aRecord, TTo& aTo) {
-    if (aCell.Kind() == TCellKind::Record) {
-        DecodeKeptCell(*aRecord, aTo);
-        return;
-    }
+[[gnu::always_inline]] inline void DecodeStoredCell(const TSST& aSST, std::size_t aRow, const TCell& aCell,
+                                                    double aNumber, TTo& aTo) {
     aTo.Place(static_cast<int>(aRow), aCell.Col(), aCell.XF(), false);
     switch (aCell.Kind()) {
     case TCellKind::Number:
@@ -81,12 +77,15 @@ template <class TTo>
     }
 }
 
-// The cell at aIndex of row aRow's list.
+// The cell at aIndex of row aRow's list, plain or kept as its record.
 template <class TTo>
-[[gnu::always_inline]] inline void DecodeStoredCell(const TSST& aSST, std::size_t aRow, const TCellRecordList& aCells, std::size_t aIndex, TTo& aTo) {
+[[gnu::always_inline]] inline void DecodeStoredCell(const TSST& aSST, std::size_t aRow, const TCellRecordList& aCells,
+                                                    std::size_t aIndex, TTo& aTo) {
     const TCell& cell = aCells[aIndex];
-    DecodeStoredCell(aSST, aRow, cell, cell.Kind() == TCellKind::Number ? aCells.NumberOf(cell) : 0,
-                     cell.Kind() == TCellKind::Record ? aCells.RecordOf(cell) : nullptr, aTo);
+    if (cell.Kind() == TCellKind::Record)
+        DecodeKeptCell(*aCells.RecordOf(cell), aTo);
+    else
+        DecodeStoredCell(aSST, aRow, cell, cell.Kind() == TCellKind::Number ? aCells.NumberOf(cell) : 0, aTo);
 }
 
 // Writes a decoded cell as the reading calls hand it over (TSheetCell); its text goes into aText, which
