@@ -21,7 +21,6 @@ public:
 
     void BeginSheet(const TWorkbookGlobals& aGlobals, std::size_t aSheet) override;
     void Row(std::span<const std::uint8_t>) override {}
-    void RowRecord(std::unique_ptr<TRowRecord>) override {}
     void Cell(const TLoadedCell& aCell) override;
     void MultipleCells(std::uint16_t aId, std::span<const std::uint8_t> aData) override;
     void KeptCell(std::uint16_t aRow, std::unique_ptr<TCellRecord> aRecord) override;
@@ -50,7 +49,6 @@ public:
 
     void BeginSheet(const TWorkbookGlobals&, std::size_t aSheet) override { FSheet = static_cast<int>(aSheet) + 1; }
     void Row(std::span<const std::uint8_t>) override {}
-    void RowRecord(std::unique_ptr<TRowRecord>) override {}
     void Cell(const TLoadedCell& aCell) override { FVisit(FSheet, aCell.Row, aCell.Cell.Col(), aCell.Cell.Col()); }
     void MultipleCells(std::uint16_t aId, std::span<const std::uint8_t> aData) override;
     void KeptCell(std::uint16_t aRow, std::unique_ptr<TCellRecord> aRecord) override;

@@ -134,9 +134,8 @@ void TCellLoaderOf<TDestination>::AddRecord(std::unique_ptr<TBaseRecord> aRecord
     switch (id) {
     case kIdFormula: {
         HandFormula();
-        auto* formula = dynamic_cast<TFormulaRecord*>(aRecord.get());
-        if (!formula) throw EEngineError(msg::RecordInvalid(id));
-        CheckedHead(id, aRecord->GetData(), TCellRecord::kHeadSize);
+        if (!dynamic_cast<TFormulaRecord*>(aRecord.get())) throw EEngineError(msg::RecordInvalid(id));
+        // Its head is checked when it goes over (AddKeptCell), as every kept cell's is.
         FFormula.reset(static_cast<TFormulaRecord*>(aRecord.release()));
         return;
     }
